@@ -1,0 +1,32 @@
+// The client's configuration: one process-wide record filled once at start-up from the
+// configuration document carried as resource "xml"/104, and read for the rest of the run.
+#pragma once
+
+#include "engine/core/SkinString.h"
+
+namespace SkinUI {
+class CMarkup;
+}
+
+struct ClientConfig {
+  SkinUI::CSkinString loginURL;
+  SkinUI::CSkinString playGamekeyWord;
+  SkinUI::CSkinString clientName;
+  RECT closeRect;
+  RECT miniRect;
+  RECT loginWebRect;
+  SIZE loginFrameSize;
+};
+
+ClientConfig& GetClientConfig();
+
+// Fills the record from the parsed document; false (record unchanged) when it is not valid.
+bool LoadClientConfig(SkinUI::CMarkup& markup, ClientConfig& config);
+
+// Stores one setting; names are matched exactly, unknown names are ignored.
+void SetConfigValue(ClientConfig& config, LPCWSTR name, LPCWSTR value);
+
+// Integer lists: each number as wcstol reads it in base 10, followed by exactly one
+// separator of any kind. Numbers missing at the end of the text are taken as 0.
+void ParseRectValue(LPCWSTR value, RECT& rect);
+void ParseSizeValue(LPCWSTR value, SIZE& size);

@@ -1,0 +1,30 @@
+# Tests are x86_64 Windows programs; CTest runs them through wine64 in this build's prefix.
+set(MICROCLIENT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run
+  @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+include(GoogleTest)
+
+# A Windows path (Wine's Z: drive) for a path of this machine, for tests that open files.
+function(microclient_windows_path out path)
+  string(REPLACE "/" "\\\\" winpath "Z:${path}")
+  set(${out} "${winpath}" PARENT_SCOPE)
+endfunction()
+
+# One test executable per folder of tests/, each GoogleTest case its own CTest test.
+function(microclient_add_test_suite name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.rc)
+  set(target ${name}_tests)
+  add_executable(${target} ${sources})
+  microclient_target_defaults(${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE testsupport)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_add_tests(TARGET ${target} TEST_PREFIX "${name}." TEST_LIST tests_added)
+  set_tests_properties(${tests_added} PROPERTIES TIMEOUT 120)
+endfunction()

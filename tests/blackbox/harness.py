@@ -1,0 +1,167 @@
+"""Shared support of the black-box tests: runs Windows programs of the x86_64 build under
+Wine on the test display and looks at their windows through the Windows-side helper
+tests/wintool.exe (which reads window texts that X tools cannot)."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+BUILD = os.environ.get('MICROCLIENT_BUILD_DIR', os.path.join(os.path.dirname(__file__), '../../build/win64'))
+SOURCE = os.environ.get('MICROCLIENT_SOURCE_DIR', os.path.join(os.path.dirname(__file__), '../..'))
+WINE_RUN = os.path.join(BUILD, 'wine-run')
+CLIENT = os.path.join(BUILD, 'microclient.exe')
+WINTOOL = os.path.join(BUILD, 'tests', 'wintool.exe')
+
+
+def run_windows(args, timeout=60, **kw):
+    """Runs a Windows console program to completion; returns the CompletedProcess."""
+    return subprocess.run([WINE_RUN] + list(args), capture_output=True, timeout=timeout, **kw)
+
+
+def start_windows(args, **kw):
+    return subprocess.Popen([WINE_RUN] + list(args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
+
+
+class Window:
+    def __init__(self, line):
+        parts = line.split('\t')
+        self.hwnd = int(parts[0])
+        self.pid = int(parts[1])
+        self.visible = parts[2] == '1'
+        self.cls = parts[3]
+        self.title = parts[4]
+        self.rect = tuple(int(v) for v in parts[5].split(','))
+        self.texts = parts[6].split('|') if len(parts) > 6 and parts[6] else []
+
+    def __repr__(self):
+        return f'Window({self.hwnd:#x} {self.cls!r} {self.title!r} visible={self.visible} rect={self.rect})'
+
+
+def windows():
+    out = run_windows([WINTOOL, 'list']).stdout.decode('utf-8', 'replace')
+    return [Window(line) for line in out.splitlines() if line.strip()]
+
+
+def find_windows(title=None, cls=None, visible=True):
+    found = []
+    for w in windows():
+        if title is not None and w.title != title:
+            continue
+        if cls is not None and w.cls != cls:
+            continue
+        if visible is not None and w.visible != visible:
+            continue
+        found.append(w)
+    return found
+
+
+def wait_until(predicate, timeout=30.0, interval=0.2, what='condition'):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f'timed out waiting for {what}')
+        time.sleep(interval)
+
+
+def wait_for_windows(title=None, cls=None, count=1, timeout=30.0):
+    return wait_until(lambda: (lambda ws: ws if len(ws) >= count else None)(find_windows(title, cls)),
+                      timeout, what=f'{count} window(s) titled {title!r}')
+
+
+def post(window, msg, wparam=0, lparam=0):
+    run_windows([WINTOOL, 'post', str(window.hwnd), str(msg), str(wparam), str(lparam)])
+
+
+def command(window, ident):
+    run_windows([WINTOOL, 'command', str(window.hwnd), str(ident)])
+
+
+WM_CLOSE = 0x0010
+IDOK = 1
+
+
+def patch_config(src, dst, changes):
+    """Copies a client and rewrites values of its configuration resource in place.
+
+    The document keeps its byte length: the layout white space between elements absorbs
+    the difference, so no resource table needs to change."""
+    data = bytearray(open(src, 'rb').read())
+    start = data.find(b'\xef\xbb\xbf<?xml')
+    end = data.find(b'</microClient>', start) + len(b'</microClient>')
+    if start < 0 or end < len(b'</microClient>'):
+        raise AssertionError('configuration document not found in ' + src)
+    doc = data[start:end].decode('utf-8')
+    for key, value in changes.items():
+        marker = f'<{key} value="'
+        i = doc.index(marker) + len(marker)
+        j = doc.index('"', i)
+        doc = doc[:i] + value + doc[j:]
+    new = doc.encode('utf-8')
+    slack = (end - start) - len(new)
+    if slack < 0:
+        while slack < 0 and b'\t' in new:
+            new = new.replace(b'\t', b'', 1)
+            slack += 1
+        if slack < 0:
+            raise AssertionError('new configuration does not fit')
+    new = new.replace(b'</microClient>', b' ' * slack + b'</microClient>')
+    data[start:end] = new
+    open(dst, 'wb').write(data)
+
+
+class ClientTestCase(unittest.TestCase):
+    """Starts programs and makes sure none outlives its test."""
+
+    def setUp(self):
+        self.procs = []
+        self.tmp = tempfile.mkdtemp(prefix='microclient-bb-')
+
+    def tearDown(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait(timeout=30)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def start(self, exe):
+        p = start_windows([exe])
+        self.procs.append(p)
+        return p
+
+    def close_all(self, title):
+        for w in find_windows(title=title, visible=None):
+            post(w, WM_CLOSE)
+
+
+WIN32_BUILD = os.environ.get('MICROCLIENT_WIN32_DIR', os.path.join(BUILD, '..', 'win32'))
+CLIENT32 = os.path.join(WIN32_BUILD, 'microclient.exe')
+
+
+def pe_info(path):
+    """Machine, optional-header magic and subsystem of a PE file."""
+    import struct
+    data = open(path, 'rb').read(4096)
+    if data[:2] != b'MZ':
+        raise AssertionError(path + ' is not an MZ executable')
+    pe = struct.unpack_from('<I', data, 0x3C)[0]
+    if data[pe:pe + 4] != b'PE\0\0':
+        raise AssertionError(path + ' has no PE header')
+    machine = struct.unpack_from('<H', data, pe + 4)[0]
+    magic = struct.unpack_from('<H', data, pe + 24)[0]
+    subsystem = struct.unpack_from('<H', data, pe + 24 + 68)[0]
+    return machine, magic, subsystem
+
+
+def resources(path):
+    """The (type, name) pairs of an executable's resources, as wrestool lists them."""
+    out = subprocess.run(['wrestool', '-l', path], capture_output=True, check=True).stdout.decode()
+    found = set()
+    for line in out.splitlines():
+        fields = dict(part.split('=', 1) for part in line.split() if '=' in part)
+        found.add((fields.get('--type', '').strip("'"), fields.get('--name', '').strip("'")))
+    return found
