@@ -37,8 +37,12 @@ configure_and_build() {
           -DCMAKE_BUILD_TYPE=Release >/dev/null
   fi
   log "building $tree"
-  cmake --build "$BUILD/$tree" -j "$JOBS" -- --no-print-directory | grep -Ev '^\[ *[0-9]+%\]' || true
-  [[ ${PIPESTATUS[0]} -eq 0 ]] || { log "build of $tree failed"; exit 1; }
+  # Progress lines are dropped; warnings, errors and the result are kept.
+  local status=0
+  cmake --build "$BUILD/$tree" -j "$JOBS" -- --no-print-directory >"$BUILD/$tree/build.log" 2>&1 || status=$?
+  grep -Ev '^\[ *[0-9]+%\]|^(Consolidate compiler generated dependencies|Built target|Scanning dependencies)' \
+    "$BUILD/$tree/build.log" >&2 || true
+  if ((status != 0)); then log "build of $tree failed"; exit 1; fi
 }
 
 build_all() {
@@ -81,10 +85,23 @@ start_wine() {
 }
 
 stop_all() {
+  if [[ -n "${WALLPAPER_PID:-}" ]]; then kill "$WALLPAPER_PID" 2>/dev/null || true; fi
   if [[ -n "$SERVER_STARTED" ]]; then WINEPREFIX="$PREFIX" "$WINESERVER" -k >/dev/null 2>&1 || true; fi
   if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
 }
 trap stop_all EXIT
+
+# A desktop picture under the client on a private display, so that what the client's
+# window leaves see-through shows as desktop in the screenshot.
+WALLPAPER_PID=""
+show_wallpaper() {
+  local picture="$BUILD/wallpaper.png"
+  convert -size 1600x1000 gradient:'#1d6f8a'-'#16324f' \
+          \( -size 1600x1000 radial-gradient:'#4fa3b8'-none \) -compose over -composite "$picture"
+  display -geometry 1600x1000+0+0 -immutable "$picture" >/dev/null 2>&1 &
+  WALLPAPER_PID=$!
+  sleep 1
+}
 
 # --- commands --------------------------------------------------------------------------------
 cmd_test() {
@@ -103,7 +120,7 @@ cmd_run() {
   install_missing
   build_all
   local shot="$BUILD/screenshot.png" private=""
-  if [[ -z "${DISPLAY:-}" ]]; then start_xvfb; private=1; fi
+  if [[ -z "${DISPLAY:-}" ]]; then start_xvfb; private=1; show_wallpaper; fi
   start_wine
   log "starting the client on display $DISPLAY"
   WINEDLLOVERRIDES="mscoree=" "$WINE" "$BUILD/win64/microclient.exe" &

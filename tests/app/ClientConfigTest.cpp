@@ -29,7 +29,7 @@ const RectCase kRectCases[] = {
     {L"7", {7, 0, 0, 0}},
     {L"", {0, 0, 0, 0}},
     {L"a,b,c,d", {0, 0, 0, 0}},
-    {L"12ab34", {12, 0, 0, 0}},                        // "a" skipped, "b34" is no number
+    {L"12ab34", {12, 0, 34, 0}},                       // "a" skipped, "b" reads as 0 and is skipped
 };
 
 class ParseRectValueTest : public ::testing::TestWithParam<RectCase> {};

@@ -90,7 +90,8 @@ def patch_config(src, dst, changes):
 
     The document keeps its byte length: the layout white space between elements absorbs
     the difference, so no resource table needs to change."""
-    data = bytearray(open(src, 'rb').read())
+    with open(src, 'rb') as f:
+        data = bytearray(f.read())
     start = data.find(b'\xef\xbb\xbf<?xml')
     end = data.find(b'</microClient>', start) + len(b'</microClient>')
     if start < 0 or end < len(b'</microClient>'):
@@ -111,7 +112,8 @@ def patch_config(src, dst, changes):
             raise AssertionError('new configuration does not fit')
     new = new.replace(b'</microClient>', b' ' * slack + b'</microClient>')
     data[start:end] = new
-    open(dst, 'wb').write(data)
+    with open(dst, 'wb') as f:
+        f.write(data)
 
 
 class ClientTestCase(unittest.TestCase):
@@ -120,8 +122,12 @@ class ClientTestCase(unittest.TestCase):
     def setUp(self):
         self.procs = []
         self.tmp = tempfile.mkdtemp(prefix='microclient-bb-')
+        # A cleanup rather than tearDown: it also runs when a subclass's setUp fails after
+        # starting a program, which would otherwise outlive the test (and, holding the
+        # single-instance mutex, spoil the tests after it).
+        self.addCleanup(self._end_programs)
 
-    def tearDown(self):
+    def _end_programs(self):
         for p in self.procs:
             if p.poll() is None:
                 p.kill()
@@ -145,7 +151,8 @@ CLIENT32 = os.path.join(WIN32_BUILD, 'microclient.exe')
 def pe_info(path):
     """Machine, optional-header magic and subsystem of a PE file."""
     import struct
-    data = open(path, 'rb').read(4096)
+    with open(path, 'rb') as f:
+        data = f.read(4096)
     if data[:2] != b'MZ':
         raise AssertionError(path + ' is not an MZ executable')
     pe = struct.unpack_from('<I', data, 0x3C)[0]
@@ -165,3 +172,117 @@ def resources(path):
         fields = dict(part.split('=', 1) for part in line.split() if '=' in part)
         found.add((fields.get('--type', '').strip("'"), fields.get('--name', '').strip("'")))
     return found
+
+
+# ---------------------------------------------------------------- the skin archive resource
+
+SKIN_ARCHIVE = os.path.join(BUILD, 'generated', 'skin.zip')
+
+
+def replace_skin_archive(src, dst, files):
+    """Copies a client and replaces its skin archive (resource ZIPRES/101) in place.
+
+    `files` maps entry names to their new contents (bytes); the other entries are dropped.
+    The archive sits uncompressed in the executable, so the replacement is written over it
+    with the same length: a stored padding entry takes up the difference. No resource table
+    and not the trailer after the last section change."""
+    import io
+    import zipfile
+    with open(src, 'rb') as f:
+        data = bytearray(f.read())
+    with open(SKIN_ARCHIVE, 'rb') as f:
+        original = f.read()
+    start = data.find(original)
+    if start < 0 or data.find(original, start + 1) >= 0:
+        raise AssertionError('skin archive not found exactly once in ' + src)
+
+    def build(padding):
+        out = io.BytesIO()
+        with zipfile.ZipFile(out, 'w') as archive:
+            for name, content in files.items():
+                archive.writestr(zipfile.ZipInfo(name, (2020, 1, 1, 0, 0, 0)), content)
+            archive.writestr(zipfile.ZipInfo('padding.bin', (2020, 1, 1, 0, 0, 0)), b'\0' * padding)
+        return out.getvalue()
+
+    # A stored entry grows the archive by exactly its own size.
+    padding = len(original) - len(build(0))
+    if padding < 0:
+        raise AssertionError('the replacement archive is larger than the original one')
+    replacement = build(padding)
+    assert len(replacement) == len(original)
+    data[start:start + len(original)] = replacement
+    with open(dst, 'wb') as f:
+        f.write(data)
+
+
+# ---------------------------------------------------------------- pictures and the screen
+
+def read_png(path):
+    """Decodes an 8-bit, non-interlaced grey, grey+alpha, RGB or RGBA PNG file.
+
+    Returns (width, height, rows), each row a list of (r, g, b, a) tuples."""
+    import struct
+    import zlib
+    with open(path, 'rb') as f:
+        data = f.read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError(path + ' is not a PNG file')
+    pos, idat, header = 8, b'', None
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b'IHDR':
+            header = struct.unpack('>IIBBBBB', chunk)
+        elif kind == b'IDAT':
+            idat += chunk
+        elif kind == b'IEND':
+            break
+    width, height, depth, colour, _, _, interlace = header
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}.get(colour)
+    if depth != 8 or channels is None or interlace != 0:
+        raise ValueError(f'{path}: unsupported PNG (depth {depth}, colour type {colour})')
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(line)
+        previous = line
+
+    def pixel(line, x):
+        v = line[x * channels:(x + 1) * channels]
+        return {1: lambda: (v[0], v[0], v[0], 255), 2: lambda: (v[0], v[0], v[0], v[1]),
+                3: lambda: (v[0], v[1], v[2], 255), 4: lambda: tuple(v)}[channels]()
+
+    return width, height, [[pixel(line, x) for x in range(width)] for line in rows]
+
+
+def screen_pixel(x, y):
+    """The (r, g, b) of the X screen at (x, y), as ImageMagick's import reads it."""
+    raw = subprocess.run(['import', '-window', 'root', '-crop', f'1x1+{x}+{y}', '-depth', '8', 'rgb:-'],
+                         capture_output=True, check=True, timeout=60).stdout
+    return tuple(raw[:3])
+
+
+def close_colour(a, b, tolerance=3):
+    return all(abs(p - q) <= tolerance for p, q in zip(a[:3], b[:3]))
+
+
+def xdotool(*args):
+    subprocess.run(['xdotool'] + [str(a) for a in args], check=True, timeout=60)

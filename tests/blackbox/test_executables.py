@@ -25,9 +25,10 @@ class ExecutablesTest(unittest.TestCase):
 
     def test_configuration_resource_is_the_shipped_document(self):
         import subprocess
-        doc = subprocess.run(['wrestool', '-x', '--type=XML', '--name=104', h.CLIENT32],
+        doc = subprocess.run(['wrestool', '-x', '--raw', '--type=XML', '--name=104', h.CLIENT32],
                              capture_output=True, check=True).stdout
-        self.assertEqual(doc, open(os.path.join(h.SOURCE, 'resources', 'config.xml'), 'rb').read())
+        with open(os.path.join(h.SOURCE, 'resources', 'config.xml'), 'rb') as f:
+            self.assertEqual(doc, f.read())
 
     def test_tray_menu_holds_the_two_commands(self):
         import subprocess

@@ -1,0 +1,186 @@
+#include "app/ExecutableTrailer.h"
+
+#include <string.h>
+
+namespace {
+
+TrailerMessageBoxFunction g_messageBox = ::MessageBoxW;
+
+// PE layout: the DOS header's pointer to the PE header, the signature and the file header
+// that follows it, and one section-table entry.
+constexpr size_t kPeHeaderPointer = 0x3C;
+constexpr size_t kSignatureSize = 4;
+constexpr size_t kSectionCountField = kSignatureSize + 2;
+constexpr size_t kOptionalHeaderSizeField = kSignatureSize + 16;
+constexpr size_t kFileHeaderEnd = kSignatureSize + 20;
+constexpr size_t kSectionEntrySize = 40;
+constexpr size_t kSizeOfRawDataField = 16;
+constexpr size_t kPointerToRawDataField = 20;
+
+uint16_t ReadU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t ReadU32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+void GetModulePath(SkinUI::CSkinString& path) {
+  // MAX_PATH is enough for nearly every path; a longer one would come back cut, so the
+  // buffer grows until the whole path fits.
+  std::vector<WCHAR> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    const DWORD length = ::GetModuleFileNameW(NULL, buffer.data(), size);
+    if (length == 0) {
+      path.Empty();
+      return;
+    }
+    if (length < size) {
+      path.Assign(buffer.data(), static_cast<int>(length));
+      return;
+    }
+    if (buffer.size() >= 32768) {  // the longest path Windows has
+      path.Empty();
+      return;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool FindTrailerOffset(const void* headers, size_t size, uint32_t& offset,
+                       const wchar_t** problem) {
+  const wchar_t* unused = nullptr;
+  const wchar_t*& why = problem ? *problem : unused;
+  const unsigned char* bytes = static_cast<const unsigned char*>(headers);
+  if (bytes == nullptr || size < kPeHeaderPointer + 4 || bytes[0] != 'M' || bytes[1] != 'Z') {
+    why = L"it has no \"MZ\" header";
+    return false;
+  }
+  const uint64_t pe = ReadU32(bytes + kPeHeaderPointer);
+  if (pe + kFileHeaderEnd > size || memcmp(bytes + pe, "PE\0\0", kSignatureSize) != 0) {
+    why = L"it has no PE signature";
+    return false;
+  }
+  const unsigned count = ReadU16(bytes + pe + kSectionCountField);
+  // The optional header is 224 bytes in PE32 and 240 in PE32+; the file header says which.
+  const uint64_t table = pe + kFileHeaderEnd + ReadU16(bytes + pe + kOptionalHeaderSizeField);
+  if (count == 0) {
+    why = L"it has no sections";
+    return false;
+  }
+  if (table + uint64_t(count) * kSectionEntrySize > size) {
+    why = L"its section table lies outside the file";
+    return false;
+  }
+
+  // The trailer begins where the raw data the section table covers ends. Linkers put the
+  // last section's data last, so this is the end of the last entry's data; taking the
+  // largest end also holds when the last entry has no raw data.
+  uint64_t end = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const unsigned char* entry = bytes + table + uint64_t(i) * kSectionEntrySize;
+    const uint32_t rawSize = ReadU32(entry + kSizeOfRawDataField);
+    if (rawSize == 0) continue;
+    const uint64_t sectionEnd = uint64_t(ReadU32(entry + kPointerToRawDataField)) + rawSize;
+    if (sectionEnd > end) end = sectionEnd;
+  }
+  if (end == 0) {
+    why = L"none of its sections has data in the file";
+    return false;
+  }
+  if (end > UINT32_MAX) {
+    why = L"its sections end beyond 4 GiB";
+    return false;
+  }
+  offset = static_cast<uint32_t>(end);
+  return true;
+}
+
+uint32_t GetTrailerOffset() {
+  HMODULE image = ::GetModuleHandleW(NULL);
+  // The headers are mapped as one region from the image base; its size bounds every read.
+  MEMORY_BASIC_INFORMATION region = {};
+  if (image == NULL || ::VirtualQuery(image, &region, sizeof region) == 0) return 0;
+  const size_t mapped = region.RegionSize -
+      (reinterpret_cast<const char*>(image) - static_cast<const char*>(region.BaseAddress));
+  uint32_t offset = 0;
+  return FindTrailerOffset(image, mapped, offset) ? offset : 0;
+}
+
+std::string TrailerTextFromBytes(const char* bytes, size_t size) {
+  if (bytes == nullptr) return std::string();
+  if (size > kTrailerMaxBytes) size = kTrailerMaxBytes;
+  const void* zero = memchr(bytes, 0, size);
+  return std::string(bytes, zero ? static_cast<const char*>(zero) - bytes : size);
+}
+
+void ReadExecutableTrailer(LPCWSTR path, std::string& text) {
+  ReadExecutableTrailer(path, GetTrailerOffset(), text);
+}
+
+void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& text) {
+  HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  if (file == INVALID_HANDLE_VALUE) {
+    SkinUI::CSkinString message(L"资源文件不存在，打开错误");
+    message += path;
+    g_messageBox(NULL, message, L"提示", MB_OK);
+    return;
+  }
+  // A short or failed read leaves the rest of the buffer zero, which ends the text.
+  char buffer[kTrailerMaxBytes] = {};
+  DWORD got = 0;
+  LARGE_INTEGER position = {};
+  position.QuadPart = trailerOffset;
+  if (trailerOffset != 0 && ::SetFilePointerEx(file, position, NULL, FILE_BEGIN)) {
+    ::ReadFile(file, buffer, sizeof buffer, &got, NULL);
+  }
+  ::CloseHandle(file);
+  text = TrailerTextFromBytes(buffer, got);
+}
+
+std::vector<std::string> SplitByDelimiter(const std::string& text, const std::string& delimiter) {
+  std::vector<std::string> fields;
+  if (delimiter.empty()) return fields;
+  size_t start = 0;
+  for (size_t found = text.find(delimiter); found != std::string::npos;
+       found = text.find(delimiter, start)) {
+    if (found != start) fields.push_back(text.substr(start, found - start));
+    start = found + delimiter.size();
+  }
+  if (start < text.size()) fields.push_back(text.substr(start));
+  return fields;
+}
+
+LPWSTR TrailerFieldToWide(const std::string& field) {
+  // Fields are converted from the system ANSI code page. The buffer is sized by that same
+  // conversion so that text outside ASCII, where UTF-8 and the code page count characters
+  // differently, is never cut or lost.
+  const int count = ::MultiByteToWideChar(CP_ACP, 0, field.c_str(), -1, NULL, 0);
+  const int capacity = count > 0 ? count : 1;
+  LPWSTR wide = new WCHAR[capacity + 1]();
+  if (count > 0) ::MultiByteToWideChar(CP_ACP, 0, field.c_str(), -1, wide, capacity);
+  return wide;
+}
+
+TrailerWideText TrailerField(const std::string& text, size_t number) {
+  if (number == 0 || text.find('|') == std::string::npos) return nullptr;
+  const std::vector<std::string> fields = SplitByDelimiter(text, "|");
+  if (number > fields.size()) return nullptr;
+  return TrailerWideText(TrailerFieldToWide(fields[number - 1]));
+}
+
+TrailerWideText ReadTrailerField(size_t number) {
+  SkinUI::CSkinString path;
+  GetModulePath(path);
+  std::string text;
+  ReadExecutableTrailer(path, text);
+  return TrailerField(text, number);
+}
+
+TrailerMessageBoxFunction SetTrailerMessageBox(TrailerMessageBoxFunction function) {
+  TrailerMessageBoxFunction previous = g_messageBox;
+  g_messageBox = function ? function : ::MessageBoxW;
+  return previous;
+}

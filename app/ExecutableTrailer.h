@@ -1,0 +1,69 @@
+// The executable trailer: a short byte text appended to the client's file after its last
+// section, carrying the addresses that differ from one distribution to another. Field 1 is
+// the login page, field 2 the customer-service page; fields are separated by "|", and the
+// trailer counts only when it holds at least one "|".
+//
+// A consumer reads it afresh each time (nothing is cached): GetModulePath,
+// ReadExecutableTrailer on that path, a test for "|", SplitByDelimiter with "|", the field
+// by position, TrailerFieldToWide (or ReadTrailerField, which does all of that).
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SkinString.h"
+
+// The client reads at most this many bytes of the trailer.
+constexpr size_t kTrailerMaxBytes = 256;
+
+// Fills `path` with the full path of the running executable's file.
+void GetModulePath(SkinUI::CSkinString& path);
+
+// The file offset of the trailer, i.e. the first byte after the raw data of the sections,
+// worked out from PE headers that start at `headers` and are `size` bytes long (a mapped
+// image or the start of the file). Every read is checked against `size`; false when the
+// bytes are not a PE executable (no "MZ", no "PE\0\0", section table outside `size`, no
+// section with raw data) or the end does not fit in 32 bits; `problem`, when given, then
+// names the reason in words.
+bool FindTrailerOffset(const void* headers, size_t size, uint32_t& offset,
+                       const wchar_t** problem = nullptr);
+
+// The trailer offset of the running executable, from its image as mapped in memory;
+// 0 (never a valid trailer offset, the headers sit there) when the image cannot be read.
+uint32_t GetTrailerOffset();
+
+// Reads the trailer of the running executable's file at `path` into `text`: up to
+// kTrailerMaxBytes bytes, ending early at a zero byte or the end of the file. When the
+// file cannot be opened, `text` is left as it was and the user is told so.
+void ReadExecutableTrailer(LPCWSTR path, std::string& text);
+// The same for a file whose trailer starts at `trailerOffset` (0 reads nothing).
+void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& text);
+
+// The text the client takes from trailer bytes: at most kTrailerMaxBytes, up to the first
+// zero byte.
+std::string TrailerTextFromBytes(const char* bytes, size_t size);
+
+// Splits `text` at each occurrence of `delimiter`, dropping empty fields; an empty
+// delimiter gives no fields.
+std::vector<std::string> SplitByDelimiter(const std::string& text, const std::string& delimiter);
+
+// Converts a field (system ANSI code page) to a zero-terminated wide string allocated with
+// new[]; the caller frees it with delete[] (or holds it in a TrailerWideText).
+LPWSTR TrailerFieldToWide(const std::string& field);
+
+using TrailerWideText = std::unique_ptr<WCHAR[]>;
+
+// Field `number` (1 = login page, 2 = customer service) of trailer `text` as a wide
+// string; null when the text has no "|" or not that many fields.
+TrailerWideText TrailerField(const std::string& text, size_t number);
+// The consumer's whole road: the same for the running executable's own trailer, read now.
+TrailerWideText ReadTrailerField(size_t number);
+
+// The box that reports an unreadable executable; tests put a recorder in its place.
+// Returns the function that was in place.
+using TrailerMessageBoxFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
+TrailerMessageBoxFunction SetTrailerMessageBox(TrailerMessageBoxFunction function);

@@ -1,0 +1,9 @@
+// The client's one login window object, shared by the entry and the frames that hide or
+// close the login window.
+#pragma once
+
+class CMicroClientLogin;
+
+// Creates the object on the first call (only the object, not its window) and answers the
+// same one afterwards; null when it cannot be created.
+CMicroClientLogin* GetLoginWindow();

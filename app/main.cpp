@@ -1,0 +1,80 @@
+// The client's entry: configuration, the single-instance guard, the first window and the
+// message loop.
+#include "engine/core/SkinDefs.h"
+
+#include "app/ClientConfig.h"
+#include "app/LoginWindowAccess.h"
+#include "app/MicroClientLogin.h"
+#include "engine/markup/Markup.h"
+#include "engine/window/PaintManagerUI.h"
+#include "resources/resource.h"
+
+using namespace SkinUI;
+
+namespace {
+
+// Reads the configuration document carried as resource "xml"/104. A missing resource
+// leaves the markup empty, and the configuration keeps its empty values.
+void LoadConfigurationResource(CMarkup& markup) {
+  HINSTANCE module = CPaintManagerUI::GetResourceDll();
+  HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(IDR_CLIENT_CONFIG), L"xml");
+  if (resource == NULL) return;
+  HGLOBAL loaded = ::LoadResource(module, resource);
+  if (loaded == NULL) return;
+  BYTE* bytes = static_cast<BYTE*>(::LockResource(loaded));
+  if (bytes != NULL) {
+    markup.LoadFromMem(bytes, ::SizeofResource(module, resource), MARKUP_ENCODING_UTF8);
+  }
+  ::FreeResource(loaded);
+}
+
+}  // namespace
+
+int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
+                      int /*nCmdShow*/) {
+  ::CoInitialize(NULL);
+  ::OleInitialize(NULL);
+
+  // The executable is both the instance and the module that holds every resource.
+  CPaintManagerUI::SetInstance(hInstance);
+  CPaintManagerUI::SetResourceDll(hInstance);
+
+  CMarkup markup;
+  LoadConfigurationResource(markup);
+  ClientConfig& config = GetClientConfig();
+  LoadClientConfig(markup, config);
+
+  CMicroClientLogin* login = GetLoginWindow();
+  if (login == NULL) return -1;
+
+  // One instance per client name: the named mutex marks a running instance.
+  HANDLE running = ::OpenMutexW(MUTEX_ALL_ACCESS, TRUE, config.clientName);
+  if (running != NULL) {
+    ::MessageBoxW(NULL, L"微端已经运行了。", L"提示", MB_ICONINFORMATION);
+    ::CloseHandle(running);
+    ::OleUninitialize();
+    ::CoUninitialize();
+    return 0;
+  }
+  HANDLE instanceMutex = ::CreateMutexW(NULL, FALSE, config.clientName);
+
+  // The window sizes itself while it is created; it is centred and shown afterwards.
+  const DWORD kLoginWindowStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
+                                  WS_CAPTION | WS_SYSMENU;
+  HWND window = login->Create(NULL, L"Varnholm", kLoginWindowStyle, 0, 0, 0, 0, 0, NULL);
+  int exitCode = -1;
+  // Without a window nothing would ever post the quit message: the loop is not entered, and
+  // the object (which may already have deleted itself) is not touched again.
+  if (window != NULL) {
+    login->CenterWindow();
+    ::ShowWindow(window, SW_SHOWNORMAL);
+    // Returns when the login window's destruction posts the quit message.
+    CPaintManagerUI::MessageLoop();
+    exitCode = 0;
+  }
+
+  if (instanceMutex != NULL) ::CloseHandle(instanceMutex);
+  ::OleUninitialize();
+  ::CoUninitialize();
+  return exitCode;
+}

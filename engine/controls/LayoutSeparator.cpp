@@ -1,0 +1,145 @@
+#include "engine/controls/LayoutSeparator.h"
+
+#include <algorithm>
+
+#include "engine/controls/ControlUI.h"
+#include "engine/core/SkinRect.h"
+#include "engine/render/RenderEngine.h"
+#include "engine/window/PaintManagerUI.h"
+
+namespace SkinUI {
+
+namespace {
+
+// The feedback band drawn over everything else during a drag: translucent black.
+const DWORD kDragBandColor = 0xAA000000;
+
+}  // namespace
+
+CLayoutSeparator::CLayoutSeparator(bool vertical)
+    : size(0),
+      dragState(0),
+      lastMouse(),
+      newPos(),
+      immMode(false),
+      m_coord(vertical ? &POINT::y : &POINT::x),
+      m_low(vertical ? &RECT::top : &RECT::left),
+      m_high(vertical ? &RECT::bottom : &RECT::right),
+      m_vertical(vertical) {}
+
+bool CLayoutSeparator::IsDragging() const { return (dragState & STATE_CAPTURED) != 0; }
+
+bool CLayoutSeparator::IsImmMode() const { return immMode; }
+
+RECT CLayoutSeparator::GetThumbRect(const RECT& rcItem, bool useNew) const {
+  const RECT& base = IsDragging() && useNew ? newPos : rcItem;
+  RECT band = base;
+  // The vertical band stays inside the layout; the horizontal one is not held there.
+  if (size >= 0) {
+    band.*m_low = band.*m_high - size;
+    if (m_vertical) band.*m_low = std::max(band.*m_low, base.*m_low);
+  } else {
+    band.*m_high = band.*m_low - size;
+    if (m_vertical) band.*m_high = std::min(band.*m_high, base.*m_high);
+  }
+  return band;
+}
+
+bool CLayoutSeparator::DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlongAxis,
+                               TEventUI& event) {
+  if (size == 0) return false;
+  CPaintManagerUI* manager = layout.GetManager();
+  switch (event.type) {
+    case EVENT_BUTTONDOWN: {
+      if (!layout.IsEnabled()) return false;
+      const RECT band = GetThumbRect(rcItem, false);
+      if (!::PtInRect(&band, event.mousePos)) return false;
+      dragState |= STATE_CAPTURED;
+      lastMouse = event.mousePos;
+      newPos = rcItem;
+      if (!immMode && manager != NULL) manager->AddPostPaint(&layout);
+      return true;
+    }
+    case EVENT_BUTTONUP: {
+      if (!IsDragging()) return false;
+      dragState &= ~STATE_CAPTURED;
+      rcItem = newPos;
+      if (!immMode && manager != NULL) manager->RemovePostPaint(&layout);
+      layout.NeedParentUpdate();
+      return true;
+    }
+    case EVENT_MOUSEMOVE: {
+      if (!IsDragging()) return false;
+      const LONG d = event.mousePos.*m_coord - lastMouse.*m_coord;
+      lastMouse = event.mousePos;
+      const LONG mouse = event.mousePos.*m_coord;
+      // How far past the band's moving edge the mouse must be before the edge follows; the
+      // two layouts measure it from opposite sides of that edge.
+      const LONG reach = m_vertical ? size : -size;
+      RECT rc = newPos;
+      const LONG minSize = m_vertical ? layout.GetMinHeight() : layout.GetMinWidth();
+      const LONG maxSize = m_vertical ? layout.GetMaxHeight() : layout.GetMaxWidth();
+      const LONG oldSize = newPos.*m_high - newPos.*m_low;
+      if (size >= 0) {
+        if (d > 0 && mouse < newPos.*m_high + reach) return true;
+        if (d < 0 && mouse > newPos.*m_high) return true;
+        rc.*m_high += d;
+        if (rc.*m_high - rc.*m_low <= minSize) {
+          if (oldSize <= minSize) return true;
+          rc.*m_high = rc.*m_low + minSize;
+        }
+        if (rc.*m_high - rc.*m_low >= maxSize) {
+          if (oldSize >= maxSize) return true;
+          rc.*m_high = rc.*m_low + maxSize;
+        }
+      } else {
+        if (d > 0 && mouse < newPos.*m_low) return true;
+        if (d < 0 && mouse > newPos.*m_low + reach) return true;
+        rc.*m_low += d;
+        if (rc.*m_high - rc.*m_low <= minSize) {
+          if (oldSize <= minSize) return true;
+          rc.*m_low = rc.*m_high - minSize;
+        }
+        if (rc.*m_high - rc.*m_low >= maxSize) {
+          if (oldSize >= maxSize) return true;
+          rc.*m_low = rc.*m_high - maxSize;
+        }
+      }
+      CSkinRect invalidate = GetThumbRect(rcItem, true);
+      newPos = rc;
+      fixedAlongAxis = newPos.*m_high - newPos.*m_low;
+      if (immMode) {
+        rcItem = newPos;
+        layout.NeedParentUpdate();
+      } else {
+        invalidate.Join(GetThumbRect(rcItem, true));
+        invalidate.Join(GetThumbRect(rcItem, false));
+        if (manager != NULL) manager->Invalidate(invalidate);
+      }
+      return true;
+    }
+    case EVENT_SETCURSOR: {
+      const RECT band = GetThumbRect(rcItem, false);
+      if (!layout.IsEnabled() || !::PtInRect(&band, event.mousePos)) return false;
+      ::SetCursor(::LoadCursorW(NULL, m_vertical ? IDC_SIZENS : IDC_SIZEWE));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void CLayoutSeparator::DoPostPaint(HDC hDC) const {
+  if (!IsDragging() || immMode) return;
+  CRenderEngine::DrawColor(hDC, GetThumbRect(newPos, true), kDragBandColor);
+}
+
+void CLayoutSeparator::SetImmMode(CControlUI& layout, bool bImmediately) {
+  if (immMode == bImmediately) return;
+  if (IsDragging() && !immMode && layout.GetManager() != NULL) {
+    layout.GetManager()->RemovePostPaint(&layout);
+  }
+  immMode = bImmediately;
+}
+
+}  // namespace SkinUI

@@ -1,0 +1,54 @@
+// The draggable separator of a box layout: a band along one edge of the layout with which
+// the user resizes it along the layout's axis. The vertical and the horizontal layout each
+// hold one and differ only in the axis.
+//
+// Drag states (the state word uses only STATE_CAPTURED):
+//
+//   state    | event                               | action                        | next
+//   ---------+-------------------------------------+-------------------------------+---------
+//   idle     | button down in the band, enabled    | new position := item rectangle; post-paint registration unless immediate | captured
+//   captured | mouse move                          | moves the band's edge within the min/max size; immediate mode lays out at once, else repaints the bands | captured
+//   captured | button up                           | item rectangle := new position; registration removed; parent lays out | idle
+#pragma once
+
+#include "engine/core/SkinDefs.h"
+#include "engine/core/UIEvents.h"
+
+namespace SkinUI {
+
+class CLayoutSeparator {
+ public:
+  // `vertical`: the band lies at the bottom (or top) edge and moves up and down.
+  explicit CLayoutSeparator(bool vertical);
+
+  // The band: the new position's during a drag when `useNew`, else the item rectangle's.
+  // A positive size puts it at the bottom or right edge, a negative one (of the absolute
+  // size) at the top or left edge.
+  RECT GetThumbRect(const RECT& rcItem, bool useNew) const;
+
+  // Takes the separator's part of an event for `layout`, whose item rectangle and fixed
+  // size along the axis it may change; true when the event is consumed.
+  bool DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlongAxis, TEventUI& event);
+
+  // Draws the band at its new position during a drag that is not immediate.
+  void DoPostPaint(HDC hDC) const;
+
+  void SetImmMode(CControlUI& layout, bool bImmediately);
+  bool IsImmMode() const;
+  bool IsDragging() const;
+
+  int size;         // 0: no separator
+  UINT dragState;   // STATE_CAPTURED while a drag is in progress
+  POINT lastMouse;
+  RECT newPos;
+  bool immMode;
+
+ private:
+  // The axis: the coordinates of a point and the edges of a rectangle it moves along.
+  LONG POINT::*m_coord;
+  LONG RECT::*m_low;
+  LONG RECT::*m_high;
+  bool m_vertical;
+};
+
+}  // namespace SkinUI

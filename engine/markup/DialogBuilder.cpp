@@ -1,0 +1,412 @@
+#include "engine/markup/DialogBuilder.h"
+
+#include <stdlib.h>
+#include <wchar.h>
+#include <wctype.h>
+
+#include "engine/controls/AttributeValues.h"
+#include "engine/controls/ButtonUI.h"
+#include "engine/controls/ContainerUI.h"
+#include "engine/controls/ControlUI.h"
+#include "engine/controls/HorizontalLayoutUI.h"
+#include "engine/controls/LabelUI.h"
+#include "engine/controls/ScrollBarUI.h"
+#include "engine/controls/VerticalLayoutUI.h"
+#include "engine/window/PaintManagerUI.h"
+
+namespace SkinUI {
+
+namespace {
+
+// ---------------------------------------------------------------- the tag table
+
+typedef CControlUI* (*ControlFactory)();
+
+template <class T>
+CControlUI* Make() {
+  return new T;
+}
+
+constexpr size_t TagLength(const wchar_t* tag) {
+  return *tag != L'\0' ? 1 + TagLength(tag + 1) : 0;
+}
+
+struct ControlTag {
+  LPCWSTR name;
+  size_t length;
+  ControlFactory make;
+};
+
+constexpr ControlTag Tag(LPCWSTR name, ControlFactory make) {
+  return ControlTag{name, TagLength(name), make};
+}
+
+// Exact, case-sensitive tag names. A control of the product joins with one line here; the
+// tags of controls it does not have (ActiveX, WebBrowser, TreeView, TreeNode, Edit, List
+// and the other further controls) fall to the plug-ins and the callback like any unknown
+// tag, and are skipped when neither makes them.
+const ControlTag kControlTags[] = {
+    Tag(L"Control", &Make<CControlUI>),
+    Tag(L"Container", &Make<CContainerUI>),
+    Tag(L"VerticalLayout", &Make<CVerticalLayoutUI>),
+    Tag(L"HorizontalLayout", &Make<CHorizontalLayoutUI>),
+    Tag(L"Button", &Make<CButtonUI>),
+    Tag(L"Label", &Make<CLabelUI>),
+    Tag(L"ScrollBar", &Make<CScrollBarUI>),
+};
+
+// The length decides first, so only the few names of that length are compared.
+CControlUI* MakeControlOfTag(LPCWSTR tag) {
+  const size_t length = wcslen(tag);
+  for (const ControlTag& entry : kControlTags) {
+    if (entry.length == length && wcscmp(entry.name, tag) == 0) return entry.make();
+  }
+  return NULL;
+}
+
+// Plug-in factories in load order, then the builder's callback; null when nobody can.
+CControlUI* MakeControlElsewhere(LPCWSTR tag, IDialogBuilderCallback* callback) {
+  const CStdPtrArray* plugins = CPaintManagerUI::GetPlugins();
+  for (int i = 0; i < plugins->GetSize(); ++i) {
+    LPCREATECONTROL factory = reinterpret_cast<LPCREATECONTROL>(plugins->GetAt(i));
+    if (CControlUI* control = factory(tag)) return control;
+  }
+  return callback != NULL ? callback->CreateControl(tag) : NULL;
+}
+
+// ---------------------------------------------------------------- Window settings
+
+struct WindowAttribute {
+  LPCWSTR name;
+  void (*apply)(CPaintManagerUI& manager, LPCWSTR value);
+};
+
+// Readers of one kind of value, each handing it to one setter of the manager.
+template <void (CPaintManagerUI::*Setter)(int, int)>
+void ApplySize(CPaintManagerUI& manager, LPCWSTR value) {
+  const SIZE size = ParseAttributeSize(value);
+  (manager.*Setter)(size.cx, size.cy);
+}
+
+template <void (CPaintManagerUI::*Setter)(const RECT&)>
+void ApplyRect(CPaintManagerUI& manager, LPCWSTR value) {
+  (manager.*Setter)(ParseAttributeRect(value));
+}
+
+template <void (CPaintManagerUI::*Setter)(int, int, int, int)>
+void ApplyFourIntegers(CPaintManagerUI& manager, LPCWSTR value) {
+  int n[4];
+  ParseAttributeIntList(value, n, 4);
+  (manager.*Setter)(n[0], n[1], n[2], n[3]);
+}
+
+template <void (CPaintManagerUI::*Setter)(int)>
+void ApplyInteger(CPaintManagerUI& manager, LPCWSTR value) {
+  (manager.*Setter)(ParseAttributeInt(value));
+}
+
+template <void (CPaintManagerUI::*Setter)(bool)>
+void ApplyFlag(CPaintManagerUI& manager, LPCWSTR value) {
+  (manager.*Setter)(ParseAttributeBool(value));
+}
+
+template <void (CPaintManagerUI::*Setter)(DWORD)>
+void ApplyColor(CPaintManagerUI& manager, LPCWSTR value) {
+  (manager.*Setter)(ParseAttributeColor(value));
+}
+
+template <void (CPaintManagerUI::*Setter)(LPCWSTR)>
+void ApplyText(CPaintManagerUI& manager, LPCWSTR value) {
+  (manager.*Setter)(value);
+}
+
+typedef CPaintManagerUI Manager;
+
+// The root's attributes that a Window element gives its window; others are ignored.
+const WindowAttribute kWindowAttributes[] = {
+    {L"size", &ApplySize<&Manager::SetInitSize>},
+    {L"sizebox", &ApplyRect<&Manager::SetSizeBox>},
+    {L"caption", &ApplyRect<&Manager::SetCaptionRect>},
+    {L"roundcorner", &ApplySize<&Manager::SetRoundCorner>},
+    {L"mininfo", &ApplySize<&Manager::SetMinInfo>},
+    {L"maxinfo", &ApplySize<&Manager::SetMaxInfo>},
+    {L"showdirty", &ApplyFlag<&Manager::SetShowUpdateRect>},
+    {L"shadow", &ApplyFlag<&Manager::SetHasWindowShadow>},
+    {L"shadowimage", &ApplyText<&Manager::SetWindowShadowImage>},
+    {L"shadowtopleft", &ApplyFourIntegers<&Manager::SetTopleftShadowRect>},
+    {L"shadowtopright", &ApplyFourIntegers<&Manager::SetToprightShadowRect>},
+    {L"shadowbottomleft", &ApplyFourIntegers<&Manager::SetBottomleftShadowRect>},
+    {L"shadowbottomright", &ApplyFourIntegers<&Manager::SetBottomrightShadowRect>},
+    {L"alpha", &ApplyInteger<&Manager::SetTransparent>},
+    {L"bktrans", &ApplyFlag<&Manager::SetBackgroundTransparent>},
+    {L"disabledfontcolor", &ApplyColor<&Manager::SetDefaultDisabledColor>},
+    {L"defaultfontcolor", &ApplyColor<&Manager::SetDefaultFontColor>},
+    {L"linkfontcolor", &ApplyColor<&Manager::SetDefaultLinkFontColor>},
+    {L"linkhoverfontcolor", &ApplyColor<&Manager::SetDefaultLinkHoverFontColor>},
+    {L"selectedcolor", &ApplyColor<&Manager::SetDefaultSelectedBkColor>},
+};
+
+void ApplyWindowAttribute(CPaintManagerUI& manager, LPCWSTR name, LPCWSTR value) {
+  for (const WindowAttribute& attribute : kWindowAttributes) {
+    if (wcscmp(attribute.name, name) == 0) {
+      attribute.apply(manager, value);
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- declarations
+
+bool IsNamed(LPCWSTR name, LPCWSTR expected) { return name != NULL && wcscmp(name, expected) == 0; }
+
+bool IsDeclaration(LPCWSTR name) {
+  return IsNamed(name, L"Image") || IsNamed(name, L"Font") || IsNamed(name, L"Default");
+}
+
+// The declaration's value of an attribute; with repeated names the last one counts, as the
+// attributes are read in document order. Null when the element does not have it.
+LPCWSTR Attribute(CMarkupNode& node, LPCWSTR name) {
+  LPCWSTR found = NULL;
+  const int count = node.GetAttributeCount();
+  for (int i = 0; i < count; ++i) {
+    if (IsNamed(node.GetAttributeName(i), name)) found = node.GetAttributeValue(i);
+  }
+  return found;
+}
+
+bool HasText(LPCWSTR text) { return text != NULL && *text != L'\0'; }
+
+void DeclareImage(CMarkupNode& node, CPaintManagerUI& manager) {
+  LPCWSTR name = Attribute(node, L"name");
+  if (!HasText(name)) return;
+  LPCWSTR type = Attribute(node, L"restype");
+  LPCWSTR mask = Attribute(node, L"mask");
+  // Hexadecimal after an optional "#"; the conversion accepts a "0x" of its own.
+  const DWORD maskValue = mask != NULL ? ParseAttributeColor(mask) : 0;
+  manager.AddImage(name, HasText(type) ? type : NULL, maskValue);
+}
+
+void DeclareFont(CMarkupNode& node, CPaintManagerUI& manager) {
+  LPCWSTR name = Attribute(node, L"name");
+  if (!HasText(name)) return;
+  LPCWSTR size = Attribute(node, L"size");
+  const int height = size != NULL ? ParseAttributeInt(size) : 12;
+  const bool bold = ParseAttributeBool(Attribute(node, L"bold"));
+  const bool underline = ParseAttributeBool(Attribute(node, L"underline"));
+  const bool italic = ParseAttributeBool(Attribute(node, L"italic"));
+  manager.AddFont(name, height, bold, underline, italic);
+  if (ParseAttributeBool(Attribute(node, L"default"))) {
+    manager.SetDefaultFont(name, height, bold, underline, italic);
+  }
+}
+
+void DeclareDefault(CMarkupNode& node, CPaintManagerUI& manager) {
+  LPCWSTR name = Attribute(node, L"name");
+  if (!HasText(name)) return;
+  LPCWSTR value = Attribute(node, L"value");
+  manager.AddDefaultAttributeList(name, value != NULL ? value : L"");
+}
+
+// Resource types and skin file names do not depend on case; file names may be written with
+// either slash. Inline markup is the same document only when it is the same text.
+bool SameName(LPCWSTR a, LPCWSTR b) {
+  for (;; ++a, ++b) {
+    const wint_t x = *a == L'\\' ? L'/' : towupper(*a);
+    const wint_t y = *b == L'\\' ? L'/' : towupper(*b);
+    if (x != y) return false;
+    if (x == L'\0') return true;
+  }
+}
+
+bool SameSource(STRINGorID a, LPCWSTR aType, STRINGorID b, LPCWSTR bType) {
+  if (a.m_lpstr == NULL || b.m_lpstr == NULL) return false;
+  if (a.IsId() != b.IsId()) return false;
+  if (a.IsId()) {
+    return a.m_lpstr == b.m_lpstr && aType != NULL && bType != NULL && SameName(aType, bType);
+  }
+  if (a.m_lpstr[0] == L'<') return wcscmp(a.m_lpstr, b.m_lpstr) == 0;
+  return SameName(a.m_lpstr, b.m_lpstr);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- CDialogBuilder
+
+CDialogBuilder::CDialogBuilder()
+    : builderCallback(NULL),
+      builderResourceType(NULL),
+      builderSource(static_cast<LPCWSTR>(NULL)),
+      includingBuilder(NULL) {}
+
+CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type,
+                                   IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager,
+                                   CControlUI* pParent) {
+  bool loaded = false;
+  if (xml.IsId()) {
+    HINSTANCE module = CPaintManagerUI::GetResourceDll();
+    HRSRC resource = type != NULL ? ::FindResourceW(module, xml.m_lpstr, type) : NULL;
+    if (resource == NULL) return NULL;
+    HGLOBAL handle = ::LoadResource(module, resource);
+    if (handle == NULL) return NULL;
+    builderCallback = pCallback;
+    // The loader only reads the bytes, so the read-only resource can be handed over as is.
+    BYTE* bytes = static_cast<BYTE*>(::LockResource(handle));
+    loaded = bytes != NULL && builderMarkup.LoadFromMem(
+                                  bytes, ::SizeofResource(module, resource), MARKUP_ENCODING_UTF8);
+    ::FreeResource(handle);
+    builderResourceType = type;
+  } else if (xml.m_lpstr[0] == L'<') {
+    loaded = builderMarkup.Load(xml.m_lpstr);
+  } else {
+    loaded = builderMarkup.LoadFromFile(xml.m_lpstr, MARKUP_ENCODING_UTF8);
+  }
+  if (!loaded) return NULL;
+  // The name is only borrowed: it is read by the Includes of this one build.
+  builderSource = xml;
+  CControlUI* result = Create(pCallback, pManager, pParent);
+  builderSource = STRINGorID(static_cast<LPCWSTR>(NULL));
+  return result;
+}
+
+CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager,
+                                   CControlUI* pParent) {
+  builderCallback = pCallback;
+  CMarkupNode root = builderMarkup.GetRoot();
+  if (!root.IsValid()) return NULL;
+  if (pManager != NULL) {
+    ApplyDeclarations(root, pManager);
+    if (IsNamed(root.GetName(), L"Window") && pManager->GetPaintWindow() != NULL) {
+      const int count = root.GetAttributeCount();
+      for (int i = 0; i < count; ++i) {
+        ApplyWindowAttribute(*pManager, root.GetAttributeName(i), root.GetAttributeValue(i));
+      }
+    }
+    if (pManager->HasWindowShadow()) pManager->CalMiddleShadowRect();
+  }
+  return _Parse(&root, pParent, pManager);
+}
+
+CMarkup* CDialogBuilder::GetMarkup() { return &builderMarkup; }
+
+void CDialogBuilder::GetLastErrorMessage(LPWSTR pstrMessage, SIZE_T cchMax) const {
+  builderMarkup.GetLastErrorMessage(pstrMessage, cchMax);
+}
+
+void CDialogBuilder::GetLastErrorLocation(LPWSTR pstrSource, SIZE_T cchMax) const {
+  builderMarkup.GetLastErrorLocation(pstrSource, cchMax);
+}
+
+void CDialogBuilder::ApplyDeclarations(CMarkupNode& root, CPaintManagerUI* pManager) {
+  for (CMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
+    LPCWSTR name = node.GetName();
+    if (IsNamed(name, L"Image")) {
+      DeclareImage(node, *pManager);
+    } else if (IsNamed(name, L"Font")) {
+      DeclareFont(node, *pManager);
+    } else if (IsNamed(name, L"Default")) {
+      DeclareDefault(node, *pManager);
+    }
+  }
+}
+
+bool CDialogBuilder::IsBuilding(STRINGorID source, LPCWSTR type) const {
+  for (const CDialogBuilder* builder = this; builder != NULL;
+       builder = builder->includingBuilder) {
+    if (SameSource(builder->builderSource, builder->builderResourceType, source, type)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* pParent,
+                                  CPaintManagerUI* pManager) {
+  if (!node.HasAttributes()) return;
+  int count = 1;
+  WCHAR source[500] = L"";
+  const int attributes = node.GetAttributeCount();
+  for (int i = 0; i < attributes; ++i) {
+    LPCWSTR name = node.GetAttributeName(i);
+    if (IsNamed(name, L"count")) {
+      count = ParseAttributeInt(node.GetAttributeValue(i));
+    } else if (IsNamed(name, L"source")) {
+      ::lstrcpynW(source, node.GetAttributeValue(i), 500);
+    }
+  }
+  if (source[0] == L'\0') return;
+  // In a document read from a resource, the source names another resource of that type.
+  const STRINGorID included =
+      builderResourceType != NULL ? STRINGorID(static_cast<UINT>(wcstoul(source, NULL, 10)))
+                                  : STRINGorID(source);
+  // A document that includes itself, directly or through others, would be built again
+  // without end: that Include is skipped, and the rest of the document is built.
+  if (IsBuilding(included, builderResourceType)) return;
+  for (int i = 0; i < count; ++i) {
+    CDialogBuilder builder;
+    builder.includingBuilder = this;
+    CControlUI* first =
+        builder.Create(included, builderResourceType, builderCallback, pManager, pParent);
+    // Without a parent nothing would own what the included document made.
+    if (pParent == NULL) delete first;
+  }
+}
+
+CControlUI* CDialogBuilder::_Parse(CMarkupNode* pRoot, CControlUI* pParent,
+                                   CPaintManagerUI* pManager) {
+  IContainerUI* container = NULL;
+  bool containerAsked = false;
+  CControlUI* result = NULL;
+  for (CMarkupNode node = pRoot->GetChild(); node.IsValid(); node = node.GetSibling()) {
+    LPCWSTR tag = node.GetName();
+    if (tag == NULL || IsDeclaration(tag)) continue;
+    if (IsNamed(tag, L"Include")) {
+      BuildInclude(node, pParent, pManager);
+      continue;
+    }
+    CControlUI* control = MakeControlOfTag(tag);
+    if (control == NULL) control = MakeControlElsewhere(tag, builderCallback);
+    if (control == NULL) continue;  // skipped with everything inside it
+
+    if (node.HasChildren()) _Parse(&node, control, pManager);
+
+    if (pParent != NULL) {
+      if (!containerAsked) {
+        container = static_cast<IContainerUI*>(pParent->GetInterface(L"IContainer"));
+        containerAsked = true;
+      }
+      if (container == NULL) {
+        // A parent that cannot hold children ends this level.
+        delete control;
+        return NULL;
+      }
+      if (!container->Add(control)) {
+        delete control;
+        continue;
+      }
+    }
+
+    // The tag's defaults first, so that the element's own attributes override them.
+    if (pManager != NULL) {
+      control->SetManager(pManager, NULL, false);
+      if (LPCWSTR defaults = pManager->GetDefaultAttributeList(tag)) {
+        control->ApplyAttributeList(defaults);
+      }
+    }
+    const int count = node.GetAttributeCount();
+    for (int i = 0; i < count; ++i) {
+      control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
+    }
+    // The tree is attached to the manager for good when the frame hands its root over.
+    if (pManager != NULL) control->SetManager(NULL, NULL, false);
+
+    if (result == NULL) {
+      result = control;
+    } else if (pParent == NULL) {
+      // Only the first control of the top level is answered; nothing would own the others.
+      delete control;
+    }
+  }
+  return result;
+}
+
+}  // namespace SkinUI

@@ -1,0 +1,418 @@
+#include "engine/markup/Markup.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+#include <wctype.h>
+
+#include <memory>
+#include <new>
+
+#include "engine/core/SkinString.h"
+#include "engine/markup/ZipArchive.h"
+#include "engine/window/PaintManagerUI.h"
+
+namespace SkinUI {
+
+namespace {
+
+// Skin documents are a few kilobytes; anything above this is refused before it is read.
+const DWORD kMaxDocumentBytes = 4 * 1024 * 1024;
+
+// Messages of failures that the markup language itself does not describe.
+const WCHAR kOutOfMemory[] = L"Out of memory";
+
+LPWSTR AllocateText(size_t chars) {
+  if (chars > SIZE_MAX / sizeof(WCHAR)) return NULL;
+  return static_cast<LPWSTR>(malloc(chars * sizeof(WCHAR)));
+}
+
+// Closes what it owns on every path out of a read.
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() {
+    if (IsOpen()) ::CloseHandle(handle_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// The archive in use: the cached handle is borrowed, one opened for this read is closed.
+class ArchiveHandle {
+ public:
+  ArchiveHandle() : handle_(NULL), owned_(false) {
+    if (CPaintManagerUI::IsCachedResourceZip()) {
+      handle_ = CPaintManagerUI::GetResourceZipHandle();
+    } else {
+      CSkinString path = CPaintManagerUI::GetResourcePath();
+      path += CPaintManagerUI::GetResourceZip();
+      handle_ = ZipArchiveOpen(const_cast<LPWSTR>(path.GetData()), 0, ZIP_SOURCE_FILE);
+      owned_ = true;
+    }
+  }
+  ~ArchiveHandle() {
+    if (owned_ && handle_ != NULL) ZipArchiveClose(handle_);
+  }
+  ArchiveHandle(const ArchiveHandle&) = delete;
+  ArchiveHandle& operator=(const ArchiveHandle&) = delete;
+  HZIPARCHIVE Get() const { return handle_; }
+
+ private:
+  HZIPARCHIVE handle_;
+  bool owned_;
+};
+
+typedef std::unique_ptr<BYTE[]> ByteBuffer;
+
+}  // namespace
+
+CMarkup::CMarkup(LPCWSTR pstrXML)
+    : textBuffer(NULL),
+      elements(NULL),
+      elementCount(0),
+      elementCapacity(0),
+      preserveWhitespace(true) {
+  errorMessage[0] = L'\0';
+  errorLocation[0] = L'\0';
+  if (pstrXML != NULL) Load(pstrXML);
+}
+
+CMarkup::~CMarkup() { Release(); }
+
+bool CMarkup::IsValid() const { return elements != NULL; }
+
+void CMarkup::SetPreserveWhitespace(bool bPreserve) { preserveWhitespace = bPreserve; }
+
+bool CMarkup::Load(LPCWSTR pstrXML) {
+  Release();
+  const size_t chars = wcslen(pstrXML) + 1;
+  textBuffer = AllocateText(chars);
+  if (textBuffer == NULL) return _Failed(kOutOfMemory);
+  memcpy(textBuffer, pstrXML, chars * sizeof(WCHAR));
+  if (!_Parse()) {
+    Release();
+    return false;
+  }
+  return true;
+}
+
+bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
+  Release();
+  if (encoding == MARKUP_ENCODING_UTF8 || encoding == MARKUP_ENCODING_ANSI) {
+    const UINT codePage = encoding == MARKUP_ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
+    if (encoding == MARKUP_ENCODING_UTF8 && dwSize > 2 && pByte[0] == 0xEF &&
+        pByte[1] == 0xBB && pByte[2] == 0xBF) {
+      pByte += 3;
+      dwSize -= 3;
+    }
+    // The conversion takes an int count; a negative one would mean "up to a null byte".
+    if (dwSize > INT_MAX) return _Failed(L"File too large");
+    const LPCSTR bytes = reinterpret_cast<LPCSTR>(pByte);
+    const int byteCount = static_cast<int>(dwSize);
+    int chars = 0;
+    if (byteCount > 0) {
+      chars = ::MultiByteToWideChar(codePage, 0, bytes, byteCount, NULL, 0);
+      if (chars <= 0) return _Failed(L"Could not convert text");
+    }
+    textBuffer = AllocateText(static_cast<size_t>(chars) + 1);
+    if (textBuffer == NULL) return _Failed(kOutOfMemory);
+    if (chars > 0) ::MultiByteToWideChar(codePage, 0, bytes, byteCount, textBuffer, chars);
+    textBuffer[chars] = L'\0';
+  } else {
+    const bool littleEndian = dwSize > 1 && pByte[0] == 0xFF && pByte[1] == 0xFE;
+    const bool bigEndian = dwSize > 1 && pByte[0] == 0xFE && pByte[1] == 0xFF;
+    // Without the mark the byte order, and so the text, is unknown.
+    if (!littleEndian && !bigEndian) return _Failed(L"Expected byte-order mark");
+    const size_t chars = (dwSize - 2) / 2;
+    textBuffer = AllocateText(chars + 1);
+    if (textBuffer == NULL) return _Failed(kOutOfMemory);
+    memcpy(textBuffer, pByte + 2, chars * sizeof(WCHAR));
+    textBuffer[chars] = L'\0';
+    // Swapped in our own copy: the caller's bytes may be a read-only resource.
+    if (bigEndian) {
+      for (size_t i = 0; i < chars; ++i) {
+        const WCHAR unit = textBuffer[i];
+        textBuffer[i] = static_cast<WCHAR>((unit << 8) | (unit >> 8));
+      }
+    }
+  }
+  if (!_Parse()) {
+    Release();
+    return false;
+  }
+  return true;
+}
+
+bool CMarkup::LoadFromFile(LPCWSTR pstrFilename, int encoding) {
+  Release();
+  ByteBuffer bytes;
+  DWORD size = 0;
+  if (CPaintManagerUI::GetResourceZip().IsEmpty()) {
+    CSkinString path = CPaintManagerUI::GetResourcePath();
+    path += pstrFilename;
+    FileHandle file(::CreateFileW(path.GetData(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsOpen()) return _Failed(L"Error opening file");
+    LARGE_INTEGER fileSize;
+    if (!::GetFileSizeEx(file.Get(), &fileSize)) return _Failed(L"Could not read file");
+    if (fileSize.QuadPart == 0) return _Failed(L"File is empty");
+    if (fileSize.QuadPart > kMaxDocumentBytes) return _Failed(L"File too large");
+    size = static_cast<DWORD>(fileSize.QuadPart);
+    bytes.reset(new (std::nothrow) BYTE[size]);
+    if (!bytes) return _Failed(kOutOfMemory);
+    DWORD read = 0;
+    if (!::ReadFile(file.Get(), bytes.get(), size, &read, NULL) || read != size) {
+      return _Failed(L"Could not read file");
+    }
+  } else {
+    ArchiveHandle archive;
+    if (archive.Get() == NULL) return _Failed(L"Error opening zip file");
+    int index = -1;
+    ZipArchiveEntry entry;
+    if (ZipArchiveFind(archive.Get(), pstrFilename, true, &index, &entry) != ZIP_OK) {
+      return _Failed(L"Could not find ziped file");
+    }
+    size = entry.uncompressedSize;
+    if (size == 0) return _Failed(L"File is empty");
+    if (size > kMaxDocumentBytes) return _Failed(L"File too large");
+    bytes.reset(new (std::nothrow) BYTE[size]);
+    if (!bytes) return _Failed(kOutOfMemory);
+    const ZIPRESULT result =
+        ZipArchiveExtract(archive.Get(), index, bytes.get(), size, ZIP_SOURCE_MEMORY);
+    if (result != ZIP_OK && result != ZIP_MORE) return _Failed(L"Could not unzip file");
+  }
+  return LoadFromMem(bytes.get(), size, encoding);
+}
+
+void CMarkup::Release() {
+  free(textBuffer);
+  free(elements);
+  textBuffer = NULL;
+  elements = NULL;
+  elementCount = 0;
+}
+
+void CMarkup::GetLastErrorMessage(LPWSTR pstrMessage, SIZE_T cchMax) const {
+  wcsncpy(pstrMessage, errorMessage, cchMax);
+}
+
+void CMarkup::GetLastErrorLocation(LPWSTR pstrSource, SIZE_T cchMax) const {
+  wcsncpy(pstrSource, errorLocation, cchMax);
+}
+
+CMarkupNode CMarkup::GetRoot() {
+  if (elementCount <= 1) return CMarkupNode();
+  return CMarkupNode(this, 1);
+}
+
+bool CMarkup::_Parse() {
+  errorMessage[0] = L'\0';
+  errorLocation[0] = L'\0';
+  // Entry 0 stands for "none" in the links, so it never describes an element.
+  if (_ReserveElement() == NULL) return _Failed(kOutOfMemory);
+  LPWSTR pstrText = textBuffer;
+  return _Parse(pstrText, 0);
+}
+
+// Reads a sequence of sibling elements. Parent 0 is the top level; the content of the
+// first element (parent 1) may also run to the end of the text unclosed.
+bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
+  ULONG iPrevious = 0;
+  for (;;) {
+    _SkipWhitespace(pstrText);
+    if (*pstrText == L'\0' && iParent <= 1) return true;
+    if (*pstrText != L'<') return _Failed(L"Expected start tag", pstrText);
+    if (pstrText[1] == L'/') return true;
+    *pstrText++ = L'\0';
+    _SkipWhitespace(pstrText);
+    if (*pstrText == L'!' || *pstrText == L'?') {
+      // A "<!" construct ends at "->", a "<?" one at "?>".
+      const WCHAR chEnd = *pstrText == L'!' ? L'-' : L'?';
+      while (*pstrText != L'\0' && !(pstrText[0] == chEnd && pstrText[1] == L'>')) {
+        pstrText = ::CharNextW(pstrText);
+      }
+      if (*pstrText != L'\0') pstrText += 2;
+      continue;
+    }
+
+    if (_ReserveElement() == NULL) return _Failed(kOutOfMemory);
+    const ULONG iPos = elementCount - 1;
+    // Always by index: reserving may move the table.
+    elements[iPos].start = static_cast<ULONG>(pstrText - textBuffer);
+    elements[iPos].parent = iParent;
+    elements[iPos].child = 0;
+    elements[iPos].next = 0;
+    elements[iPos].data = 0;
+    if (iPrevious != 0) {
+      elements[iPrevious].next = iPos;
+    } else if (iParent != 0) {
+      elements[iParent].child = iPos;
+    }
+    iPrevious = iPos;
+
+    LPCWSTR pstrName = pstrText;
+    _SkipIdentifier(pstrText);
+    LPWSTR pstrNameEnd = pstrText;
+    if (*pstrText == L'\0') return _Failed(L"Error parsing element name", pstrText);
+    if (!_ParseAttributes(pstrText)) return false;
+    _SkipWhitespace(pstrText);
+
+    if (pstrText[0] == L'/' && pstrText[1] == L'>') {
+      elements[iPos].data = static_cast<ULONG>(pstrText - textBuffer);
+      *pstrText = L'\0';
+      pstrText += 2;
+    } else {
+      if (*pstrText != L'>') return _Failed(L"Expected start-tag closing", pstrText);
+      ++pstrText;
+      elements[iPos].data = static_cast<ULONG>(pstrText - textBuffer);
+      LPWSTR pstrDest = pstrText;
+      _ParseData(pstrText, pstrDest, L'<');
+      // Terminated at once, so that content shortened by decoding ends where it should
+      // also when no closing tag follows. An unshortened end is the "<" itself or the
+      // end of the text, and is terminated below.
+      if (pstrDest != pstrText) *pstrDest = L'\0';
+      if (*pstrText == L'\0') {
+        if (iParent > 1) return _Failed(L"Expected end-tag start", pstrText);
+        *pstrNameEnd = L'\0';
+        return true;
+      }
+      if (pstrText[1] != L'/' && !_Parse(pstrText, iPos)) return false;
+      if (pstrText[0] == L'<' && pstrText[1] == L'/') {
+        *pstrText = L'\0';
+        pstrText += 2;
+        _SkipWhitespace(pstrText);
+        const size_t cchName = static_cast<size_t>(pstrNameEnd - pstrName);
+        if (wcsncmp(pstrText, pstrName, cchName) != 0) {
+          return _Failed(L"Unmatched closing tag", pstrText);
+        }
+        pstrText += cchName;
+        _SkipWhitespace(pstrText);
+        if (*pstrText != L'>') return _Failed(L"Unmatched closing tag", pstrText);
+        ++pstrText;
+      }
+    }
+    *pstrNameEnd = L'\0';
+  }
+}
+
+CMarkup::XMLELEMENT* CMarkup::_ReserveElement() {
+  if (elementCount == 0) elementCapacity = 0;
+  if (elementCount == elementCapacity) {
+    const ULONG growth = elementCapacity / 2 + 500;
+    if (elementCapacity > ULONG_MAX - growth) return NULL;
+    const ULONG capacity = elementCapacity + growth;
+    if (capacity > SIZE_MAX / sizeof(XMLELEMENT)) return NULL;
+    void* grown = realloc(elements, capacity * sizeof(XMLELEMENT));
+    if (grown == NULL) return NULL;
+    elements = static_cast<XMLELEMENT*>(grown);
+    elementCapacity = capacity;
+  }
+  return &elements[elementCount++];
+}
+
+void CMarkup::_SkipWhitespace(LPWSTR& pstr) const {
+  LPCWSTR p = pstr;
+  _SkipWhitespace(p);
+  pstr += p - pstr;
+}
+
+void CMarkup::_SkipWhitespace(LPCWSTR& pstr) const {
+  while (*pstr > L'\0' && *pstr <= L' ') pstr = ::CharNextW(pstr);
+}
+
+void CMarkup::_SkipIdentifier(LPWSTR& pstr) const {
+  LPCWSTR p = pstr;
+  _SkipIdentifier(p);
+  pstr += p - pstr;
+}
+
+void CMarkup::_SkipIdentifier(LPCWSTR& pstr) const {
+  while (*pstr == L'_' || *pstr == L':' || iswalnum(*pstr)) pstr = ::CharNextW(pstr);
+}
+
+bool CMarkup::_ParseAttributes(LPWSTR& pstrText) {
+  if (pstrText[0] == L'>' || (pstrText[0] == L'/' && pstrText[1] == L'>')) return true;
+  // The caller has made sure that the name is followed by something.
+  *pstrText++ = L'\0';
+  for (;;) {
+    _SkipWhitespace(pstrText);
+    if (*pstrText == L'\0' || *pstrText == L'>' || *pstrText == L'/') return true;
+    _SkipIdentifier(pstrText);
+    LPWSTR pstrNameEnd = pstrText;
+    _SkipWhitespace(pstrText);
+    if (*pstrText != L'=') return _Failed(L"Error while parsing attributes", pstrText);
+    // The "=" becomes white space so that the attribute map can step over it.
+    *pstrText++ = L' ';
+    *pstrNameEnd = L'\0';
+    _SkipWhitespace(pstrText);
+    if (*pstrText != L'"') return _Failed(L"Expected attribute value", pstrText);
+    ++pstrText;
+    LPWSTR pstrDest = pstrText;
+    if (!_ParseData(pstrText, pstrDest, L'"')) {
+      return _Failed(L"Error while parsing attribute string", pstrText);
+    }
+    *pstrDest = L'\0';
+    if (pstrDest != pstrText) *pstrText = L' ';
+    ++pstrText;
+  }
+}
+
+bool CMarkup::_ParseData(LPWSTR& pstrText, LPWSTR& pstrDest, WCHAR cEnd) {
+  while (*pstrText != L'\0' && *pstrText != cEnd) {
+    if (*pstrText == L'&') {
+      while (*pstrText == L'&') _ParseMetaChar(pstrText, pstrDest);
+    } else if (*pstrText == L' ') {
+      *pstrDest++ = *pstrText++;
+      if (!preserveWhitespace) _SkipWhitespace(pstrText);
+    } else {
+      LPCWSTR pstrNext = ::CharNextW(pstrText);
+      while (pstrText < pstrNext) *pstrDest++ = *pstrText++;
+    }
+  }
+  // The room freed by decoding (after the first character, which the caller terminates)
+  // is blanked so that no stray text remains between this and what follows.
+  for (LPWSTR pstrFill = pstrDest + 1; pstrFill < pstrText; ++pstrFill) *pstrFill = L' ';
+  return *pstrText == cEnd;
+}
+
+void CMarkup::_ParseMetaChar(LPWSTR& pstrText, LPWSTR& pstrDest) {
+  static const struct {
+    LPCWSTR name;  // without the "&"
+    size_t length;
+    WCHAR ch;
+  } kEntities[] = {
+      {L"amp;", 4, L'&'}, {L"lt;", 3, L'<'}, {L"gt;", 3, L'>'},
+      {L"quot;", 5, L'"'}, {L"apos;", 5, L'\''},
+  };
+  for (const auto& entity : kEntities) {
+    if (wcsncmp(pstrText + 1, entity.name, entity.length) == 0) {
+      *pstrDest++ = entity.ch;
+      pstrText += entity.length + 1;
+      return;
+    }
+  }
+  *pstrDest++ = *pstrText++;
+}
+
+bool CMarkup::_Failed(LPCWSTR pstrError, LPCWSTR pstrLocation) {
+  const size_t cchMessage = sizeof(errorMessage) / sizeof(errorMessage[0]);
+  const size_t cchLocation = sizeof(errorLocation) / sizeof(errorLocation[0]);
+  wcsncpy(errorMessage, pstrError, cchMessage - 1);
+  errorMessage[cchMessage - 1] = L'\0';
+  if (pstrLocation != NULL) {
+    wcsncpy(errorLocation, pstrLocation, cchLocation - 1);
+    errorLocation[cchLocation - 1] = L'\0';
+  } else {
+    errorLocation[0] = L'\0';
+  }
+  return false;
+}
+
+}  // namespace SkinUI

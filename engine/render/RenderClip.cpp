@@ -1,0 +1,56 @@
+#include "engine/render/RenderClip.h"
+
+namespace SkinUI {
+
+CRenderClip::CRenderClip()
+    : clipRect(), clipDC(nullptr), clipRegion(nullptr), previousRegion(nullptr) {}
+
+CRenderClip::~CRenderClip() {
+  if (clipDC != nullptr && previousRegion != nullptr) ::SelectClipRgn(clipDC, previousRegion);
+  Release();
+}
+
+void CRenderClip::Release() {
+  if (clipRegion != nullptr) ::DeleteObject(clipRegion);
+  if (previousRegion != nullptr) ::DeleteObject(previousRegion);
+  clipRegion = nullptr;
+  previousRegion = nullptr;
+}
+
+void CRenderClip::Begin(HDC hDC, const RECT& rc, CRenderClip& clip) {
+  clip.Release();
+  RECT box = {};
+  ::GetClipBox(hDC, &box);
+  clip.previousRegion = ::CreateRectRgnIndirect(&box);
+  clip.clipDC = hDC;
+  clip.clipRect = rc;
+}
+
+void CRenderClip::GenerateClip(HDC hDC, RECT rc, CRenderClip& clip) {
+  Begin(hDC, rc, clip);
+  clip.clipRegion = ::CreateRectRgnIndirect(&rc);
+  if (clip.clipRegion != nullptr) ::ExtSelectClipRgn(hDC, clip.clipRegion, RGN_AND);
+}
+
+void CRenderClip::GenerateRoundClip(HDC hDC, RECT rc, RECT rcItem, int width, int height,
+                                    CRenderClip& clip) {
+  Begin(hDC, rc, clip);
+  clip.clipRegion = ::CreateRectRgnIndirect(&rc);
+  HRGN rounded = ::CreateRoundRectRgn(rcItem.left, rcItem.top, rcItem.right + 1, rcItem.bottom + 1,
+                                      width, height);
+  if (clip.clipRegion != nullptr && rounded != nullptr) {
+    ::CombineRgn(clip.clipRegion, clip.clipRegion, rounded, RGN_AND);
+  }
+  if (rounded != nullptr) ::DeleteObject(rounded);
+  if (clip.clipRegion != nullptr) ::ExtSelectClipRgn(hDC, clip.clipRegion, RGN_AND);
+}
+
+void CRenderClip::UseOldClipBegin(HDC hDC, CRenderClip& clip) {
+  ::SelectClipRgn(hDC, clip.previousRegion);
+}
+
+void CRenderClip::UseOldClipEnd(HDC hDC, CRenderClip& clip) {
+  ::SelectClipRgn(hDC, clip.clipRegion);
+}
+
+}  // namespace SkinUI

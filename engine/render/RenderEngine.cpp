@@ -1,0 +1,269 @@
+// Loading pictures: finding their bytes, decoding them and turning them into
+// premultiplied 32-bit DIB sections.
+#include "engine/render/RenderEngine.h"
+
+#include <gdiplus.h>
+#include <limits.h>
+#include <stdint.h>
+
+#include <memory>
+#include <new>
+
+#include "engine/markup/ZipArchive.h"
+#include "engine/render/DibSection.h"
+#include "engine/render/GdiObject.h"
+#include "engine/window/PaintManagerUI.h"
+
+#define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_ONLY_PSD
+#define STBI_ONLY_PIC
+#define STBI_MAX_DIMENSIONS 16384
+#define STB_IMAGE_IMPLEMENTATION
+#include "stb_image.h"
+
+namespace SkinUI {
+
+namespace {
+
+// Limits on what a picture may claim before anything is allocated for it. A skin picture
+// is a window background at most; a header that claims more is corrupt or hostile.
+const int kMaxImageSide = 16384;
+const int64_t kMaxImagePixels = 16 * 1024 * 1024;  // 64 MiB of pixels
+const DWORD kMaxEncodedBytes = 128 * 1024 * 1024;
+
+// The encoded bytes of one picture: owned when read from a file or an archive, borrowed
+// when they are a loaded Windows resource.
+class CEncodedBytes {
+ public:
+  const BYTE* Data() const { return m_owned ? m_owned.get() : m_borrowed; }
+  DWORD Size() const { return m_size; }
+  bool Empty() const { return m_size == 0; }
+
+  BYTE* Allocate(DWORD size) {
+    Clear();
+    if (size == 0 || size > kMaxEncodedBytes) return nullptr;
+    m_owned.reset(new (std::nothrow) BYTE[size]);
+    if (m_owned) m_size = size;
+    return m_owned.get();
+  }
+  void Borrow(const void* data, DWORD size) {
+    Clear();
+    if (data == nullptr || size == 0 || size > kMaxEncodedBytes) return;
+    m_borrowed = static_cast<const BYTE*>(data);
+    m_size = size;
+  }
+  void Clear() {
+    m_owned.reset();
+    m_borrowed = nullptr;
+    m_size = 0;
+  }
+
+ private:
+  std::unique_ptr<BYTE[]> m_owned;
+  const BYTE* m_borrowed = nullptr;
+  DWORD m_size = 0;
+};
+
+class CFileHandle {
+ public:
+  explicit CFileHandle(HANDLE handle) : m_handle(handle) {}
+  ~CFileHandle() {
+    if (m_handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_handle);
+  }
+  CFileHandle(const CFileHandle&) = delete;
+  CFileHandle& operator=(const CFileHandle&) = delete;
+  HANDLE Get() const { return m_handle; }
+
+ private:
+  HANDLE m_handle;
+};
+
+// A file read whole; an empty file or a short read gives nothing.
+void ReadWholeFile(LPCWSTR path, CEncodedBytes& bytes) {
+  CFileHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.Get() == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0 ||
+      size.QuadPart > kMaxEncodedBytes) {
+    return;
+  }
+  const DWORD length = static_cast<DWORD>(size.QuadPart);
+  BYTE* buffer = bytes.Allocate(length);
+  if (buffer == nullptr) return;
+  DWORD read = 0;
+  if (!::ReadFile(file.Get(), buffer, length, &read, nullptr) || read != length) bytes.Clear();
+}
+
+// The entry of that name in the resource archive (names compare ignoring case).
+void ReadArchiveEntry(LPCWSTR name, CEncodedBytes& bytes) {
+  HZIPARCHIVE archive = nullptr;
+  const bool cached = CPaintManagerUI::IsCachedResourceZip();
+  if (cached) {
+    archive = CPaintManagerUI::GetResourceZipHandle();
+  } else {
+    CSkinString path = CPaintManagerUI::GetResourcePath();
+    path += CPaintManagerUI::GetResourceZip();
+    archive = ZipArchiveOpen(const_cast<LPWSTR>(path.GetData()), 0, ZIP_SOURCE_FILE);
+  }
+  if (archive == nullptr) return;
+  int index = -1;
+  ZipArchiveEntry entry;
+  if (ZipArchiveFind(archive, name, true, &index, &entry) == ZIP_OK) {
+    BYTE* buffer = bytes.Allocate(entry.uncompressedSize);
+    if (buffer != nullptr) {
+      const ZIPRESULT result =
+          ZipArchiveExtract(archive, index, buffer, entry.uncompressedSize, ZIP_SOURCE_MEMORY);
+      if (result != ZIP_OK && result != ZIP_MORE) bytes.Clear();
+    }
+  }
+  if (!cached) ZipArchiveClose(archive);
+}
+
+void ReadResource(STRINGorID name, LPCWSTR type, CEncodedBytes& bytes) {
+  HINSTANCE module = CPaintManagerUI::GetResourceDll();
+  HRSRC resource = ::FindResourceW(module, name.m_lpstr, type);
+  if (resource == nullptr) return;
+  HGLOBAL loaded = ::LoadResource(module, resource);
+  if (loaded == nullptr) return;
+  // A loaded resource stays mapped with its module, so it is decoded where it lies.
+  bytes.Borrow(::LockResource(loaded), ::SizeofResource(module, resource));
+}
+
+bool IsSaneImageSize(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         static_cast<int64_t>(width) * height <= kMaxImagePixels;
+}
+
+struct StbPixelsDeleter {
+  void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+
+// Scoped start of GDI+ for code that may run while no label has GDI+ running.
+class CGdiplusSession {
+ public:
+  CGdiplusSession() {
+    Gdiplus::GdiplusStartupInput input;
+    m_started = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
+  }
+  ~CGdiplusSession() {
+    if (m_started) Gdiplus::GdiplusShutdown(m_token);
+  }
+  CGdiplusSession(const CGdiplusSession&) = delete;
+  CGdiplusSession& operator=(const CGdiplusSession&) = delete;
+  bool Started() const { return m_started; }
+
+ private:
+  ULONG_PTR m_token = 0;
+  bool m_started = false;
+};
+
+}  // namespace
+
+TImageInfo* CRenderEngine::LoadImage(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
+  if (bitmap.m_lpstr == nullptr) return nullptr;
+  CEncodedBytes bytes;
+  if (type != nullptr) {
+    ReadResource(bitmap, type, bytes);
+  } else if (!bitmap.IsId()) {
+    // An integer id names nothing in the resource folder or the archive.
+    if (CPaintManagerUI::GetResourceZip().IsEmpty()) {
+      CSkinString path = CPaintManagerUI::GetResourcePath();
+      path += bitmap.m_lpstr;
+      ReadWholeFile(path, bytes);
+    } else {
+      ReadArchiveEntry(bitmap.m_lpstr, bytes);
+    }
+  }
+  if (bytes.Empty() && !bitmap.IsId()) ReadWholeFile(bitmap.m_lpstr, bytes);
+  if (bytes.Empty()) return nullptr;
+  return LoadImageFromMemory(bytes.Data(), bytes.Size(), mask);
+}
+
+TImageInfo* CRenderEngine::LoadImageFromMemory(const void* data, size_t size, DWORD mask) {
+  if (data == nullptr || size == 0 || size > kMaxEncodedBytes) return nullptr;
+  const stbi_uc* encoded = static_cast<const stbi_uc*>(data);
+  const int length = static_cast<int>(size);
+  int width = 0, height = 0, channels = 0;
+  // The header is checked before anything is decoded, so a picture claiming absurd
+  // dimensions never gets a buffer.
+  if (!stbi_info_from_memory(encoded, length, &width, &height, &channels) ||
+      !IsSaneImageSize(width, height)) {
+    return nullptr;
+  }
+  std::unique_ptr<stbi_uc, StbPixelsDeleter> pixels(
+      stbi_load_from_memory(encoded, length, &width, &height, &channels, 4));
+  if (!pixels || !IsSaneImageSize(width, height)) return nullptr;
+
+  void* bits = nullptr;
+  CGdiObject<HBITMAP> dib(CreateDibSection32(nullptr, width, height, &bits));
+  if (!dib) return nullptr;
+
+  // One pass straight into the section: premultiply, then apply the colour key to the
+  // premultiplied value.
+  bool hasAlpha = false;
+  const stbi_uc* source = pixels.get();
+  DWORD* target = static_cast<DWORD*>(bits);
+  const size_t count = static_cast<size_t>(width) * height;
+  for (size_t i = 0; i < count; ++i, source += 4) {
+    const DWORD r = source[0], g = source[1], b = source[2], a = source[3];
+    DWORD pixel;
+    if (a == 255) {
+      pixel = 0xFF000000u | (r << 16) | (g << 8) | b;
+    } else {
+      pixel = (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+      hasAlpha = true;
+    }
+    if (pixel == mask) {
+      pixel = 0;
+      hasAlpha = true;
+    }
+    target[i] = pixel;
+  }
+
+  TImageInfo* image = new TImageInfo;
+  image->bitmap = dib.Release();
+  image->width = width;
+  image->height = height;
+  image->hasAlpha = hasAlpha;
+  return image;
+}
+
+TImageInfo* CRenderEngine::LoadImageFromHICON(HICON hIcon) {
+  if (hIcon == nullptr) return nullptr;
+  CGdiplusSession gdiplus;
+  if (!gdiplus.Started()) return nullptr;
+  Gdiplus::GpBitmap* picture = nullptr;
+  if (Gdiplus::DllExports::GdipCreateBitmapFromHICON(hIcon, &picture) != Gdiplus::Ok ||
+      picture == nullptr) {
+    return nullptr;
+  }
+  HBITMAP hBitmap = nullptr;
+  UINT width = 0, height = 0;
+  const bool converted = Gdiplus::DllExports::GdipCreateHBITMAPFromBitmap(
+                             picture, &hBitmap, 0xFF000000) == Gdiplus::Ok;
+  Gdiplus::DllExports::GdipGetImageWidth(picture, &width);
+  Gdiplus::DllExports::GdipGetImageHeight(picture, &height);
+  Gdiplus::DllExports::GdipDisposeImage(picture);
+  CGdiObject<HBITMAP> owned(hBitmap);
+  if (!converted || !owned) return nullptr;
+
+  TImageInfo* image = new TImageInfo;
+  image->bitmap = owned.Release();
+  image->width = static_cast<int>(width);
+  image->height = static_cast<int>(height);
+  image->hasAlpha = false;
+  return image;
+}
+
+void CRenderEngine::FreeImage(TImageInfo* image) {
+  if (image == nullptr) return;
+  if (image->bitmap != nullptr) ::DeleteObject(image->bitmap);
+  delete image;
+}
+
+}  // namespace SkinUI

@@ -1,0 +1,255 @@
+// Drawing pictures: image descriptions, nine-grid bitmap parts and the software blend.
+#include <algorithm>
+
+#include "engine/render/BlendRoutines.h"
+#include "engine/render/DibSection.h"
+#include "engine/render/GdiObject.h"
+#include "engine/render/ImageDescription.h"
+#include "engine/render/MemoryDC.h"
+#include "engine/render/ObjectSelection.h"
+#include "engine/render/RenderEngine.h"
+#include "engine/window/PaintManagerUI.h"
+
+namespace SkinUI {
+
+namespace {
+
+int Width(const RECT& rc) { return rc.right - rc.left; }
+int Height(const RECT& rc) { return rc.bottom - rc.top; }
+
+bool Touches(const RECT& a, const RECT& b) {
+  RECT common;
+  return ::IntersectRect(&common, &a, &b) != FALSE;
+}
+
+// One picture of a description, drawn from the reader's state.
+void DrawDescribedImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcPaint,
+                        const CImageDescription& state) {
+  if (state.imageName.IsEmpty()) return;
+  const TImageInfo* image = pManager->GetImageEx(
+      state.imageName, state.resourceType.IsEmpty() ? nullptr : state.resourceType.GetData(),
+      state.mask);
+  if (image == nullptr) return;
+  RECT source = state.source;
+  if (source.left == 0 && source.top == 0 && source.right == 0 && source.bottom == 0) {
+    source.right = image->width;
+    source.bottom = image->height;
+  }
+  if (source.right > image->width) source.right = image->width;
+  if (source.bottom > image->height) source.bottom = image->height;
+  if (!Touches(state.dest, state.item) || !Touches(state.dest, rcPaint)) return;
+  CRenderEngine::DrawImage(hDC, image->bitmap, state.dest, rcPaint, source, state.corners,
+                           image->hasAlpha, state.fade, state.hole, state.xtiled, state.ytiled);
+}
+
+// Draws the pieces of one DrawImage call, either all blended or all copied.
+class CPieceDrawer {
+ public:
+  CPieceDrawer(HDC target, HDC source, const RECT& rcPaint, bool blended, BYTE fade)
+      : m_target(target), m_source(source), m_paint(rcPaint), m_blended(blended) {
+    m_blend.BlendOp = AC_SRC_OVER;
+    m_blend.BlendFlags = 0;
+    m_blend.SourceConstantAlpha = fade;
+    m_blend.AlphaFormat = AC_SRC_ALPHA;
+    m_alphaBlend = GetBlendRoutines().alphaBlend;
+  }
+
+  // A piece whose destination misses the paint rectangle is skipped; one that touches it
+  // is drawn whole and left to the device context's clip region.
+  void Draw(int x, int y, int width, int height, int sx, int sy, int sw, int sh,
+            bool unscaledCopy = false) const {
+    const RECT piece = {x, y, x + width, y + height};
+    if (!Touches(piece, m_paint)) return;
+    if (m_blended) {
+      m_alphaBlend(m_target, x, y, width, height, m_source, sx, sy, sw, sh, m_blend);
+    } else if (unscaledCopy) {
+      ::BitBlt(m_target, x, y, width, height, m_source, sx, sy, SRCCOPY);
+    } else {
+      ::StretchBlt(m_target, x, y, width, height, m_source, sx, sy, sw, sh, SRCCOPY);
+    }
+  }
+
+  // The middle cell M from the source middle (sx, sy, sw, sh), stretched or tiled. Tiles
+  // are cut, never scaled, in the tiled direction; rows and columns that cannot touch the
+  // paint rectangle are not visited.
+  void DrawMiddle(const RECT& m, int sx, int sy, int sw, int sh, bool xtiled, bool ytiled) const {
+    if (!Touches(m, m_paint)) return;
+    if (!xtiled && !ytiled) {
+      Draw(m.left, m.top, Width(m), Height(m), sx, sy, sw, sh);
+      return;
+    }
+    if ((xtiled && sw <= 0) || (ytiled && sh <= 0)) return;
+    const int stepX = xtiled ? sw : Width(m);
+    const int stepY = ytiled ? sh : Height(m);
+    const int firstX = FirstTile(m.left, stepX, m_paint.left);
+    const int firstY = FirstTile(m.top, stepY, m_paint.top);
+    for (int y = firstY; y < m.bottom && y < m_paint.bottom; y += stepY) {
+      const int th = std::min<int>(stepY, m.bottom - y);
+      for (int x = firstX; x < m.right && x < m_paint.right; x += stepX) {
+        const int tw = std::min<int>(stepX, m.right - x);
+        if (xtiled && ytiled) {
+          Draw(x, y, tw, th, sx, sy, tw, th, true);
+        } else if (xtiled) {
+          Draw(x, y, tw, th, sx, sy, tw, sh);
+        } else {
+          Draw(x, y, tw, th, sx, sy, sw, th);
+        }
+      }
+    }
+  }
+
+ private:
+  // The origin of the first tile that reaches `paintStart`.
+  static int FirstTile(int origin, int step, int paintStart) {
+    if (paintStart <= origin) return origin;
+    return origin + ((paintStart - origin) / step) * step;
+  }
+
+  HDC m_target;
+  HDC m_source;
+  RECT m_paint;
+  bool m_blended;
+  BLENDFUNCTION m_blend;
+  LPALPHABLEND m_alphaBlend;
+};
+
+}  // namespace
+
+bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
+                                    const RECT& rcPaint, LPCWSTR pStrImage, LPCWSTR pStrModify) {
+  if (pManager == nullptr || hDC == nullptr) return false;
+  CImageDescription state(pStrImage, rcItem);
+  const CImageDescription::DrawCallback draw = [&](const CImageDescription& pending) {
+    DrawDescribedImage(hDC, pManager, rcPaint, pending);
+  };
+  state.Read(pStrImage, draw);
+  state.Read(pStrModify, draw);
+  draw(state);
+  return true;
+}
+
+void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint,
+                              const RECT& rcBmpPart, const RECT& rcCorners, bool alphaChannel,
+                              BYTE uFade, bool hole, bool xtiled, bool ytiled) {
+  if (hDC == nullptr || hBitmap == nullptr) return;
+  CMemoryDC clone(hDC);
+  if (!clone) return;
+  CObjectSelection selection(clone.Get(), hBitmap);
+  if (!selection.Succeeded()) return;
+  ::SetStretchBltMode(hDC, HALFTONE);
+
+  const RECT& d = rc;
+  const RECT& s = rcBmpPart;
+  const int cl = rcCorners.left, ct = rcCorners.top, cr = rcCorners.right, cb = rcCorners.bottom;
+  const bool blended = alphaChannel || uFade < 255;
+
+  if (!blended && Width(d) == Width(s) && Height(d) == Height(s) && cl == 0 && ct == 0 && cr == 0 &&
+      cb == 0) {
+    RECT part;
+    if (::IntersectRect(&part, &d, &rcPaint)) {
+      ::BitBlt(hDC, part.left, part.top, Width(part), Height(part), clone.Get(),
+               s.left + part.left - d.left, s.top + part.top - d.top, SRCCOPY);
+    }
+    return;
+  }
+
+  const CPieceDrawer pieces(hDC, clone.Get(), rcPaint, blended, uFade);
+  const int dw = Width(d) - cl - cr, dh = Height(d) - ct - cb;
+  const int sw = Width(s) - cl - cr, sh = Height(s) - ct - cb;
+  if (!hole) {
+    const RECT middle = {d.left + cl, d.top + ct, d.right - cr, d.bottom - cb};
+    pieces.DrawMiddle(middle, s.left + cl, s.top + ct, sw, sh, xtiled, ytiled);
+  }
+  if (cl > 0 && ct > 0) pieces.Draw(d.left, d.top, cl, ct, s.left, s.top, cl, ct);
+  if (ct > 0) pieces.Draw(d.left + cl, d.top, dw, ct, s.left + cl, s.top, sw, ct);
+  if (cr > 0 && ct > 0) pieces.Draw(d.right - cr, d.top, cr, ct, s.right - cr, s.top, cr, ct);
+  if (cl > 0) pieces.Draw(d.left, d.top + ct, cl, dh, s.left, s.top + ct, cl, sh);
+  if (cr > 0) pieces.Draw(d.right - cr, d.top + ct, cr, dh, s.right - cr, s.top + ct, cr, sh);
+  if (cl > 0 && cb > 0) {
+    pieces.Draw(d.left, d.bottom - cb, cl, cb, s.left, s.bottom - cb, cl, cb);
+  }
+  if (cb > 0) pieces.Draw(d.left + cl, d.bottom - cb, dw, cb, s.left + cl, s.bottom - cb, sw, cb);
+  if (cr > 0 && cb > 0) {
+    pieces.Draw(d.right - cr, d.bottom - cb, cr, cb, s.right - cr, s.bottom - cb, cr, cb);
+  }
+}
+
+namespace {
+
+// A 32-bit top-down DIB section selected into its own memory context.
+class CPixelSurface {
+ public:
+  CPixelSurface(HDC compatibleWith, int width, int height) : m_dc(compatibleWith) {
+    void* bits = nullptr;
+    if (m_dc) m_bitmap.Reset(CreateDibSection32(m_dc.Get(), width, height, &bits));
+    if (m_bitmap && bits != nullptr) {
+      m_previous = ::SelectObject(m_dc.Get(), m_bitmap.Get());
+      m_bits = static_cast<DWORD*>(bits);
+    }
+  }
+  ~CPixelSurface() {
+    if (m_previous != nullptr) ::SelectObject(m_dc.Get(), m_previous);
+  }
+  CPixelSurface(const CPixelSurface&) = delete;
+  CPixelSurface& operator=(const CPixelSurface&) = delete;
+
+  bool Ok() const { return m_bits != nullptr && m_previous != nullptr; }
+  HDC DC() const { return m_dc.Get(); }
+  DWORD* Bits() const { return m_bits; }
+
+ private:
+  CMemoryDC m_dc;
+  CGdiObject<HBITMAP> m_bitmap;
+  HGDIOBJ m_previous = nullptr;
+  DWORD* m_bits = nullptr;
+};
+
+// One channel of premultiplied source-over: source scaled by the constant alpha plus the
+// destination scaled by what the source leaves (`remaining` out of 65025).
+inline DWORD BlendChannel(DWORD source, DWORD destination, DWORD constant, DWORD remaining) {
+  const DWORD value = (source * constant * 255 + destination * remaining + 32512) / 65025;
+  return value > 255 ? 255 : value;
+}
+
+}  // namespace
+
+BOOL WINAPI CRenderEngine::SoftwareAlphaBlend(HDC hDC, int nDestX, int nDestY, int nDestWidth,
+                                              int nDestHeight, HDC hSrcDC, int nSrcX, int nSrcY,
+                                              int wSrc, int hSrc, BLENDFUNCTION ftn) {
+  if (hDC == nullptr || hSrcDC == nullptr || nDestWidth <= 0 || nDestHeight <= 0 || wSrc <= 0 ||
+      hSrc <= 0) {
+    return FALSE;
+  }
+  CPixelSurface source(hDC, nDestWidth, nDestHeight);
+  CPixelSurface destination(hDC, nDestWidth, nDestHeight);
+  if (!source.Ok() || !destination.Ok()) return FALSE;
+  // Pixels are dropped or repeated, never mixed, so the source stays premultiplied.
+  ::SetStretchBltMode(source.DC(), COLORONCOLOR);
+  ::StretchBlt(source.DC(), 0, 0, nDestWidth, nDestHeight, hSrcDC, nSrcX, nSrcY, wSrc, hSrc,
+               SRCCOPY);
+  ::BitBlt(destination.DC(), 0, 0, nDestWidth, nDestHeight, hDC, nDestX, nDestY, SRCCOPY);
+  ::GdiFlush();
+
+  const DWORD constant = ftn.SourceConstantAlpha;
+  const bool perPixel = (ftn.AlphaFormat & AC_SRC_ALPHA) != 0;
+  const size_t count = static_cast<size_t>(nDestWidth) * nDestHeight;
+  const DWORD* src = source.Bits();
+  DWORD* dst = destination.Bits();
+  for (size_t i = 0; i < count; ++i) {
+    const DWORD s = src[i];
+    const DWORD d = dst[i];
+    const DWORD alpha = perPixel ? (s >> 24) : 255;
+    const DWORD remaining = 65025 - alpha * constant;
+    if (remaining == 65025) continue;  // the source leaves the destination as it is
+    DWORD result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      result |= BlendChannel((s >> shift) & 0xFF, (d >> shift) & 0xFF, constant, remaining)
+                << shift;
+    }
+    dst[i] = result;
+  }
+  ::BitBlt(hDC, nDestX, nDestY, nDestWidth, nDestHeight, destination.DC(), 0, 0, SRCCOPY);
+  return TRUE;
+}
+
+}  // namespace SkinUI

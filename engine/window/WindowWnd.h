@@ -1,0 +1,79 @@
+// Ties one object to one native window: registers the window class (or a superclass of an
+// existing system class), creates the window or subclasses an existing one, routes every
+// message of the window to the object's HandleMessage and tells the object when the window
+// is gone (OnFinalMessage), where a heap-allocated frame may delete itself.
+//
+// Binding states of one object:
+//
+//   state        | hwnd    | oldWndProc            | subclassed | messages reach HandleMessage
+//   -------------+---------+-----------------------+------------+-----------------------------
+//   unbound      | null    | DefWindowProcW        | false      | no
+//   created      | window  | DefWindowProcW        | false      | yes, from WM_NCCREATE on
+//   superclassed | window  | system class's proc   | false      | yes, from WM_NCCREATE on
+//   subclassed   | window  | window's previous proc| true       | yes, from Subclass on
+//   unsubclassed | window  | DefWindowProcW        | false      | no (the window's own proc)
+//
+// WM_NCDESTROY of a bound window returns the object to "unbound" before OnFinalMessage.
+#pragma once
+
+#include "engine/core/SkinDefs.h"
+
+namespace SkinUI {
+
+class SKINUI_API CWindowWnd {
+ public:
+  CWindowWnd();
+
+  HWND GetHWND() const;
+  operator HWND() const;
+
+  bool RegisterWindowClass();
+  bool RegisterSuperclass();
+
+  HWND Create(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle, DWORD dwExStyle,
+              int x = CW_USEDEFAULT, int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT,
+              int cy = CW_USEDEFAULT, HMENU hMenu = NULL);
+  HWND Create(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle, DWORD dwExStyle, const RECT rc,
+              HMENU hMenu = NULL);
+  HWND CreateSkinWindow(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle, DWORD dwExStyle);
+  HWND Subclass(HWND hWnd);
+  void Unsubclass();
+
+  void ShowWindow(bool bShow = true, bool bTakeFocus = true);
+  UINT ShowModal();
+  void Close(UINT nRet = IDOK);
+  void CenterWindow();
+  void SetIcon(UINT nRes);
+
+  // Named after the wide functions because <windows.h> turns SendMessage and PostMessage
+  // into macros.
+  LRESULT SendMessageW(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
+  LRESULT PostMessageW(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
+  void ResizeClient(int cx = -1, int cy = -1);
+
+ protected:
+  // Not virtual: a frame is deleted through its own type (usually by itself in
+  // OnFinalMessage). Protected so that deleting one through this base does not compile.
+  ~CWindowWnd() = default;
+
+  virtual LPCWSTR GetWindowClass() const = 0;
+  virtual LPCWSTR GetSuperClassName() const;
+  virtual UINT GetClassStyle() const;
+  virtual LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  virtual void OnFinalMessage(HWND hWnd);
+
+  static LRESULT CALLBACK __WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK __ControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+  HWND hwnd;
+  WNDPROC oldWndProc;
+  bool subclassed;
+
+ private:
+  // The common body of both window procedures; they differ only in where the window keeps
+  // its object (user-data slot or window property).
+  static LRESULT RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                              bool inProperty);
+};
+
+}  // namespace SkinUI

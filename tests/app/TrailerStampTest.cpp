@@ -1,0 +1,98 @@
+#include "app/TrailerStamp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/SyntheticPe.h"
+
+namespace {
+
+using Addresses = std::vector<std::wstring>;
+
+TEST(ComposeTrailer, JoinsAddressesSoThatTheClientSeesThem) {
+  struct Case {
+    Addresses addresses;
+    std::string trailer;
+  };
+  const Case cases[] = {
+      {{L"http://a/login"}, "http://a/login|"},
+      {{L"http://a/login", L"http://a/help"}, "http://a/login|http://a/help"},
+      {{L"http://a/%E4%B8%AD?x=1&y=2"}, "http://a/%E4%B8%AD?x=1&y=2|"},
+      {{std::wstring(255, L'a')}, std::string(255, 'a') + "|"},  // exactly 256 bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trailer);
+    std::string trailer;
+    std::wstring error;
+    ASSERT_TRUE(ComposeTrailer(c.addresses, trailer, error)) << error.c_str();
+    EXPECT_EQ(c.trailer, trailer);
+  }
+}
+
+TEST(ComposeTrailer, RefusesWhatTheClientWouldMisread) {
+  struct Case {
+    const char* name;
+    Addresses addresses;
+    const wchar_t* says;
+  };
+  const Case cases[] = {
+      {"nothing", {}, L"no address"},
+      {"empty login", {L""}, L"login page address is empty"},
+      {"empty service", {L"http://a/", L""}, L"customer-service address is empty"},
+      {"separator in login", {L"http://a/?x=|"}, L"contains \"|\""},
+      {"separator in service", {L"http://a/", L"b|c"},
+       L"customer-service address contains \"|\""},
+      {"zero", {std::wstring(L"http://a/\0x", 11)}, L"contains a zero"},
+      {"non-ASCII", {L"http://a/\x4E2D"}, L"U+4E2D"},
+      {"257 bytes with one address", {std::wstring(256, L'a')}, L"257 bytes"},
+      {"257 bytes with two", {std::wstring(128, L'a'), std::wstring(128, L'b')}, L"257 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string trailer = "untouched";
+    std::wstring error;
+    EXPECT_FALSE(ComposeTrailer(c.addresses, trailer, error));
+    EXPECT_NE(std::wstring::npos, error.find(c.says)) << std::string(error.begin(), error.end());
+    EXPECT_EQ("untouched", trailer);
+  }
+}
+
+TEST(ReplaceTrailer, PutsTheTrailerInPlaceOfTheOldOne) {
+  const std::string image = testpe::MakeImage(testpe::kPe32PlusOptionalHeader, {{0x400, 0x200}});
+  ASSERT_EQ(0x600u, image.size());
+  for (const std::string& old :
+       {std::string(), std::string("http://old/|"), std::string(1000, 'z')}) {
+    SCOPED_TRACE(old.size());
+    std::string stamped;
+    std::wstring error;
+    ASSERT_TRUE(ReplaceTrailer(image + old, "http://new/|", stamped, error));
+    EXPECT_EQ(image + "http://new/|", stamped);
+  }
+}
+
+TEST(ReplaceTrailer, RefusesFilesThatAreNotWholeExecutables) {
+  const std::string image = testpe::MakeImage(testpe::kPe32OptionalHeader, {{0x400, 0x200}});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const wchar_t* says;
+  };
+  const Case cases[] = {
+      {"text file", "http://a/|", L"no \"MZ\""},
+      {"no PE signature", image.substr(0, 0x80) + std::string(0x100, 'x'), L"no PE signature"},
+      {"section table cut", image.substr(0, 0x80 + 24 + 224 + 20), L"section table"},
+      {"section data cut", image.substr(0, 0x500), L"cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string stamped = "untouched";
+    std::wstring error;
+    EXPECT_FALSE(ReplaceTrailer(c.bytes, "a|", stamped, error));
+    EXPECT_NE(std::wstring::npos, error.find(c.says)) << std::string(error.begin(), error.end());
+    EXPECT_EQ("untouched", stamped);
+  }
+}
+
+}  // namespace

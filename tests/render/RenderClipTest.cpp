@@ -1,0 +1,84 @@
+// Scoped clip regions: narrowing, nesting, stepping out and back, rounded clips.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/render/RenderClip.h"
+#include "engine/render/RenderEngine.h"
+
+using rendertest::CDibCanvas;
+using SkinUI::CRenderClip;
+using SkinUI::CRenderEngine;
+
+namespace {
+
+const DWORD kPaper = 0xFF000000;
+const DWORD kPaint = 0xFFFFFFFF;
+const RECT kAll = {0, 0, 40, 40};
+
+// Fills the whole canvas through the clip and answers what changed.
+RECT Painted(CDibCanvas& canvas) {
+  canvas.Fill(kPaper);
+  CRenderEngine::DrawColor(canvas.DC(), kAll, kPaint);
+  return canvas.InkBounds(kPaper);
+}
+
+bool Same(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+
+TEST(RenderClip, NarrowsAndRestoresTheClip) {
+  CDibCanvas canvas(40, 40);
+  const RECT inner = {5, 6, 20, 30};
+  {
+    CRenderClip clip;
+    CRenderClip::GenerateClip(canvas.DC(), inner, clip);
+    EXPECT_TRUE(Same(clip.clipRect, inner));
+    EXPECT_EQ(clip.clipDC, canvas.DC());
+    EXPECT_TRUE(Same(Painted(canvas), inner));
+  }
+  EXPECT_TRUE(Same(Painted(canvas), kAll));
+}
+
+TEST(RenderClip, NestedClipsIntersectAndUnwindByScope) {
+  CDibCanvas canvas(40, 40);
+  const RECT outer = {0, 0, 20, 20}, inner = {10, 10, 30, 30};
+  const RECT both = {10, 10, 20, 20};
+  CRenderClip outerClip;
+  CRenderClip::GenerateClip(canvas.DC(), outer, outerClip);
+  {
+    CRenderClip innerClip;
+    CRenderClip::GenerateClip(canvas.DC(), inner, innerClip);
+    EXPECT_TRUE(Same(Painted(canvas), both));
+    // Stepping out gives the outer clip back; stepping in again gives the inner
+    // rectangle alone, no longer cut by the outer clip.
+    CRenderClip::UseOldClipBegin(canvas.DC(), innerClip);
+    EXPECT_TRUE(Same(Painted(canvas), outer));
+    CRenderClip::UseOldClipEnd(canvas.DC(), innerClip);
+    EXPECT_TRUE(Same(Painted(canvas), inner));
+  }
+  EXPECT_TRUE(Same(Painted(canvas), outer));
+}
+
+TEST(RenderClip, RoundClipCutsTheCorners) {
+  CDibCanvas canvas(40, 40);
+  const RECT item = {0, 0, 39, 39};
+  {
+    CRenderClip clip;
+    CRenderClip::GenerateRoundClip(canvas.DC(), kAll, item, 20, 20, clip);
+    Painted(canvas);
+    EXPECT_EQ(canvas.Pixel(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(canvas.Pixel(39, 39) & 0xFFFFFF, 0u);
+    EXPECT_EQ(canvas.Pixel(20, 20) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(canvas.Pixel(20, 0) & 0xFFFFFF, 0xFFFFFFu);
+    // The rounded region reaches the item's last column and row.
+    EXPECT_EQ(canvas.Pixel(38, 20) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(canvas.Pixel(20, 38) & 0xFFFFFF, 0xFFFFFFu);
+  }
+  EXPECT_TRUE(Same(Painted(canvas), kAll));
+}
+
+TEST(RenderClip, AnUnusedClipChangesNothing) {
+  CDibCanvas canvas(40, 40);
+  { CRenderClip clip; }
+  EXPECT_TRUE(Same(Painted(canvas), kAll));
+}
+
+}  // namespace
