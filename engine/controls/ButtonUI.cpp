@@ -9,12 +9,6 @@
 
 namespace SkinUI {
 
-namespace {
-
-bool IsMouseEvent(int type) { return type > EVENT_MOUSE_BEGIN && type < EVENT_MOUSE_END; }
-
-}  // namespace
-
 CButtonUI::CButtonUI()
     : m_uButtonState(0),
       m_dwHotBkColor(0),
@@ -52,7 +46,7 @@ void CButtonUI::SetEnabled(bool bEnable) {
 UINT CButtonUI::GetButtonState() const { return m_uButtonState; }
 
 void CButtonUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
+  if (!IsMouseEnabled() && IsMouseEventType(event.type)) {
     if (m_pParent != NULL) {
       m_pParent->DoEvent(event);
     } else {

@@ -11,8 +11,6 @@ namespace SkinUI {
 
 namespace {
 
-bool IsMouseEvent(int type) { return type > EVENT_MOUSE_BEGIN && type < EVENT_MOUSE_END; }
-
 bool Meets(const RECT& a, const RECT& b) {
   RECT common;
   return ::IntersectRect(&common, &a, &b) != FALSE;
@@ -195,7 +193,7 @@ int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
 // ---------------------------------------------------------------- events
 
 void CContainerUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
+  if (!IsMouseEnabled() && IsMouseEventType(event.type)) {
     if (m_pParent != NULL) {
       m_pParent->DoEvent(event);
     } else {
@@ -203,14 +201,8 @@ void CContainerUI::DoEvent(TEventUI& event) {
     }
     return;
   }
-  if (event.type == EVENT_SETFOCUS) {
-    m_bFocused = true;
-    return;
-  }
-  if (event.type == EVENT_KILLFOCUS) {
-    m_bFocused = false;
-    return;
-  }
+  // Focus moves set the flag without a repaint.
+  if (TrackFocus(event)) return;
   const bool vertical = m_pVerticalScrollBar != NULL && m_pVerticalScrollBar->IsVisible() &&
                         m_pVerticalScrollBar->IsEnabled();
   const bool horizontal = m_pHorizontalScrollBar != NULL &&

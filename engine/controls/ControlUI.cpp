@@ -372,11 +372,8 @@ void CControlUI::DoEvent(TEventUI& event) {
       ::SetCursor(::LoadCursorW(NULL, IDC_ARROW));
       return;
     case EVENT_SETFOCUS:
-      m_bFocused = true;
-      Invalidate();
-      return;
     case EVENT_KILLFOCUS:
-      m_bFocused = false;
+      TrackFocus(event);
       Invalidate();
       return;
     case EVENT_TIMER:
@@ -395,6 +392,12 @@ void CControlUI::DoEvent(TEventUI& event) {
   }
   // Bubbled events skip the parent's onEvent delegates, which saw only its own events.
   if (m_pParent != NULL) m_pParent->DoEvent(event);
+}
+
+bool CControlUI::TrackFocus(const TEventUI& event) {
+  if (event.type != EVENT_SETFOCUS && event.type != EVENT_KILLFOCUS) return false;
+  m_bFocused = event.type == EVENT_SETFOCUS;
+  return true;
 }
 
 // ---------------------------------------------------------------- attributes

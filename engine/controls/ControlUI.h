@@ -160,6 +160,10 @@ class SKINUI_API CControlUI {
   CEventSource onNotify;
 
  protected:
+  // Set-focus and kill-focus set and clear the focused flag, nothing more; true when the
+  // event was one of the two.
+  bool TrackFocus(const TEventUI& event);
+
   CPaintManagerUI* m_pManager;
   CControlUI* m_pParent;
   CSkinString m_sVirtualWnd;

@@ -143,14 +143,8 @@ SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
 }
 
 void CLabelUI::DoEvent(TEventUI& event) {
-  if (event.type == EVENT_SETFOCUS) {
-    m_bFocused = true;
-    return;
-  }
-  if (event.type == EVENT_KILLFOCUS) {
-    m_bFocused = false;
-    return;
-  }
+  // Focus moves set the flag without a repaint.
+  if (TrackFocus(event)) return;
   CControlUI::DoEvent(event);
 }
 

@@ -1,7 +1,10 @@
 #include "engine/controls/LayoutSeparator.h"
 
+#include <wchar.h>
+
 #include <algorithm>
 
+#include "engine/controls/AttributeValues.h"
 #include "engine/controls/ControlUI.h"
 #include "engine/core/SkinRect.h"
 #include "engine/render/RenderEngine.h"
@@ -132,6 +135,21 @@ bool CLayoutSeparator::DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlon
 void CLayoutSeparator::DoPostPaint(HDC hDC) const {
   if (!IsDragging() || immMode) return;
   CRenderEngine::DrawColor(hDC, GetThumbRect(newPos, true), kDragBandColor);
+}
+
+UINT CLayoutSeparator::GetControlFlags(const CControlUI& layout) const {
+  return layout.IsEnabled() && size != 0 ? static_cast<UINT>(CTRLFLAG_SETCURSOR) : 0;
+}
+
+bool CLayoutSeparator::SetAttribute(CControlUI& layout, LPCWSTR pstrName, LPCWSTR pstrValue) {
+  if (wcscmp(pstrName, m_vertical ? L"sepheight" : L"sepwidth") == 0) {
+    size = ParseAttributeInt(pstrValue);
+  } else if (wcscmp(pstrName, L"sepimm") == 0) {
+    SetImmMode(layout, ParseAttributeBool(pstrValue));
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void CLayoutSeparator::SetImmMode(CControlUI& layout, bool bImmediately) {

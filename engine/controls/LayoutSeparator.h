@@ -37,6 +37,13 @@ class CLayoutSeparator {
   bool IsImmMode() const;
   bool IsDragging() const;
 
+  // CTRLFLAG_SETCURSOR while `layout` is enabled and has a band, else 0.
+  UINT GetControlFlags(const CControlUI& layout) const;
+
+  // Takes the separator's attributes of `layout`: its size ("sepheight" for the vertical
+  // band, "sepwidth" for the horizontal one) and "sepimm"; false for any other name.
+  bool SetAttribute(CControlUI& layout, LPCWSTR pstrName, LPCWSTR pstrValue);
+
   int size;         // 0: no separator
   UINT dragState;   // STATE_CAPTURED while a drag is in progress
   POINT lastMouse;

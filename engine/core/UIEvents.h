@@ -38,6 +38,11 @@ enum EventTypeUI {
   EVENT_LAST,
 };
 
+// The mouse events lie strictly between the two mouse markers.
+inline bool IsMouseEventType(int type) {
+  return type > EVENT_MOUSE_BEGIN && type < EVENT_MOUSE_END;
+}
+
 // Search flags of FindControl.
 enum : UINT {
   FIND_ALL = 0x00000000,

@@ -4,6 +4,7 @@ tests/wintool.exe (which reads window texts that X tools cannot)."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -40,7 +41,16 @@ class Window:
 
 
 def windows():
-    out = run_windows([WINTOOL, 'list']).stdout.decode('utf-8', 'replace')
+    # A Wine process now and then stalls on its way in or out; listing again is harmless,
+    # and a test waiting for a window must not fail on that.
+    for attempt in range(3):
+        try:
+            out = run_windows([WINTOOL, 'list'], timeout=15).stdout.decode('utf-8', 'replace')
+            break
+        except subprocess.TimeoutExpired:
+            print(f'wintool list stalled (attempt {attempt + 1})', file=sys.stderr)
+    else:
+        raise AssertionError('wintool list stalled three times')
     return [Window(line) for line in out.splitlines() if line.strip()]
 
 

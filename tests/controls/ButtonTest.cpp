@@ -11,10 +11,10 @@
 #include "engine/window/FontInfo.h"
 
 using SkinUI::CButtonUI;
-using controlstest::Canvas;
 using controlstest::ManagerWindow;
 using controlstest::Rect;
 using controlstest::Recorder;
+using testsupport::CDibCanvas;
 
 namespace {
 
@@ -24,6 +24,7 @@ const DWORD kPushed = 0x0000FF;    // blue part
 const DWORD kDisabled = 0xFFFF00;  // a picture of its own
 const DWORD kFocused = 0x00FFFF;
 const DWORD kHotFill = 0x808080;
+const DWORD kPaper = 0xFFFFFF;
 
 // A 30x30 button at (50, 50) in a 200x200 window, its state pictures cut from one strip.
 class ButtonTest : public ::testing::Test {
@@ -47,9 +48,9 @@ class ButtonTest : public ::testing::Test {
 
   // The colour the button shows in the middle of its picture.
   DWORD Shown() {
-    Canvas canvas(200, 200);
-    root->DoPaint(canvas.dc(), canvas.bounds());
-    return canvas.Pixel(65, 65);
+    CDibCanvas canvas(200, 200, kPaper);
+    root->DoPaint(canvas.DC(), canvas.Bounds());
+    return canvas.Color(65, 65);
   }
 
   ManagerWindow window{200, 200};
@@ -155,16 +156,16 @@ TEST_F(ButtonTest, FocusedPictureAndHotFill) {
 TEST_F(ButtonTest, ForeImageIsDrawnOverTheStatePicture) {
   controlstest::AddStripImage(window.manager(), L"dot", {0x123456}, 10, 10);
   button->SetForeImage(L"file='dot' dest='0,0,10,10'");
-  Canvas canvas(200, 200);
-  root->DoPaint(canvas.dc(), canvas.bounds());
-  EXPECT_EQ(0x123456u, canvas.Pixel(52, 52));
-  EXPECT_EQ(kNormal, canvas.Pixel(70, 70));
+  CDibCanvas canvas(200, 200, kPaper);
+  root->DoPaint(canvas.DC(), canvas.Bounds());
+  EXPECT_EQ(0x123456u, canvas.Color(52, 52));
+  EXPECT_EQ(kNormal, canvas.Color(70, 70));
   button->SetHotForeImage(L"file='dot' dest='20,20,30,30'");
   window.MouseMove(60, 60);
-  Canvas hot(200, 200);
-  root->DoPaint(hot.dc(), hot.bounds());
-  EXPECT_EQ(kHot, hot.Pixel(52, 52)) << "the hot fore picture replaces the fore picture";
-  EXPECT_EQ(0x123456u, hot.Pixel(75, 75));
+  CDibCanvas hot(200, 200, kPaper);
+  root->DoPaint(hot.DC(), hot.Bounds());
+  EXPECT_EQ(kHot, hot.Color(52, 52)) << "the hot fore picture replaces the fore picture";
+  EXPECT_EQ(0x123456u, hot.Color(75, 75));
 }
 
 TEST_F(ButtonTest, ControlFlagsFollowInputSettings) {

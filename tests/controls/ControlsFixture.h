@@ -1,6 +1,6 @@
 // Support for the control tests: a paint manager attached to a real hidden window that
-// forwards its messages to the manager, a 32-bit DIB to paint into and read back, solid
-// test pictures made in memory, and a notifier that records what it hears.
+// forwards its messages to the manager, solid test pictures made in memory, and a notifier
+// that records what it hears. They paint into the shared testsupport::CDibCanvas.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "engine/controls/ControlUI.h"
 #include "engine/core/SkinString.h"
 #include "engine/window/PaintManagerUI.h"
+#include "support/DibCanvas.h"
 
 namespace controlstest {
 
@@ -48,32 +49,6 @@ class ManagerWindow {
 
   HWND hwnd_ = nullptr;
   std::unique_ptr<SkinUI::CPaintManagerUI> manager_;
-};
-
-// A top-down 32-bit DIB selected into a memory context.
-class Canvas {
- public:
-  Canvas(int width, int height, DWORD fill = 0xFFFFFF);
-  ~Canvas();
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-
-  HDC dc() const { return dc_; }
-  RECT bounds() const { return RECT{0, 0, width_, height_}; }
-  // 0x00RRGGBB of one pixel.
-  DWORD Pixel(int x, int y) const;
-  // How many pixels of the rectangle have the colour (0x00RRGGBB).
-  int Count(const RECT& rc, DWORD color) const;
-  // How many pixels of the rectangle differ from the colour.
-  int CountOther(const RECT& rc, DWORD color) const;
-
- private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  DWORD* bits_ = nullptr;
-  int width_;
-  int height_;
 };
 
 // An opaque picture of `colors.size()` side by side parts, each `partWidth` x `height` in

@@ -9,9 +9,9 @@
 #include "engine/controls/LabelUI.h"
 
 using SkinUI::CLabelUI;
-using controlstest::Canvas;
 using controlstest::ManagerWindow;
 using controlstest::Rect;
+using testsupport::CDibCanvas;
 
 namespace {
 
@@ -28,10 +28,10 @@ class LabelTest : public ::testing::Test {
     label->SetPos(Rect(10, 10, 290, 60));
     return label;
   }
-  void Paint(CLabelUI* label) { label->DoPaint(canvas.dc(), canvas.bounds()); }
+  void Paint(CLabelUI* label) { label->DoPaint(canvas.DC(), canvas.Bounds()); }
 
   ManagerWindow window;
-  Canvas canvas{300, 80, kPaper};
+  CDibCanvas canvas{300, 80, kPaper};
 };
 
 TEST_F(LabelTest, TextIsDrawnInItsColourInsideThePaddedRectangle) {
@@ -56,10 +56,10 @@ TEST_F(LabelTest, AlignmentPlacesTheText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::wstring(L"align ") + c.align);
-    Canvas fresh(300, 80, kPaper);
+    CDibCanvas fresh(300, 80, kPaper);
     CLabelUI* label = MakeLabel((std::wstring(L"textcolor=\"#FF000000\" align=\"") + c.align +
                                  L"\"").c_str());
-    label->DoPaint(fresh.dc(), fresh.bounds());
+    label->DoPaint(fresh.DC(), fresh.Bounds());
     EXPECT_GT(fresh.CountOther(c.inked, kPaper), 0);
     EXPECT_EQ(0, fresh.CountOther(c.clean, kPaper));
   }
@@ -98,9 +98,9 @@ TEST_F(LabelTest, ColourRules) {
   Paint(label);
   EXPECT_GT(canvas.Count(Rect(10, 10, 290, 60), 0xFFFBF0), 0);
 
-  Canvas disabled(300, 80, kPaper);
+  CDibCanvas disabled(300, 80, kPaper);
   label->SetEnabled(false);
-  label->DoPaint(disabled.dc(), disabled.bounds());
+  label->DoPaint(disabled.DC(), disabled.Bounds());
   EXPECT_GT(disabled.Count(Rect(10, 10, 290, 60), 0x00FF00), 0);
   EXPECT_EQ(0, disabled.Count(Rect(10, 10, 290, 60), 0xFFFBF0));
 }
@@ -117,13 +117,13 @@ TEST_F(LabelTest, DefaultColoursComeFromTheManagerAndStay) {
 TEST_F(LabelTest, EmptyTextDrawsNothing) {
   CLabelUI* label = MakeLabel(L"textcolor=\"#FF000000\" text=\"\"");
   Paint(label);
-  EXPECT_EQ(0, canvas.CountOther(canvas.bounds(), kPaper));
+  EXPECT_EQ(0, canvas.CountOther(canvas.Bounds(), kPaper));
   auto* button = new SkinUI::CButtonUI;
   button->ApplyAttributeList(L"textcolor=\"#FF000000\" hottextcolor=\"#FFFF0000\"");
   window.manager().AttachDialog(button);
   button->SetPos(Rect(10, 10, 290, 60));
-  button->DoPaint(canvas.dc(), canvas.bounds());
-  EXPECT_EQ(0, canvas.CountOther(canvas.bounds(), kPaper));
+  button->DoPaint(canvas.DC(), canvas.Bounds());
+  EXPECT_EQ(0, canvas.CountOther(canvas.Bounds(), kPaper));
 }
 
 TEST_F(LabelTest, EffectsDrawTheEffectText) {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "RenderTestSupport.h"
 #include "engine/render/RenderEngine.h"
+#include "support/DibCanvas.h"
 
-using rendertest::CDibCanvas;
+using testsupport::CDibCanvas;
 using SkinUI::CRenderEngine;
 
 namespace {

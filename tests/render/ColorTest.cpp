@@ -3,11 +3,11 @@
 
 #include <set>
 
-#include "RenderTestSupport.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
+#include "support/DibCanvas.h"
 
-using rendertest::CDibCanvas;
+using testsupport::CDibCanvas;
 using SkinUI::CRenderEngine;
 
 namespace {

@@ -4,12 +4,13 @@
 
 #include <vector>
 
-#include "RenderTestSupport.h"
 #include "engine/render/RenderClip.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
+#include "support/DibCanvas.h"
+#include "support/TestFiles.h"
 
-using rendertest::CDibCanvas;
+using testsupport::CDibCanvas;
 using SkinUI::CPaintManagerUI;
 using SkinUI::CRenderEngine;
 using SkinUI::TImageInfo;
@@ -43,7 +44,7 @@ ImagePtr GridPicture(const int cw[3], const int rh[3], const DWORD cells[9]) {
       pixels[static_cast<size_t>(y) * width + x] = cells[row * 3 + column];
     }
   }
-  return ImagePtr(rendertest::MakeImage(width, height, pixels));
+  return ImagePtr(testsupport::MakeImage(width, height, pixels));
 }
 
 // The nine destination cells of a nine-grid drawn into d with corners c.
@@ -137,7 +138,7 @@ ImagePtr TwoToneMiddle() {
       pixels[y * 8 + x] = (x < 4 ? 0xFF0000 : 0x00FF00) | (y < 4 ? 0xFF000000 : 0xFF0000FF);
     }
   }
-  return ImagePtr(rendertest::MakeImage(8, 8, pixels));
+  return ImagePtr(testsupport::MakeImage(8, 8, pixels));
 }
 
 TEST(DrawImage, TilesTheMiddleCuttingTheLastTile) {
@@ -205,7 +206,7 @@ TEST(DrawImage, PaintRectangleLimitsWhatIsDrawn) {
 }
 
 TEST(DrawImage, FadeBlendsAnOpaquePictureByTheConstantAlpha) {
-  ImagePtr picture(rendertest::MakeImage(4, 4, std::vector<DWORD>(16, 0xFFFF8000)));
+  ImagePtr picture(testsupport::MakeImage(4, 4, std::vector<DWORD>(16, 0xFFFF8000)));
   ASSERT_TRUE(picture);
   EXPECT_FALSE(picture->hasAlpha);
   CDibCanvas canvas(4, 4, 0xFF0000FF);
@@ -253,7 +254,7 @@ TEST_F(DrawImageStringTest, CutsOneStateOutOfAThreeStateStrip) {
   pixels[1 * 81 + 1] = 0xFF111111;
   pixels[1 * 81 + 28] = 0xFF222222;
   pixels[1 * 81 + 55] = 0xFF333333;
-  Add(L"btn.png", rendertest::MakeImage(81, 27, pixels));
+  Add(L"btn.png", testsupport::MakeImage(81, 27, pixels));
   CDibCanvas canvas(40, 40, kBackground);
   const RECT item = {5, 5, 32, 32};
   EXPECT_TRUE(CRenderEngine::DrawImageString(canvas.DC(), &manager, item, item,
@@ -274,7 +275,7 @@ TEST_F(DrawImageStringTest, CutsOneStateOutOfAThreeStateStrip) {
 }
 
 TEST_F(DrawImageStringTest, BareNameFillsTheControlAndDestIsLimitedToIt) {
-  Add(L"login.png", rendertest::MakeImage(2, 2, std::vector<DWORD>(4, 0xFF00FF00)));
+  Add(L"login.png", testsupport::MakeImage(2, 2, std::vector<DWORD>(4, 0xFF00FF00)));
   CDibCanvas canvas(140, 80, kBackground);
   const RECT item = {10, 10, 110, 60};  // 100 x 50
   EXPECT_TRUE(CRenderEngine::DrawImageString(canvas.DC(), &manager, item, item, L"login.png"));
@@ -303,7 +304,7 @@ TEST_F(DrawImageStringTest, NothingToDrawIsStillASuccessfulReading) {
 }
 
 TEST_F(DrawImageStringTest, PictureOutsideTheControlOrPaintAreaIsNotDrawn) {
-  Add(L"dot.png", rendertest::MakeImage(1, 1, {0xFFFFFFFF}));
+  Add(L"dot.png", testsupport::MakeImage(1, 1, {0xFFFFFFFF}));
   CDibCanvas canvas(40, 40, kBackground);
   const RECT item = {0, 0, 20, 20}, paint = {20, 20, 40, 40};
   CRenderEngine::DrawImageString(canvas.DC(), &manager, item, paint, L"dot.png");

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "RenderTestSupport.h"
 #include "engine/render/RenderClip.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
+#include "support/DibCanvas.h"
+#include "support/GdiObjectCounter.h"
+#include "support/TestFiles.h"
 #include "support/TestPaths.h"
 
-using rendertest::CDibCanvas;
-using rendertest::CGdiObjectCounter;
+using testsupport::CDibCanvas;
+using testsupport::CGdiObjectCounter;
 using SkinUI::CPaintManagerUI;
 using SkinUI::CRenderClip;
 using SkinUI::CRenderEngine;
@@ -44,7 +46,7 @@ void OneRound(CPaintManagerUI& manager, HDC hDC, HICON icon, int round) {
                                  L"file='leak.png' source='0,0,8,8' xtiled='true' ytiled='true'");
   CRenderEngine::DrawImageString(hDC, &manager, item, paint, L"file='leak.png' fade='100'");
   // A picture handed over as a bitmap, and one made from an icon.
-  TImageInfo* made = rendertest::MakeImage(8, 8, std::vector<DWORD>(64, 0x80FF0000));
+  TImageInfo* made = testsupport::MakeImage(8, 8, std::vector<DWORD>(64, 0x80FF0000));
   const std::wstring name = L"made" + std::to_wstring(round % 3);
   if (manager.AddImage(name.c_str(), made->bitmap, 8, 8, true) == nullptr) {
     CRenderEngine::FreeImage(made);
@@ -90,7 +92,7 @@ TEST(GdiResources, ThousandRoundsOfLoadingDrawingAndFreeingLeaveNothingBehind) {
   CPaintManagerUI::SetResourcePath(testpaths::ScratchDir().c_str());
   std::vector<DWORD> pixels(16 * 16, 0xFF20A040);
   pixels[0] = 0xFFFF00FF;
-  const std::string png = rendertest::EncodePng(16, 16, pixels);
+  const std::string png = testsupport::EncodePng(16, 16, pixels);
   ASSERT_TRUE(
       testpaths::WriteFileBytes(testpaths::ScratchDir() + L"\\leak.png", png.data(), png.size()));
   HICON icon = MakeIcon();
@@ -113,7 +115,7 @@ TEST(GdiResources, ThousandRoundsOfLoadingDrawingAndFreeingLeaveNothingBehind) {
 TEST(GdiResources, TheCounterSeesWhatTheEngineKeeps) {
   // The measure itself: a picture held is counted, a picture freed is not.
   const size_t before = CGdiObjectCounter::Live();
-  TImageInfo* image = rendertest::MakeImage(2, 2, std::vector<DWORD>(4, 0xFF000000));
+  TImageInfo* image = testsupport::MakeImage(2, 2, std::vector<DWORD>(4, 0xFF000000));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(CGdiObjectCounter::Live(), before + 1);
   CRenderEngine::FreeImage(image);

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "RenderTestSupport.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
+#include "support/DibCanvas.h"
+#include "support/TestFiles.h"
 #include "support/TestPaths.h"
 
 // After the Windows headers it builds on.
@@ -83,7 +84,7 @@ const ConversionCase kConversions[] = {
 TEST(ImageDecoding, PremultipliesAndAppliesColourKey) {
   for (const ConversionCase& c : kConversions) {
     SCOPED_TRACE(c.what);
-    ImagePtr keyed = Decode(rendertest::EncodePng(1, 1, {c.straight}), c.mask);
+    ImagePtr keyed = Decode(testsupport::EncodePng(1, 1, {c.straight}), c.mask);
     ASSERT_TRUE(keyed);
     EXPECT_EQ(PixelOf(keyed.get(), 0, 0), c.expected);
     EXPECT_EQ(keyed->hasAlpha, c.hasAlpha);
@@ -92,7 +93,7 @@ TEST(ImageDecoding, PremultipliesAndAppliesColourKey) {
 
 TEST(ImageDecoding, MakesTopDownThirtyTwoBitSection) {
   // Two rows, the top one red, the bottom one blue.
-  ImagePtr image(rendertest::MakeImage(
+  ImagePtr image(testsupport::MakeImage(
       3, 2, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF}));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 3);
@@ -110,7 +111,7 @@ TEST(ImageDecoding, MakesTopDownThirtyTwoBitSection) {
 TEST(ImageDecoding, OneKeyedPixelMakesAnOpaquePictureBlended) {
   std::vector<DWORD> pixels(16, 0xFF102030);
   pixels[5] = 0xFFFF00FF;
-  ImagePtr image = Decode(rendertest::EncodePng(4, 4, pixels), 0xFFFF00FF);
+  ImagePtr image = Decode(testsupport::EncodePng(4, 4, pixels), 0xFFFF00FF);
   ASSERT_TRUE(image);
   EXPECT_TRUE(image->hasAlpha);
   EXPECT_EQ(PixelOf(image.get(), 1, 1), 0u);
@@ -126,7 +127,7 @@ std::string NoisePng() {
     seed = seed * 1103515245 + 12345;
     p = seed;
   }
-  return rendertest::EncodePng(64, 64, pixels);
+  return testsupport::EncodePng(64, 64, pixels);
 }
 
 TEST(ImageDecoding, TruncatedPicturesGiveNothing) {
@@ -171,13 +172,13 @@ TEST(ImageDecoding, HugeDimensionsAreRefusedBeforeAnythingIsAllocated) {
        {std::make_pair(100000, 100000), std::make_pair(16385, 1), std::make_pair(1, 16385),
         std::make_pair(4097, 4097), std::make_pair(0x7FFFFFFF, 0x7FFFFFFF)}) {
     SCOPED_TRACE(size.first);
-    EXPECT_FALSE(Decode(rendertest::PngWithHeader(size.first, size.second)));
+    EXPECT_FALSE(Decode(testsupport::PngWithHeader(size.first, size.second)));
   }
   EXPECT_LT(PeakPrivateBytes() - before, SIZE_T(16) << 20);
 }
 
 TEST(ImageDecoding, LargestAllowedStripStillLoads) {
-  ImagePtr image = Decode(rendertest::EncodePng(16384, 1, std::vector<DWORD>(16384, 0xFF00FF00)));
+  ImagePtr image = Decode(testsupport::EncodePng(16384, 1, std::vector<DWORD>(16384, 0xFF00FF00)));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 16384);
   EXPECT_EQ(PixelOf(image.get(), 16383, 0), 0xFF00FF00u);
@@ -186,7 +187,7 @@ TEST(ImageDecoding, LargestAllowedStripStillLoads) {
 // ---------------------------------------------------------------- where the bytes come from
 
 TEST(ImageLoading, ReadsFromTheResourceFolderThenTheNameAsAPath) {
-  const std::string red = rendertest::EncodePng(1, 1, {0xFFFF0000});
+  const std::string red = testsupport::EncodePng(1, 1, {0xFFFF0000});
   const std::wstring path = WritePicture(L"folder.png", red);
   {
     ResourcePathScope scope(testpaths::ScratchDir());
@@ -226,8 +227,8 @@ class ArchiveScope {
 };
 
 TEST(ImageLoading, ReadsArchiveEntriesIgnoringCase) {
-  const std::string green = rendertest::EncodePng(1, 1, {0xFF00FF00});
-  const std::string zip = rendertest::MakeStoredZip(
+  const std::string green = testsupport::EncodePng(1, 1, {0xFF00FF00});
+  const std::string zip = testsupport::MakeStoredZip(
       {{"img/close_n.png", green}, {"empty.png", ""}, {"broken.png", "not a picture"}});
   WritePicture(L"skin.zip", zip);
   // A file of the same name beside the archive is not looked at while an archive is in use.
@@ -286,7 +287,7 @@ TEST(ImageLoading, IconBecomesAnOpaquePicture) {
   EXPECT_EQ(image->width, 16);
   EXPECT_EQ(image->height, 16);
   EXPECT_FALSE(image->hasAlpha);
-  rendertest::CDibCanvas canvas(16, 16, 0xFF0000FF);
+  testsupport::CDibCanvas canvas(16, 16, 0xFF0000FF);
   const RECT all = {0, 0, 16, 16};
   CRenderEngine::DrawImage(canvas.DC(), image->bitmap, all, all, all, RECT(), false);
   EXPECT_EQ(canvas.Pixel(8, 8) & 0xFFFFFF, 0x00C000u);
@@ -294,7 +295,7 @@ TEST(ImageLoading, IconBecomesAnOpaquePicture) {
 }
 
 TEST(ImageLoading, FreeImageDeletesTheBitmap) {
-  TImageInfo* image = rendertest::MakeImage(1, 1, {0xFF000000});
+  TImageInfo* image = testsupport::MakeImage(1, 1, {0xFF000000});
   ASSERT_NE(image, nullptr);
   HBITMAP bitmap = image->bitmap;
   CRenderEngine::FreeImage(image);

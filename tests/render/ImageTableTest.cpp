@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "RenderTestSupport.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
+#include "support/TestFiles.h"
 #include "support/TestPaths.h"
 
 using SkinUI::CPaintManagerUI;
@@ -21,7 +21,7 @@ DWORD FirstPixel(const TImageInfo* image) {
 }
 
 HBITMAP MakeBitmap(DWORD colour) {
-  TImageInfo* image = rendertest::MakeImage(2, 2, std::vector<DWORD>(4, colour));
+  TImageInfo* image = testsupport::MakeImage(2, 2, std::vector<DWORD>(4, colour));
   HBITMAP bitmap = image->bitmap;
   image->bitmap = nullptr;
   CRenderEngine::FreeImage(image);
@@ -45,7 +45,7 @@ class ImageTableTest : public ::testing::Test {
     CPaintManagerUI::SetResourcePath(m_savedPath);
   }
   static void WritePicture(const wchar_t* name, DWORD colour) {
-    const std::string png = rendertest::EncodePng(2, 2, std::vector<DWORD>(4, colour));
+    const std::string png = testsupport::EncodePng(2, 2, std::vector<DWORD>(4, colour));
     ASSERT_TRUE(
         testpaths::WriteFileBytes(testpaths::ScratchDir() + L"\\" + name, png.data(), png.size()));
   }

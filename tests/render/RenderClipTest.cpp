@@ -1,11 +1,11 @@
 // Scoped clip regions: narrowing, nesting, stepping out and back, rounded clips.
 #include <gtest/gtest.h>
 
-#include "RenderTestSupport.h"
 #include "engine/render/RenderClip.h"
 #include "engine/render/RenderEngine.h"
+#include "support/DibCanvas.h"
 
-using rendertest::CDibCanvas;
+using testsupport::CDibCanvas;
 using SkinUI::CRenderClip;
 using SkinUI::CRenderEngine;
 

@@ -1,16 +1,18 @@
 // What a paint manager does once per process before anything is drawn: msimg32 is loaded
 // so that the drawing routines find the platform's AlphaBlend and GradientFill. The GDI
 // object counter goes in first so that it sees every object the engine makes.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
-#include "RenderTestSupport.h"
+#include "support/GdiObjectCounter.h"
 
 namespace {
 
 class RenderEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    rendertest::CGdiObjectCounter::Install();
+    testsupport::CGdiObjectCounter::Install();
     ASSERT_NE(::LoadLibraryW(L"msimg32.dll"), nullptr);
   }
 };

@@ -2,11 +2,11 @@
 // pixels lie, that nothing leaves the rectangle, ellipsis, wrapping and prefixes.
 #include <gtest/gtest.h>
 
-#include "RenderTestSupport.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
+#include "support/DibCanvas.h"
 
-using rendertest::CDibCanvas;
+using testsupport::CDibCanvas;
 using SkinUI::CPaintManagerUI;
 using SkinUI::CRenderEngine;
 

@@ -15,12 +15,14 @@
 #include "engine/controls/ControlUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/window/PaintManagerUI.h"
-#include "render/RenderTestSupport.h"
+#include "support/DibCanvas.h"
+#include "support/GdiObjectCounter.h"
+#include "support/TestFiles.h"
 #include "support/TestPaths.h"
 #include "window/TestWindow.h"
 
-using rendertest::CDibCanvas;
-using rendertest::CGdiObjectCounter;
+using testsupport::CDibCanvas;
+using testsupport::CGdiObjectCounter;
 using SkinUI::CControlUI;
 using SkinUI::CPaintManagerUI;
 using SkinUI::CVerticalLayoutUI;
@@ -441,7 +443,7 @@ class ScratchPicture {
   ScratchPicture(const wchar_t* name, int width, int height, const std::vector<DWORD>& argb)
       : savedPath_(CPaintManagerUI::GetResourcePath()) {
     CPaintManagerUI::SetResourcePath(testpaths::ScratchDir().c_str());
-    const std::string png = rendertest::EncodePng(width, height, argb);
+    const std::string png = testsupport::EncodePng(width, height, argb);
     written_ = testpaths::WriteFileBytes(testpaths::ScratchDir() + L"\\" + name, png.data(),
                                          png.size());
   }
@@ -670,7 +672,7 @@ TEST_F(PaintResourcesTest, ReloadSkinReloadsThePicturesOfEveryAttachedManager) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   const HBITMAP before[] = {first->bitmap, second->bitmap};
-  const std::string png = rendertest::EncodePng(6, 5, std::vector<DWORD>(30, kGreen));
+  const std::string png = testsupport::EncodePng(6, 5, std::vector<DWORD>(30, kGreen));
   ASSERT_TRUE(testpaths::WriteFileBytes(testpaths::ScratchDir() + L"\\reload.png", png.data(),
                                         png.size()));
   CPaintManagerUI::ReloadSkin();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/window/WindowWnd.h"
+#include "support/MessageQueue.h"
 
 namespace windowtest {
 
@@ -72,16 +73,7 @@ class TestWindow final : public SkinUI::CWindowWnd {
   LPCWSTR superClass_;
 };
 
-// Dispatches whatever is still queued (a WM_QUIT included) so that no test sees another's
-// messages.
-inline void DrainQueue() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
+using testsupport::DrainQueue;
 
 // The work area of the monitor nearest to the window (the whole screen without a window
 // manager).

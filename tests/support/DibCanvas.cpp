@@ -1,0 +1,91 @@
+#include "support/DibCanvas.h"
+
+#include "engine/render/DibSection.h"
+
+namespace testsupport {
+
+CDibCanvas::CDibCanvas(int width, int height, DWORD fill)
+    : m_dc(::CreateCompatibleDC(nullptr)),
+      m_bitmap(nullptr),
+      m_previous(nullptr),
+      m_bits(nullptr),
+      m_width(width),
+      m_height(height) {
+  void* bits = nullptr;
+  m_bitmap = SkinUI::CreateDibSection32(m_dc, width, height, &bits);
+  m_bits = static_cast<DWORD*>(bits);
+  m_previous = ::SelectObject(m_dc, m_bitmap);
+  Fill(fill);
+}
+
+CDibCanvas::~CDibCanvas() {
+  ::SelectObject(m_dc, m_previous);
+  ::DeleteObject(m_bitmap);
+  ::DeleteDC(m_dc);
+}
+
+DWORD CDibCanvas::Pixel(int x, int y) const {
+  ::GdiFlush();
+  return m_bits[y * m_width + x];
+}
+
+void CDibCanvas::SetPixel(int x, int y, DWORD value) {
+  ::GdiFlush();
+  m_bits[y * m_width + x] = value;
+}
+
+void CDibCanvas::Fill(DWORD value) { FillRect(Bounds(), value); }
+
+void CDibCanvas::FillRect(const RECT& rc, DWORD value) {
+  ::GdiFlush();
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    for (int x = rc.left; x < rc.right; ++x) m_bits[y * m_width + x] = value;
+  }
+}
+
+::testing::AssertionResult CDibCanvas::AllPixels(const RECT& rc, DWORD value, DWORD mask) const {
+  ::GdiFlush();
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    for (int x = rc.left; x < rc.right; ++x) {
+      const DWORD pixel = m_bits[y * m_width + x];
+      if ((pixel & mask) != (value & mask)) {
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << std::hex << pixel << ", not " << value;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+int CDibCanvas::Count(const RECT& rc, DWORD color) const {
+  ::GdiFlush();
+  int n = 0;
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    for (int x = rc.left; x < rc.right; ++x) {
+      n += ((m_bits[y * m_width + x] ^ color) & 0x00FFFFFF) == 0 ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+int CDibCanvas::CountOther(const RECT& rc, DWORD color) const {
+  return (rc.right - rc.left) * (rc.bottom - rc.top) - Count(rc, color);
+}
+
+RECT CDibCanvas::InkBounds(DWORD paper) const {
+  ::GdiFlush();
+  RECT box = {m_width, m_height, 0, 0};
+  for (int y = 0; y < m_height; ++y) {
+    for (int x = 0; x < m_width; ++x) {
+      if (((m_bits[y * m_width + x] ^ paper) & 0xFFFFFF) == 0) continue;
+      if (x < box.left) box.left = x;
+      if (y < box.top) box.top = y;
+      if (x + 1 > box.right) box.right = x + 1;
+      if (y + 1 > box.bottom) box.bottom = y + 1;
+    }
+  }
+  if (box.right <= box.left) box = RECT{0, 0, 0, 0};
+  return box;
+}
+
+}  // namespace testsupport

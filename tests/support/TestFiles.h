@@ -1,0 +1,25 @@
+// Files made on the spot for the tests that load pictures and archives: PNG pictures of
+// given pixels, a PNG that only claims a size, and ZIP archives of stored entries.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/SkinDefs.h"
+#include "engine/render/ImageInfo.h"
+
+namespace testsupport {
+
+// Straight (not premultiplied) RGBA pixels, rows top to bottom, as a PNG file.
+std::string EncodePng(int width, int height, const std::vector<DWORD>& argb);
+// A PNG whose header claims the given size and whose data is a single empty row.
+std::string PngWithHeader(int width, int height);
+
+// A ZIP archive of stored (uncompressed) entries: name and bytes of each.
+std::string MakeStoredZip(const std::vector<std::pair<std::string, std::string>>& entries);
+
+// A picture of solid colours (0xAARRGGBB, straight alpha), loaded through the decoder.
+SkinUI::TImageInfo* MakeImage(int width, int height, const std::vector<DWORD>& argb);
+
+}  // namespace testsupport
