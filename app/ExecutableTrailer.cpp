@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include "engine/core/FileHandle.h"
+#include "engine/core/LittleEndian.h"
+
 namespace {
 
 TrailerMessageBoxFunction g_messageBox = ::MessageBoxW;
@@ -17,12 +20,8 @@ constexpr size_t kSectionEntrySize = 40;
 constexpr size_t kSizeOfRawDataField = 16;
 constexpr size_t kPointerToRawDataField = 20;
 
-uint16_t ReadU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t ReadU32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+using SkinUI::ReadLe16;
+using SkinUI::ReadLe32;
 
 }  // namespace
 
@@ -58,14 +57,14 @@ bool FindTrailerOffset(const void* headers, size_t size, uint32_t& offset,
     why = L"it has no \"MZ\" header";
     return false;
   }
-  const uint64_t pe = ReadU32(bytes + kPeHeaderPointer);
+  const uint64_t pe = ReadLe32(bytes + kPeHeaderPointer);
   if (pe + kFileHeaderEnd > size || memcmp(bytes + pe, "PE\0\0", kSignatureSize) != 0) {
     why = L"it has no PE signature";
     return false;
   }
-  const unsigned count = ReadU16(bytes + pe + kSectionCountField);
+  const unsigned count = ReadLe16(bytes + pe + kSectionCountField);
   // The optional header is 224 bytes in PE32 and 240 in PE32+; the file header says which.
-  const uint64_t table = pe + kFileHeaderEnd + ReadU16(bytes + pe + kOptionalHeaderSizeField);
+  const uint64_t table = pe + kFileHeaderEnd + ReadLe16(bytes + pe + kOptionalHeaderSizeField);
   if (count == 0) {
     why = L"it has no sections";
     return false;
@@ -81,9 +80,9 @@ bool FindTrailerOffset(const void* headers, size_t size, uint32_t& offset,
   uint64_t end = 0;
   for (unsigned i = 0; i < count; ++i) {
     const unsigned char* entry = bytes + table + uint64_t(i) * kSectionEntrySize;
-    const uint32_t rawSize = ReadU32(entry + kSizeOfRawDataField);
+    const uint32_t rawSize = ReadLe32(entry + kSizeOfRawDataField);
     if (rawSize == 0) continue;
-    const uint64_t sectionEnd = uint64_t(ReadU32(entry + kPointerToRawDataField)) + rawSize;
+    const uint64_t sectionEnd = uint64_t(ReadLe32(entry + kPointerToRawDataField)) + rawSize;
     if (sectionEnd > end) end = sectionEnd;
   }
   if (end == 0) {
@@ -121,8 +120,9 @@ void ReadExecutableTrailer(LPCWSTR path, std::string& text) {
 }
 
 void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& text) {
-  HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-  if (file == INVALID_HANDLE_VALUE) {
+  SkinUI::CFileHandle file(
+      ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL));
+  if (!file.IsValid()) {
     SkinUI::CSkinString message(L"资源文件不存在，打开错误");
     message += path;
     g_messageBox(NULL, message, L"提示", MB_OK);
@@ -133,10 +133,9 @@ void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& te
   DWORD got = 0;
   LARGE_INTEGER position = {};
   position.QuadPart = trailerOffset;
-  if (trailerOffset != 0 && ::SetFilePointerEx(file, position, NULL, FILE_BEGIN)) {
-    ::ReadFile(file, buffer, sizeof buffer, &got, NULL);
+  if (trailerOffset != 0 && ::SetFilePointerEx(file.Get(), position, NULL, FILE_BEGIN)) {
+    ::ReadFile(file.Get(), buffer, sizeof buffer, &got, NULL);
   }
-  ::CloseHandle(file);
   text = TrailerTextFromBytes(buffer, got);
 }
 

@@ -5,6 +5,7 @@
 #include "app/ClientConfig.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
+#include "engine/core/ResourceBytes.h"
 #include "engine/markup/Markup.h"
 #include "engine/window/PaintManagerUI.h"
 #include "resources/resource.h"
@@ -16,16 +17,12 @@ namespace {
 // Reads the configuration document carried as resource "xml"/104. A missing resource
 // leaves the markup empty, and the configuration keeps its empty values.
 void LoadConfigurationResource(CMarkup& markup) {
-  HINSTANCE module = CPaintManagerUI::GetResourceDll();
-  HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(IDR_CLIENT_CONFIG), L"xml");
-  if (resource == NULL) return;
-  HGLOBAL loaded = ::LoadResource(module, resource);
-  if (loaded == NULL) return;
-  BYTE* bytes = static_cast<BYTE*>(::LockResource(loaded));
-  if (bytes != NULL) {
-    markup.LoadFromMem(bytes, ::SizeofResource(module, resource), MARKUP_ENCODING_UTF8);
+  BYTE* bytes = NULL;
+  DWORD size = 0;
+  if (LoadResourceBytes(CPaintManagerUI::GetResourceDll(), MAKEINTRESOURCEW(IDR_CLIENT_CONFIG),
+                        L"xml", bytes, size)) {
+    markup.LoadFromMem(bytes, size, MARKUP_ENCODING_UTF8);
   }
-  ::FreeResource(loaded);
 }
 
 }  // namespace

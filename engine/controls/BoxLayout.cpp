@@ -6,6 +6,9 @@
 
 namespace SkinUI {
 
+namespace {
+
+// A size held to the child's minimum first and then its maximum, so the maximum wins.
 LONG ClampToWidthLimits(const CControlUI& child, LONG width) {
   width = std::max<LONG>(width, child.GetMinWidth());
   return std::min<LONG>(width, child.GetMaxWidth());
@@ -15,8 +18,6 @@ LONG ClampToHeightLimits(const CControlUI& child, LONG height) {
   height = std::max<LONG>(height, child.GetMinHeight());
   return std::min<LONG>(height, child.GetMaxHeight());
 }
-
-namespace {
 
 // The axis of a box layout: the parts of a size, point and rectangle along it and across it.
 struct TBoxAxis {
@@ -52,10 +53,14 @@ struct TBoxAxis {
   LONG RECT::*crossEnd;
 };
 
-}  // namespace
+// What the visible, laid-out children want along the axis; the first pass of a layout.
+struct TBoxDemand {
+  int flexibleCount;  // children without a size of their own along the axis
+  int fixedTotal;     // fixed sizes and paddings along the axis, and the child paddings
+  int placedCount;    // visible children that are not floating
+};
 
-TBoxDemand MeasureBoxChildren(CContainerUI& box, SIZE available, bool vertical) {
-  const TBoxAxis axis(vertical);
+TBoxDemand MeasureBoxChildren(CContainerUI& box, SIZE available, const TBoxAxis& axis) {
   TBoxDemand demand = {0, 0, 0};
   for (int i = 0; i < box.GetCount(); ++i) {
     CControlUI* child = box.GetItemAt(i);
@@ -75,9 +80,11 @@ TBoxDemand MeasureBoxChildren(CContainerUI& box, SIZE available, bool vertical) 
   return demand;
 }
 
+}  // namespace
+
 int PlaceBoxChildren(CContainerUI& box, SIZE available, POINT origin, bool vertical) {
   const TBoxAxis axis(vertical);
-  const TBoxDemand demand = MeasureBoxChildren(box, available, vertical);
+  const TBoxDemand demand = MeasureBoxChildren(box, available, axis);
   const int share = demand.flexibleCount > 0
                         ? std::max(0, static_cast<int>(available.*axis.along - demand.fixedTotal) /
                                           demand.flexibleCount)

@@ -46,14 +46,7 @@ void CButtonUI::SetEnabled(bool bEnable) {
 UINT CButtonUI::GetButtonState() const { return m_uButtonState; }
 
 void CButtonUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && IsMouseEventType(event.type)) {
-    if (m_pParent != NULL) {
-      m_pParent->DoEvent(event);
-    } else {
-      CLabelUI::DoEvent(event);
-    }
-    return;
-  }
+  if (ForwardDisabledMouseEvent(event)) return;
   switch (event.type) {
     case EVENT_SETFOCUS:
     case EVENT_KILLFOCUS:
@@ -242,16 +235,10 @@ bool CButtonUI::DrawStateImage(HDC hDC, CSkinString& image) {
 void CButtonUI::PaintText(HDC hDC) {
   RefreshPaintState();
   if (m_pManager == NULL) return;
-  if (m_dwTextColor == 0) m_dwTextColor = m_pManager->GetDefaultFontColor();
-  if (m_dwDisabledTextColor == 0) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
+  UseDefaultTextColors();
   if (m_sText.IsEmpty()) return;
 
-  RECT rc = m_rcItem;
-  rc.left += m_rcTextPadding.left;
-  rc.right -= m_rcTextPadding.right;
-  rc.top += m_rcTextPadding.top;
-  rc.bottom -= m_rcTextPadding.bottom;
-
+  RECT rc = GetTextRect();
   DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
   if ((m_uButtonState & STATE_PUSHED) != 0 && m_dwPushedTextColor != 0) {
     color = m_dwPushedTextColor;

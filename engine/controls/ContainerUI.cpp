@@ -193,21 +193,11 @@ int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
 // ---------------------------------------------------------------- events
 
 void CContainerUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && IsMouseEventType(event.type)) {
-    if (m_pParent != NULL) {
-      m_pParent->DoEvent(event);
-    } else {
-      CControlUI::DoEvent(event);
-    }
-    return;
-  }
+  if (ForwardDisabledMouseEvent(event)) return;
   // Focus moves set the flag without a repaint.
   if (TrackFocus(event)) return;
-  const bool vertical = m_pVerticalScrollBar != NULL && m_pVerticalScrollBar->IsVisible() &&
-                        m_pVerticalScrollBar->IsEnabled();
-  const bool horizontal = m_pHorizontalScrollBar != NULL &&
-                          m_pHorizontalScrollBar->IsVisible() &&
-                          m_pHorizontalScrollBar->IsEnabled();
+  const bool vertical = IsShown(m_pVerticalScrollBar) && m_pVerticalScrollBar->IsEnabled();
+  const bool horizontal = IsShown(m_pHorizontalScrollBar) && m_pHorizontalScrollBar->IsEnabled();
   if (vertical || horizontal) {
     // One table for both bars: the vertical one takes the keys when it is there.
     void (CContainerUI::*step)() = NULL;
@@ -288,29 +278,30 @@ SIZE Moved(SIZE pos, int dx, int dy) {
 
 }  // namespace
 
-void CContainerUI::LineUp() {
-  int step = 8;
-  if (m_pManager != NULL) step = m_pManager->GetDefaultFontInfo()->metrics.tmHeight + 8;
-  SetScrollPos(Moved(GetScrollPos(), 0, -step));
+int CContainerUI::GetLineHeight() const {
+  if (m_pManager == NULL) return 8;
+  return m_pManager->GetDefaultFontInfo()->metrics.tmHeight + 8;
 }
 
-void CContainerUI::LineDown() {
-  int step = 8;
-  if (m_pManager != NULL) step = m_pManager->GetDefaultFontInfo()->metrics.tmHeight + 8;
-  SetScrollPos(Moved(GetScrollPos(), 0, step));
-}
-
-void CContainerUI::PageUp() {
+int CContainerUI::GetPageHeight() const {
   int page = GetHeight() - m_rcInset.top - m_rcInset.bottom;
   if (IsShown(m_pHorizontalScrollBar)) page -= m_pHorizontalScrollBar->GetFixedHeight();
-  SetScrollPos(Moved(GetScrollPos(), 0, -page));
+  return page;
 }
 
-void CContainerUI::PageDown() {
-  int page = GetHeight() - m_rcInset.top - m_rcInset.bottom;
-  if (IsShown(m_pHorizontalScrollBar)) page -= m_pHorizontalScrollBar->GetFixedHeight();
-  SetScrollPos(Moved(GetScrollPos(), 0, page));
+int CContainerUI::GetPageWidth() const {
+  int page = GetWidth() - m_rcInset.left - m_rcInset.right;
+  if (IsShown(m_pVerticalScrollBar)) page -= m_pVerticalScrollBar->GetFixedWidth();
+  return page;
 }
+
+void CContainerUI::LineUp() { SetScrollPos(Moved(GetScrollPos(), 0, -GetLineHeight())); }
+
+void CContainerUI::LineDown() { SetScrollPos(Moved(GetScrollPos(), 0, GetLineHeight())); }
+
+void CContainerUI::PageUp() { SetScrollPos(Moved(GetScrollPos(), 0, -GetPageHeight())); }
+
+void CContainerUI::PageDown() { SetScrollPos(Moved(GetScrollPos(), 0, GetPageHeight())); }
 
 void CContainerUI::HomeUp() {
   SIZE pos = GetScrollPos();
@@ -328,17 +319,9 @@ void CContainerUI::LineLeft() { SetScrollPos(Moved(GetScrollPos(), -8, 0)); }
 
 void CContainerUI::LineRight() { SetScrollPos(Moved(GetScrollPos(), 8, 0)); }
 
-void CContainerUI::PageLeft() {
-  int page = GetWidth() - m_rcInset.left - m_rcInset.right;
-  if (IsShown(m_pVerticalScrollBar)) page -= m_pVerticalScrollBar->GetFixedWidth();
-  SetScrollPos(Moved(GetScrollPos(), -page, 0));
-}
+void CContainerUI::PageLeft() { SetScrollPos(Moved(GetScrollPos(), -GetPageWidth(), 0)); }
 
-void CContainerUI::PageRight() {
-  int page = GetWidth() - m_rcInset.left - m_rcInset.right;
-  if (IsShown(m_pVerticalScrollBar)) page -= m_pVerticalScrollBar->GetFixedWidth();
-  SetScrollPos(Moved(GetScrollPos(), page, 0));
-}
+void CContainerUI::PageRight() { SetScrollPos(Moved(GetScrollPos(), GetPageWidth(), 0)); }
 
 void CContainerUI::HomeLeft() {
   SIZE pos = GetScrollPos();

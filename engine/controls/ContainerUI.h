@@ -102,6 +102,13 @@ class SKINUI_API CContainerUI : public CControlUI, public IContainerUI {
   bool m_bScrollProcess;  // set during the one re-layout after the vertical bar is shown
   CScrollBarUI* m_pVerticalScrollBar;
   CScrollBarUI* m_pHorizontalScrollBar;
+
+ private:
+  // The scrolling steps: a line is the default font's height and 8 (8 without a window); a
+  // page is the item's extent less the inset and the other axis's shown scroll bar.
+  int GetLineHeight() const;
+  int GetPageHeight() const;
+  int GetPageWidth() const;
 };
 
 }  // namespace SkinUI

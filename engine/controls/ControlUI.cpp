@@ -10,6 +10,21 @@
 
 namespace SkinUI {
 
+namespace {
+
+// Narrows `rc` to the part that every ancestor of `control` shows; false when none is left.
+bool ClipToAncestors(const CControlUI& control, RECT& rc) {
+  for (CControlUI* parent = control.GetParent(); parent != NULL; parent = parent->GetParent()) {
+    RECT visible;
+    const RECT& parentPos = parent->GetPos();
+    if (!::IntersectRect(&visible, &rc, &parentPos)) return false;
+    rc = visible;
+  }
+  return true;
+}
+
+}  // namespace
+
 CControlUI::CControlUI()
     : m_pManager(NULL),
       m_pParent(NULL),
@@ -118,14 +133,7 @@ void CControlUI::SetPos(RECT rc) {
 
   m_bUpdateNeeded = false;
   invalidate.Join(m_rcItem);
-
-  for (CControlUI* parent = GetParent(); parent != NULL; parent = parent->GetParent()) {
-    RECT visible;
-    const RECT& parentPos = parent->GetPos();
-    if (!::IntersectRect(&visible, &invalidate, &parentPos)) return;
-    invalidate = visible;
-  }
-  m_pManager->Invalidate(invalidate);
+  if (ClipToAncestors(*this, invalidate)) m_pManager->Invalidate(invalidate);
 }
 
 int CControlUI::GetWidth() const { return m_rcItem.right - m_rcItem.left; }
@@ -147,11 +155,7 @@ SIZE CControlUI::GetFixedXY() const { return m_cXY; }
 
 void CControlUI::SetFixedXY(SIZE szXY) {
   m_cXY = szXY;
-  if (m_bFloat) {
-    NeedUpdate();
-  } else {
-    NeedParentUpdate();
-  }
+  NeedLayoutUpdate();
 }
 
 int CControlUI::GetFixedWidth() const { return m_cxyFixed.cx; }
@@ -159,11 +163,7 @@ int CControlUI::GetFixedWidth() const { return m_cxyFixed.cx; }
 void CControlUI::SetFixedWidth(int cx) {
   if (cx < 0) return;
   m_cxyFixed.cx = cx;
-  if (m_bFloat) {
-    NeedUpdate();
-  } else {
-    NeedParentUpdate();
-  }
+  NeedLayoutUpdate();
 }
 
 int CControlUI::GetFixedHeight() const { return m_cxyFixed.cy; }
@@ -171,17 +171,12 @@ int CControlUI::GetFixedHeight() const { return m_cxyFixed.cy; }
 void CControlUI::SetFixedHeight(int cy) {
   if (cy < 0) return;
   m_cxyFixed.cy = cy;
-  if (m_bFloat) {
-    NeedUpdate();
-  } else {
-    NeedParentUpdate();
-  }
+  NeedLayoutUpdate();
 }
 
 namespace {
 
-// The size-limit setters share one rule: equal or negative values change nothing; a new
-// limit re-lays out the control itself when it floats, else its parent.
+// The size-limit setters share one rule: equal or negative values change nothing.
 bool StoreLimit(LONG& field, int value) {
   if (field == value || value < 0) return false;
   field = value;
@@ -193,45 +188,25 @@ bool StoreLimit(LONG& field, int value) {
 int CControlUI::GetMinWidth() const { return m_cxyMin.cx; }
 
 void CControlUI::SetMinWidth(int cx) {
-  if (!StoreLimit(m_cxyMin.cx, cx)) return;
-  if (m_bFloat) {
-    NeedUpdate();
-  } else {
-    NeedParentUpdate();
-  }
+  if (StoreLimit(m_cxyMin.cx, cx)) NeedLayoutUpdate();
 }
 
 int CControlUI::GetMaxWidth() const { return m_cxyMax.cx; }
 
 void CControlUI::SetMaxWidth(int cx) {
-  if (!StoreLimit(m_cxyMax.cx, cx)) return;
-  if (m_bFloat) {
-    NeedUpdate();
-  } else {
-    NeedParentUpdate();
-  }
+  if (StoreLimit(m_cxyMax.cx, cx)) NeedLayoutUpdate();
 }
 
 int CControlUI::GetMinHeight() const { return m_cxyMin.cy; }
 
 void CControlUI::SetMinHeight(int cy) {
-  if (!StoreLimit(m_cxyMin.cy, cy)) return;
-  if (m_bFloat) {
-    NeedUpdate();
-  } else {
-    NeedParentUpdate();
-  }
+  if (StoreLimit(m_cxyMin.cy, cy)) NeedLayoutUpdate();
 }
 
 int CControlUI::GetMaxHeight() const { return m_cxyMax.cy; }
 
 void CControlUI::SetMaxHeight(int cy) {
-  if (!StoreLimit(m_cxyMax.cy, cy)) return;
-  if (m_bFloat) {
-    NeedUpdate();
-  } else {
-    NeedParentUpdate();
-  }
+  if (StoreLimit(m_cxyMax.cy, cy)) NeedLayoutUpdate();
 }
 
 void CControlUI::SetRelativePos(SIZE szMove, SIZE szZoom) {
@@ -394,6 +369,16 @@ void CControlUI::DoEvent(TEventUI& event) {
   if (m_pParent != NULL) m_pParent->DoEvent(event);
 }
 
+bool CControlUI::ForwardDisabledMouseEvent(TEventUI& event) {
+  if (IsMouseEnabled() || !IsMouseEventType(event.type)) return false;
+  if (m_pParent != NULL) {
+    m_pParent->DoEvent(event);
+  } else {
+    CControlUI::DoEvent(event);
+  }
+  return true;
+}
+
 bool CControlUI::TrackFocus(const TEventUI& event) {
   if (event.type != EVENT_SETFOCUS && event.type != EVENT_KILLFOCUS) return false;
   m_bFocused = event.type == EVENT_SETFOCUS;
@@ -519,13 +504,7 @@ CControlUI* CControlUI::ApplyAttributeList(LPCWSTR pstrList) {
 void CControlUI::Invalidate() {
   if (!IsVisible()) return;
   RECT invalidate = m_rcItem;
-  for (CControlUI* parent = GetParent(); parent != NULL; parent = parent->GetParent()) {
-    RECT visible;
-    const RECT& parentPos = parent->GetPos();
-    if (!::IntersectRect(&visible, &invalidate, &parentPos)) return;
-    invalidate = visible;
-  }
-  if (m_pManager != NULL) m_pManager->Invalidate(invalidate);
+  if (ClipToAncestors(*this, invalidate) && m_pManager != NULL) m_pManager->Invalidate(invalidate);
 }
 
 bool CControlUI::IsUpdateNeeded() const { return m_bUpdateNeeded; }
@@ -535,6 +514,14 @@ void CControlUI::NeedUpdate() {
   m_bUpdateNeeded = true;
   Invalidate();
   if (m_pManager != NULL) m_pManager->NeedUpdate();
+}
+
+void CControlUI::NeedLayoutUpdate() {
+  if (m_bFloat) {
+    NeedUpdate();
+  } else {
+    NeedParentUpdate();
+  }
 }
 
 void CControlUI::NeedParentUpdate() {

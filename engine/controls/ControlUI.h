@@ -163,6 +163,9 @@ class SKINUI_API CControlUI {
   // Set-focus and kill-focus set and clear the focused flag, nothing more; true when the
   // event was one of the two.
   bool TrackFocus(const TEventUI& event);
+  // With the mouse disabled, a mouse event goes on to the parent, or to the base handling
+  // when there is none; true when the event was such a one.
+  bool ForwardDisabledMouseEvent(TEventUI& event);
 
   CPaintManagerUI* m_pManager;
   CControlUI* m_pParent;
@@ -204,6 +207,10 @@ class SKINUI_API CControlUI {
   SIZE m_cxyBorderRound;
   RECT m_rcPaint;      // the part of the item rectangle painted in the current pass
   RECT m_rcBorderSize;  // per-side border widths
+
+ private:
+  // A changed size or place re-lays out the control itself when it floats, else its parent.
+  void NeedLayoutUpdate();
 };
 
 }  // namespace SkinUI

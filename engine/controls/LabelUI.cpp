@@ -236,17 +236,24 @@ void CLabelUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 
 // ---------------------------------------------------------------- painting
 
-void CLabelUI::PaintText(HDC hDC) {
-  if (m_pManager == NULL) return;
+void CLabelUI::UseDefaultTextColors() {
   if (m_dwTextColor == 0) m_dwTextColor = m_pManager->GetDefaultFontColor();
   if (m_dwDisabledTextColor == 0) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
+}
 
+RECT CLabelUI::GetTextRect() const {
   RECT rc = m_rcItem;
   rc.left += m_rcTextPadding.left;
   rc.right -= m_rcTextPadding.right;
   rc.top += m_rcTextPadding.top;
   rc.bottom -= m_rcTextPadding.bottom;
+  return rc;
+}
 
+void CLabelUI::PaintText(HDC hDC) {
+  if (m_pManager == NULL) return;
+  UseDefaultTextColors();
+  RECT rc = GetTextRect();
   if (GetEnabledEffect()) {
     PaintEffectText(hDC, rc);
     return;

@@ -83,6 +83,10 @@ class SKINUI_API CLabelUI : public CControlUI {
   void DrawLabelText(HDC hDC, RECT& rc, DWORD dwColor, UINT uStyle);
   // Draws the effect text with GDI+ into the text rectangle.
   void PaintEffectText(HDC hDC, const RECT& rcText);
+  // Text colours still 0 take the window's defaults; needs the paint manager.
+  void UseDefaultTextColors();
+  // The item rectangle less the text padding.
+  RECT GetTextRect() const;
 
   DWORD m_dwTextColor;
   DWORD m_dwDisabledTextColor;

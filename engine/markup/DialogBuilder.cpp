@@ -12,6 +12,7 @@
 #include "engine/controls/LabelUI.h"
 #include "engine/controls/ScrollBarUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
+#include "engine/core/ResourceBytes.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -159,10 +160,6 @@ void ApplyWindowAttribute(CPaintManagerUI& manager, LPCWSTR name, LPCWSTR value)
 
 bool IsNamed(LPCWSTR name, LPCWSTR expected) { return name != NULL && wcscmp(name, expected) == 0; }
 
-bool IsDeclaration(LPCWSTR name) {
-  return IsNamed(name, L"Image") || IsNamed(name, L"Font") || IsNamed(name, L"Default");
-}
-
 // The declaration's value of an attribute; with repeated names the last one counts, as the
 // attributes are read in document order. Null when the element does not have it.
 LPCWSTR Attribute(CMarkupNode& node, LPCWSTR name) {
@@ -207,6 +204,26 @@ void DeclareDefault(CMarkupNode& node, CPaintManagerUI& manager) {
   manager.AddDefaultAttributeList(name, value != NULL ? value : L"");
 }
 
+struct Declaration {
+  LPCWSTR tag;
+  void (*declare)(CMarkupNode& node, CPaintManagerUI& manager);
+};
+
+// The elements that declare something to the manager instead of making a control.
+const Declaration kDeclarations[] = {
+    {L"Image", &DeclareImage},
+    {L"Font", &DeclareFont},
+    {L"Default", &DeclareDefault},
+};
+
+// The declaration of that tag, or null when the element is not a declaration.
+const Declaration* DeclarationOf(LPCWSTR tag) {
+  for (const Declaration& declaration : kDeclarations) {
+    if (IsNamed(tag, declaration.tag)) return &declaration;
+  }
+  return NULL;
+}
+
 // Resource types and skin file names do not depend on case; file names may be written with
 // either slash. Inline markup is the same document only when it is the same text.
 bool SameName(LPCWSTR a, LPCWSTR b) {
@@ -243,17 +260,14 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type,
                                    CControlUI* pParent) {
   bool loaded = false;
   if (xml.IsId()) {
-    HINSTANCE module = CPaintManagerUI::GetResourceDll();
-    HRSRC resource = type != NULL ? ::FindResourceW(module, xml.m_lpstr, type) : NULL;
-    if (resource == NULL) return NULL;
-    HGLOBAL handle = ::LoadResource(module, resource);
-    if (handle == NULL) return NULL;
-    builderCallback = pCallback;
+    BYTE* bytes = NULL;
+    DWORD size = 0;
+    if (type == NULL || !LoadResourceBytes(CPaintManagerUI::GetResourceDll(), xml.m_lpstr, type,
+                                           bytes, size)) {
+      return NULL;
+    }
     // The loader only reads the bytes, so the read-only resource can be handed over as is.
-    BYTE* bytes = static_cast<BYTE*>(::LockResource(handle));
-    loaded = bytes != NULL && builderMarkup.LoadFromMem(
-                                  bytes, ::SizeofResource(module, resource), MARKUP_ENCODING_UTF8);
-    ::FreeResource(handle);
+    loaded = builderMarkup.LoadFromMem(bytes, size, MARKUP_ENCODING_UTF8);
     builderResourceType = type;
   } else if (xml.m_lpstr[0] == L'<') {
     loaded = builderMarkup.Load(xml.m_lpstr);
@@ -298,13 +312,8 @@ void CDialogBuilder::GetLastErrorLocation(LPWSTR pstrSource, SIZE_T cchMax) cons
 
 void CDialogBuilder::ApplyDeclarations(CMarkupNode& root, CPaintManagerUI* pManager) {
   for (CMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
-    LPCWSTR name = node.GetName();
-    if (IsNamed(name, L"Image")) {
-      DeclareImage(node, *pManager);
-    } else if (IsNamed(name, L"Font")) {
-      DeclareFont(node, *pManager);
-    } else if (IsNamed(name, L"Default")) {
-      DeclareDefault(node, *pManager);
+    if (const Declaration* declaration = DeclarationOf(node.GetName())) {
+      declaration->declare(node, *pManager);
     }
   }
 }
@@ -358,7 +367,7 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* pRoot, CControlUI* pParent,
   CControlUI* result = NULL;
   for (CMarkupNode node = pRoot->GetChild(); node.IsValid(); node = node.GetSibling()) {
     LPCWSTR tag = node.GetName();
-    if (tag == NULL || IsDeclaration(tag)) continue;
+    if (tag == NULL || DeclarationOf(tag) != NULL) continue;
     if (IsNamed(tag, L"Include")) {
       BuildInclude(node, pParent, pManager);
       continue;

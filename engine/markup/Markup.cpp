@@ -9,8 +9,9 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/FileHandle.h"
 #include "engine/core/SkinString.h"
-#include "engine/markup/ZipArchive.h"
+#include "engine/markup/ResourceArchive.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -27,47 +28,6 @@ LPWSTR AllocateText(size_t chars) {
   if (chars > SIZE_MAX / sizeof(WCHAR)) return NULL;
   return static_cast<LPWSTR>(malloc(chars * sizeof(WCHAR)));
 }
-
-// Closes what it owns on every path out of a read.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() {
-    if (IsOpen()) ::CloseHandle(handle_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-// The archive in use: the cached handle is borrowed, one opened for this read is closed.
-class ArchiveHandle {
- public:
-  ArchiveHandle() : handle_(NULL), owned_(false) {
-    if (CPaintManagerUI::IsCachedResourceZip()) {
-      handle_ = CPaintManagerUI::GetResourceZipHandle();
-    } else {
-      CSkinString path = CPaintManagerUI::GetResourcePath();
-      path += CPaintManagerUI::GetResourceZip();
-      handle_ = ZipArchiveOpen(const_cast<LPWSTR>(path.GetData()), 0, ZIP_SOURCE_FILE);
-      owned_ = true;
-    }
-  }
-  ~ArchiveHandle() {
-    if (owned_ && handle_ != NULL) ZipArchiveClose(handle_);
-  }
-  ArchiveHandle(const ArchiveHandle&) = delete;
-  ArchiveHandle& operator=(const ArchiveHandle&) = delete;
-  HZIPARCHIVE Get() const { return handle_; }
-
- private:
-  HZIPARCHIVE handle_;
-  bool owned_;
-};
 
 typedef std::unique_ptr<BYTE[]> ByteBuffer;
 
@@ -157,9 +117,9 @@ bool CMarkup::LoadFromFile(LPCWSTR pstrFilename, int encoding) {
   if (CPaintManagerUI::GetResourceZip().IsEmpty()) {
     CSkinString path = CPaintManagerUI::GetResourcePath();
     path += pstrFilename;
-    FileHandle file(::CreateFileW(path.GetData(), GENERIC_READ, FILE_SHARE_READ, NULL,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
-    if (!file.IsOpen()) return _Failed(L"Error opening file");
+    CFileHandle file(::CreateFileW(path.GetData(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsValid()) return _Failed(L"Error opening file");
     LARGE_INTEGER fileSize;
     if (!::GetFileSizeEx(file.Get(), &fileSize)) return _Failed(L"Could not read file");
     if (fileSize.QuadPart == 0) return _Failed(L"File is empty");
@@ -172,7 +132,7 @@ bool CMarkup::LoadFromFile(LPCWSTR pstrFilename, int encoding) {
       return _Failed(L"Could not read file");
     }
   } else {
-    ArchiveHandle archive;
+    CResourceArchive archive;
     if (archive.Get() == NULL) return _Failed(L"Error opening zip file");
     int index = -1;
     ZipArchiveEntry entry;

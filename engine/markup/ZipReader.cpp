@@ -3,6 +3,8 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "engine/core/LittleEndian.h"
+
 namespace SkinUI {
 
 namespace {
@@ -28,13 +30,6 @@ const WORD kFlagDataDescriptor = 0x0008;
 const WORD kMethodStored = 0;
 const WORD kMethodDeflated = 8;
 const WORD kExtraUnixTimes = 0x5455;  // "UT"
-
-WORD Le16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-
-DWORD Le32(const BYTE* p) {
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-         (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
-}
 
 FILETIME DosTimeToFileTime(WORD dosDate, WORD dosTime) {
   // DOS times are local; FILETIMEs are UTC.
@@ -90,8 +85,8 @@ DWORD AttributesOf(WORD versionMadeBy, DWORD external, const std::string& name) 
 void ApplyUnixTimes(const BYTE* extra, DWORD length, ZipArchiveEntry* entry) {
   DWORD at = 0;
   while (length - at >= 4) {
-    const WORD id = Le16(extra + at);
-    const DWORD size = Le16(extra + at + 2);
+    const WORD id = ReadLe16(extra + at);
+    const DWORD size = ReadLe16(extra + at + 2);
     at += 4;
     if (size > length - at) return;
     if (id == kExtraUnixTimes && size >= 1) {
@@ -102,7 +97,7 @@ void ApplyUnixTimes(const BYTE* extra, DWORD length, ZipArchiveEntry* entry) {
       for (int i = 0; i < 3; ++i) {
         if ((flags & (1 << i)) == 0) continue;
         if (size - offset < 4) break;
-        *times[i] = UnixTimeToFileTime(static_cast<LONG>(Le32(block + offset)));
+        *times[i] = UnixTimeToFileTime(static_cast<LONG>(ReadLe32(block + offset)));
         offset += 4;
       }
       return;
@@ -140,7 +135,6 @@ CZipReader::CZipReader()
       compressedLeft(0),
       uncompressedLeft(0),
       crc(0),
-      crcChecked(false),
       inflating(false),
       stream() {}
 
@@ -238,7 +232,7 @@ bool CZipReader::FindEndOfCentralDirectory(ULONGLONG* position) {
     for (DWORD i = length >= kSignatureLength ? length - kSignatureLength + 1 : 0; i-- > 0;) {
       const ULONGLONG candidate = windowStart + i;
       // A signature too close to the end to be followed by a whole record is not one.
-      if (Le32(window + i) == kEndSignature && sourceSize - candidate >= kEndRecordSize) {
+      if (ReadLe32(window + i) == kEndSignature && sourceSize - candidate >= kEndRecordSize) {
         *position = candidate;
         return true;
       }
@@ -253,12 +247,12 @@ ZIPRESULT CZipReader::ReadCentralDirectory() {
   if (!FindEndOfCentralDirectory(&endPosition)) return ZIP_CORRUPT;
   BYTE record[kEndRecordSize];
   if (!ReadAt(endPosition, record, sizeof record)) return ZIP_READ_FAILED;
-  const WORD disk = Le16(record + 4);
-  const WORD directoryDisk = Le16(record + 6);
-  const WORD entriesOnDisk = Le16(record + 8);
-  const WORD entriesTotal = Le16(record + 10);
-  const DWORD directorySize = Le32(record + 12);
-  const DWORD directoryOffset = Le32(record + 16);
+  const WORD disk = ReadLe16(record + 4);
+  const WORD directoryDisk = ReadLe16(record + 6);
+  const WORD entriesOnDisk = ReadLe16(record + 8);
+  const WORD entriesTotal = ReadLe16(record + 10);
+  const DWORD directorySize = ReadLe32(record + 12);
+  const DWORD directoryOffset = ReadLe32(record + 16);
   if (disk != 0 || directoryDisk != 0 || entriesOnDisk != entriesTotal) return ZIP_CORRUPT;
   const ULONGLONG directoryEnd = static_cast<ULONGLONG>(directoryOffset) + directorySize;
   if (endPosition < directoryEnd) return ZIP_CORRUPT;
@@ -274,21 +268,22 @@ ZIPRESULT CZipReader::ReadCentralDirectory() {
   for (WORD i = 0; i < entriesTotal; ++i) {
     if (directorySize - at < kCentralHeaderSize) break;
     const BYTE* header = directory.data() + at;
-    if (Le32(header) != kCentralSignature) break;
-    const DWORD nameLength = Le16(header + 28);
-    const DWORD headerLength = kCentralHeaderSize + nameLength + Le16(header + 30) + Le16(header + 32);
+    if (ReadLe32(header) != kCentralSignature) break;
+    const DWORD nameLength = ReadLe16(header + 28);
+    const DWORD headerLength =
+        kCentralHeaderSize + nameLength + ReadLe16(header + 30) + ReadLe16(header + 32);
     if (directorySize - at < headerLength) break;
     CentralEntry entry;
-    entry.versionMadeBy = Le16(header + 4);
-    entry.flags = Le16(header + 8);
-    entry.method = Le16(header + 10);
-    entry.dosTime = Le16(header + 12);
-    entry.dosDate = Le16(header + 14);
-    entry.crc = Le32(header + 16);
-    entry.compressedSize = Le32(header + 20);
-    entry.uncompressedSize = Le32(header + 24);
-    entry.externalAttributes = Le32(header + 38);
-    entry.localHeaderOffset = Le32(header + 42);
+    entry.versionMadeBy = ReadLe16(header + 4);
+    entry.flags = ReadLe16(header + 8);
+    entry.method = ReadLe16(header + 10);
+    entry.dosTime = ReadLe16(header + 12);
+    entry.dosDate = ReadLe16(header + 14);
+    entry.crc = ReadLe32(header + 16);
+    entry.compressedSize = ReadLe32(header + 20);
+    entry.uncompressedSize = ReadLe32(header + 24);
+    entry.externalAttributes = ReadLe32(header + 38);
+    entry.localHeaderOffset = ReadLe32(header + 42);
     entry.name.assign(reinterpret_cast<const char*>(header + kCentralHeaderSize), nameLength);
     entries.push_back(entry);
     at += headerLength;
@@ -300,14 +295,14 @@ ZIPRESULT CZipReader::ReadCentralDirectory() {
 bool CZipReader::ReadLocalHeader(const CentralEntry& entry, LocalHeader* header) {
   const ULONGLONG position = prefixLength + entry.localHeaderOffset;
   BYTE bytes[kLocalHeaderSize];
-  if (!ReadAt(position, bytes, sizeof bytes) || Le32(bytes) != kLocalSignature) return false;
-  header->flags = Le16(bytes + 6);
-  header->method = Le16(bytes + 8);
-  header->crc = Le32(bytes + 14);
-  header->compressedSize = Le32(bytes + 18);
-  header->uncompressedSize = Le32(bytes + 22);
-  header->nameLength = Le16(bytes + 26);
-  header->extraLength = Le16(bytes + 28);
+  if (!ReadAt(position, bytes, sizeof bytes) || ReadLe32(bytes) != kLocalSignature) return false;
+  header->flags = ReadLe16(bytes + 6);
+  header->method = ReadLe16(bytes + 8);
+  header->crc = ReadLe32(bytes + 14);
+  header->compressedSize = ReadLe32(bytes + 18);
+  header->uncompressedSize = ReadLe32(bytes + 22);
+  header->nameLength = ReadLe16(bytes + 26);
+  header->extraLength = ReadLe16(bytes + 28);
   header->extraPosition = position + kLocalHeaderSize + header->nameLength;
   header->dataPosition = header->extraPosition + header->extraLength;
   return header->dataPosition <= sourceSize;
@@ -408,7 +403,6 @@ bool CZipReader::OpenEntry(int index) {
   compressedLeft = central.compressedSize;
   uncompressedLeft = central.uncompressedSize;
   crc = crc32(0L, Z_NULL, 0);
-  crcChecked = false;
   return true;
 }
 
@@ -469,13 +463,11 @@ ZIPRESULT CZipReader::Extract(int index, void* destination, DWORD length, DWORD 
   crc = crc32_z(crc, out, wanted);
   uncompressedLeft -= wanted;
   // Once the whole entry has been delivered its checksum must match; damaged data is not
-  // handed out as a success.
-  if (uncompressedLeft == 0 && !crcChecked) {
-    crcChecked = true;
-    if (crc != entries[index].crc) {
-      CloseEntry();
-      return ZIP_ENTRY_FAILED;
-    }
+  // handed out as a success. (A later call that finds nothing left repeats the test with
+  // the same checksum and the same answer.)
+  if (uncompressedLeft == 0 && crc != entries[index].crc) {
+    CloseEntry();
+    return ZIP_ENTRY_FAILED;
   }
   if (wanted > 0) return ZIP_MORE;
   CloseEntry();

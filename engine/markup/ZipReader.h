@@ -108,7 +108,6 @@ class CZipReader {
   DWORD compressedLeft;
   DWORD uncompressedLeft;
   uLong crc;
-  bool crcChecked;
   bool inflating;
   z_stream stream;
   std::vector<BYTE> input;  // compressed bytes read from a file

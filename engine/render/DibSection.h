@@ -9,4 +9,12 @@ namespace SkinUI {
 // (blue, green, red, alpha in memory). Null when it cannot be made.
 SKINUI_API HBITMAP CreateDibSection32(HDC hDC, int width, int height, void** bits);
 
+// A 0xAARRGGBB colour with red, green and blue scaled by its alpha: the pixel form that
+// per-pixel AlphaBlend expects of a source.
+inline DWORD PremultiplyColor(DWORD color) {
+  const DWORD alpha = color >> 24;
+  return (alpha << 24) | ((((color >> 16) & 0xFF) * alpha / 255) << 16) |
+         ((((color >> 8) & 0xFF) * alpha / 255) << 8) | ((color & 0xFF) * alpha / 255);
+}
+
 }  // namespace SkinUI

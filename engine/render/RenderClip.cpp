@@ -1,5 +1,7 @@
 #include "engine/render/RenderClip.h"
 
+#include "engine/render/GdiObject.h"
+
 namespace SkinUI {
 
 CRenderClip::CRenderClip()
@@ -36,12 +38,11 @@ void CRenderClip::GenerateRoundClip(HDC hDC, RECT rc, RECT rcItem, int width, in
                                     CRenderClip& clip) {
   Begin(hDC, rc, clip);
   clip.clipRegion = ::CreateRectRgnIndirect(&rc);
-  HRGN rounded = ::CreateRoundRectRgn(rcItem.left, rcItem.top, rcItem.right + 1, rcItem.bottom + 1,
-                                      width, height);
-  if (clip.clipRegion != nullptr && rounded != nullptr) {
-    ::CombineRgn(clip.clipRegion, clip.clipRegion, rounded, RGN_AND);
+  const CGdiObject<HRGN> rounded(::CreateRoundRectRgn(rcItem.left, rcItem.top, rcItem.right + 1,
+                                                      rcItem.bottom + 1, width, height));
+  if (clip.clipRegion != nullptr && rounded) {
+    ::CombineRgn(clip.clipRegion, clip.clipRegion, rounded.Get(), RGN_AND);
   }
-  if (rounded != nullptr) ::DeleteObject(rounded);
   if (clip.clipRegion != nullptr) ::ExtSelectClipRgn(hDC, clip.clipRegion, RGN_AND);
 }
 

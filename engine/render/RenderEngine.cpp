@@ -211,11 +211,9 @@ TImageInfo* CRenderEngine::LoadImageFromMemory(const void* data, size_t size, DW
   const size_t count = static_cast<size_t>(width) * height;
   for (size_t i = 0; i < count; ++i, source += 4) {
     const DWORD r = source[0], g = source[1], b = source[2], a = source[3];
-    DWORD pixel;
-    if (a == 255) {
-      pixel = 0xFF000000u | (r << 16) | (g << 8) | b;
-    } else {
-      pixel = (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+    DWORD pixel = (a << 24) | (r << 16) | (g << 8) | b;
+    if (a != 255) {
+      pixel = PremultiplyColor(pixel);
       hasAlpha = true;
     }
     if (pixel == mask) {

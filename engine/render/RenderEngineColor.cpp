@@ -119,8 +119,7 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
   void* bits = nullptr;
   CGdiObject<HBITMAP> pixel(CreateDibSection32(hDC, 1, 1, &bits));
   if (!pixel) return;
-  *static_cast<DWORD*>(bits) = (alpha << 24) | ((Red(color) * alpha / 255) << 16) |
-                               ((Green(color) * alpha / 255) << 8) | (Blue(color) * alpha / 255);
+  *static_cast<DWORD*>(bits) = PremultiplyColor(color);
   const RECT source = {0, 0, 1, 1};
   const RECT noCorners = {0, 0, 0, 0};
   DrawImage(hDC, pixel.Get(), rc, rc, source, noCorners, true, 255, false, false, false);

@@ -179,29 +179,23 @@ namespace {
 // A 32-bit top-down DIB section selected into its own memory context.
 class CPixelSurface {
  public:
-  CPixelSurface(HDC compatibleWith, int width, int height) : m_dc(compatibleWith) {
-    void* bits = nullptr;
-    if (m_dc) m_bitmap.Reset(CreateDibSection32(m_dc.Get(), width, height, &bits));
-    if (m_bitmap && bits != nullptr) {
-      m_previous = ::SelectObject(m_dc.Get(), m_bitmap.Get());
-      m_bits = static_cast<DWORD*>(bits);
-    }
-  }
-  ~CPixelSurface() {
-    if (m_previous != nullptr) ::SelectObject(m_dc.Get(), m_previous);
-  }
+  // Members are made in declaration order: context, section (filling m_bits), selection.
+  CPixelSurface(HDC compatibleWith, int width, int height)
+      : m_dc(compatibleWith),
+        m_bitmap(m_dc ? CreateDibSection32(m_dc.Get(), width, height, &m_bits) : nullptr),
+        m_selection(m_dc.Get(), m_bitmap.Get()) {}
   CPixelSurface(const CPixelSurface&) = delete;
   CPixelSurface& operator=(const CPixelSurface&) = delete;
 
-  bool Ok() const { return m_bits != nullptr && m_previous != nullptr; }
+  bool Ok() const { return m_bits != nullptr && m_selection.Succeeded(); }
   HDC DC() const { return m_dc.Get(); }
-  DWORD* Bits() const { return m_bits; }
+  DWORD* Bits() const { return static_cast<DWORD*>(m_bits); }
 
  private:
   CMemoryDC m_dc;
+  void* m_bits = nullptr;
   CGdiObject<HBITMAP> m_bitmap;
-  HGDIOBJ m_previous = nullptr;
-  DWORD* m_bits = nullptr;
+  CObjectSelection m_selection;
 };
 
 // One channel of premultiplied source-over: source scaled by the constant alpha plus the

@@ -1,5 +1,5 @@
-// Small pieces shared by the paint manager's message rows: every control event starts zeroed
-// and stamped with the tick count, and mouse messages carry a signed client point in lParam.
+// Shared by the paint manager's message rows: every control event starts zeroed and stamped
+// with the tick count.
 #pragma once
 
 #include "engine/core/UIEvents.h"
@@ -13,12 +13,6 @@ inline TEventUI MakeEvent(int type, CControlUI* sender) {
   event.sender = sender;
   event.timestamp = ::GetTickCount();
   return event;
-}
-
-// The point of a mouse message: signed low word x, signed high word y.
-inline POINT PointFromLParam(LPARAM lParam) {
-  POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  return pt;
 }
 
 }  // namespace SkinUI

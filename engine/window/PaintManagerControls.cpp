@@ -5,16 +5,12 @@
 
 #include "engine/controls/ControlUI.h"
 #include "engine/window/ControlEvents.h"
+#include "engine/window/PaintManagerLists.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
 
 namespace {
-
-bool RemoveFirstEntry(CStdPtrArray& list, LPVOID entry) {
-  const int index = list.Find(entry);
-  return index >= 0 && list.Remove(index);
-}
 
 // Delivers one notification: the sender's own delegates first (their answer does not stop
 // anything), then every notifier in registration order.
@@ -99,7 +95,7 @@ void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
   if (pControl == NULL) return;
   pControl->SetManager(this, NULL, false);
   delayedCleanup.Add(pControl);
-  if (paintWindow != NULL) ::PostMessageW(paintWindow, WM_APP + 1, 0, 0);
+  if (paintWindow != NULL) ::PostMessageW(paintWindow, kDelayedCleanupMessage, 0, 0);
 }
 
 CControlUI* CPaintManagerUI::GetRoot() const { return root; }
@@ -171,9 +167,7 @@ CControlUI* CALLBACK CPaintManagerUI::__FindControlFromName(CControlUI* pThis, L
 }
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
-  if (root == NULL) return NULL;
-  return root->FindControl(__FindControlFromPoint, &pt,
-                           FIND_VISIBLE | FIND_HITTEST | FIND_TOP_FIRST);
+  return FindSubControlByPoint(root, pt);
 }
 
 CControlUI* CPaintManagerUI::FindControl(LPCWSTR pstrName) const {

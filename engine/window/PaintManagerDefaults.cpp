@@ -1,34 +1,35 @@
 // What a window's controls fall back on: the default text colours and the attribute lists
 // that the skin's Default elements give per control tag. A manager that shares a parent's
 // resources answers the parent's colours, and the parent's list when it has none itself.
+#include "engine/window/PaintManagerLists.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
 
+const CPaintManagerUI& CPaintManagerUI::DefaultsOwner() const {
+  const CPaintManagerUI* owner = this;
+  while (owner->parentResource != NULL) owner = owner->parentResource;
+  return *owner;
+}
+
 DWORD CPaintManagerUI::GetDefaultDisabledColor() const {
-  if (parentResource != NULL) return parentResource->GetDefaultDisabledColor();
-  return defaultDisabledColor;
+  return DefaultsOwner().defaultDisabledColor;
 }
 
 void CPaintManagerUI::SetDefaultDisabledColor(DWORD dwColor) { defaultDisabledColor = dwColor; }
 
-DWORD CPaintManagerUI::GetDefaultFontColor() const {
-  if (parentResource != NULL) return parentResource->GetDefaultFontColor();
-  return defaultFontColor;
-}
+DWORD CPaintManagerUI::GetDefaultFontColor() const { return DefaultsOwner().defaultFontColor; }
 
 void CPaintManagerUI::SetDefaultFontColor(DWORD dwColor) { defaultFontColor = dwColor; }
 
 DWORD CPaintManagerUI::GetDefaultLinkFontColor() const {
-  if (parentResource != NULL) return parentResource->GetDefaultLinkFontColor();
-  return defaultLinkFontColor;
+  return DefaultsOwner().defaultLinkFontColor;
 }
 
 void CPaintManagerUI::SetDefaultLinkFontColor(DWORD dwColor) { defaultLinkFontColor = dwColor; }
 
 DWORD CPaintManagerUI::GetDefaultLinkHoverFontColor() const {
-  if (parentResource != NULL) return parentResource->GetDefaultLinkHoverFontColor();
-  return defaultLinkHoverFontColor;
+  return DefaultsOwner().defaultLinkHoverFontColor;
 }
 
 void CPaintManagerUI::SetDefaultLinkHoverFontColor(DWORD dwColor) {
@@ -36,8 +37,7 @@ void CPaintManagerUI::SetDefaultLinkHoverFontColor(DWORD dwColor) {
 }
 
 DWORD CPaintManagerUI::GetDefaultSelectedBkColor() const {
-  if (parentResource != NULL) return parentResource->GetDefaultSelectedBkColor();
-  return defaultSelectedBkColor;
+  return DefaultsOwner().defaultSelectedBkColor;
 }
 
 void CPaintManagerUI::SetDefaultSelectedBkColor(DWORD dwColor) {
@@ -75,11 +75,7 @@ const CStdStringPtrMap& CPaintManagerUI::GetDefaultAttribultes() const {
 }
 
 void CPaintManagerUI::RemoveAllDefaultAttributeList() {
-  for (int i = 0; i < defaultAttributes.GetSize(); ++i) {
-    LPCWSTR key = defaultAttributes.GetAt(i);
-    if (key != NULL) delete static_cast<CSkinString*>(defaultAttributes.Find(key, false));
-  }
-  defaultAttributes.RemoveAll();
+  ReleaseAllValues(defaultAttributes, [](LPVOID list) { delete static_cast<CSkinString*>(list); });
 }
 
 }  // namespace SkinUI

@@ -62,14 +62,9 @@ TFontInfo CPaintManagerUI::MakeDefaultFontInfo() {
   if (!m_pStrDefaultFontName.IsEmpty()) {
     ::lstrcpynW(description.lfFaceName, m_pStrDefaultFontName.GetData(), LF_FACESIZE);
   }
-  TFontInfo info;
-  info.font = ::CreateFontIndirectW(&description);
-  info.faceName = description.lfFaceName;
-  info.size = -description.lfHeight;
-  info.bold = description.lfWeight >= FW_BOLD;
-  info.underline = description.lfUnderline == 1;
-  info.italic = description.lfItalic == 1;
-  return info;
+  return Describe(::CreateFontIndirectW(&description), description.lfFaceName,
+                  -description.lfHeight, description.lfWeight >= FW_BOLD,
+                  description.lfUnderline == 1, description.lfItalic == 1);
 }
 
 // Without a window there is no paint DC yet; the screen's gives the same metrics for the

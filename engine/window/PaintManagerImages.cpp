@@ -6,6 +6,7 @@
 #include "engine/controls/ControlUI.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/render/StringOrID.h"
+#include "engine/window/PaintManagerLists.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -90,10 +91,9 @@ bool CPaintManagerUI::RemoveImage(LPCWSTR bitmap) {
 }
 
 void CPaintManagerUI::RemoveAllImages() {
-  for (int i = 0; i < imageTable.GetSize(); ++i) {
-    if (LPCWSTR key = imageTable.GetAt(i)) CRenderEngine::FreeImage(Lookup(imageTable, key));
-  }
-  imageTable.RemoveAll();
+  ReleaseAllValues(imageTable, [](LPVOID image) {
+    CRenderEngine::FreeImage(static_cast<TImageInfo*>(image));
+  });
 }
 
 void CPaintManagerUI::ReloadAllImages() {

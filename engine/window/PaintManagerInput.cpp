@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/controls/ControlUI.h"
+#include "engine/core/Point.h"
 #include "engine/window/ControlEvents.h"
 #include "engine/window/PaintManagerUI.h"
 
@@ -88,7 +89,7 @@ void CPaintManagerUI::OnGetMinMaxInfo(LPARAM lParam) const {
 
 bool CPaintManagerUI::OnMouseHover(LPARAM lParam) {
   mouseTracking = false;  // the next move asks for hover and leave notification again
-  const POINT pt = PointFromLParam(lParam);
+  const POINT pt = CPoint(lParam);
   CControlUI* control = FindOwnControl(pt);
   if (control == NULL) return false;
   if (hotControl != NULL) {
@@ -141,7 +142,7 @@ void CPaintManagerUI::OnMouseLeave() {
 
 void CPaintManagerUI::OnButtonPress(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   ::SetFocus(paintWindow);
-  const POINT pt = PointFromLParam(lParam);
+  const POINT pt = CPoint(lParam);
   lastMousePos = pt;
   CControlUI* control = FindOwnControl(pt);
   if (control == NULL) return;
@@ -165,7 +166,7 @@ void CPaintManagerUI::OnButtonPress(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CPaintManagerUI::OnContextMenu(WPARAM wParam, LPARAM lParam) {
-  POINT pt = PointFromLParam(lParam);
+  POINT pt = CPoint(lParam);
   ::ScreenToClient(paintWindow, &pt);
   lastMousePos = pt;
   if (clickControl == NULL) return;
@@ -179,7 +180,7 @@ void CPaintManagerUI::OnContextMenu(WPARAM wParam, LPARAM lParam) {
 }
 
 void CPaintManagerUI::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
-  POINT pt = PointFromLParam(lParam);
+  POINT pt = CPoint(lParam);
   ::ScreenToClient(paintWindow, &pt);
   lastMousePos = pt;
   CControlUI* control = FindOwnControl(pt);

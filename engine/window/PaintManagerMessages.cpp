@@ -8,6 +8,7 @@
 // unhandled ("break") when there is none or when it belongs to another manager. The longer
 // rows are member functions in PaintManagerInput.cpp.
 #include "engine/controls/ControlUI.h"
+#include "engine/core/Point.h"
 #include "engine/window/ControlEvents.h"
 #include "engine/window/PaintManagerUI.h"
 #include "engine/window/TimerEntry.h"
@@ -16,8 +17,6 @@ namespace SkinUI {
 
 namespace {
 
-// The message that deletes the controls whose removal was deferred.
-const UINT kDelayedCleanupMessage = WM_APP + 1;
 const UINT kHoverTimeWithoutTooltip = 400;  // ms
 
 }  // namespace
@@ -66,7 +65,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         ::_TrackMouseEvent(&track);
         mouseTracking = true;
       }
-      const POINT pt = PointFromLParam(lParam);
+      const POINT pt = CPoint(lParam);
       lastMousePos = pt;
       CControlUI* newHot = FindControl(pt);
       if (newHot != NULL && newHot->GetManager() != this) break;
@@ -105,7 +104,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       break;
 
     case WM_LBUTTONUP: {
-      const POINT pt = PointFromLParam(lParam);
+      const POINT pt = CPoint(lParam);
       lastMousePos = pt;
       if (clickControl == NULL) {
         // The pressed control died during the press: the capture it took must not outlive

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "engine/controls/ControlUI.h"
+#include "engine/window/PaintManagerLists.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -125,11 +126,7 @@ void CPaintManagerUI::RemoveOptionGroup(LPCWSTR pStrGroupName, CControlUI* pCont
 }
 
 void CPaintManagerUI::RemoveAllOptionGroups() {
-  for (int i = 0; i < optionGroups.GetSize(); ++i) {
-    LPCWSTR name = optionGroups.GetAt(i);
-    if (name != NULL) delete static_cast<CStdPtrArray*>(optionGroups.Find(name, false));
-  }
-  optionGroups.RemoveAll();
+  ReleaseAllValues(optionGroups, [](LPVOID group) { delete static_cast<CStdPtrArray*>(group); });
 }
 
 }  // namespace SkinUI

@@ -12,18 +12,25 @@ TimerEntry* EntryAt(const CStdPtrArray& timers, int index) {
   return static_cast<TimerEntry*>(timers[index]);
 }
 
+// The entry of the control's timer on the window, killed or not; SetTimer never makes two.
+TimerEntry* FindEntry(const CStdPtrArray& timers, CControlUI* control, HWND window,
+                      UINT localId) {
+  for (int i = 0; i < timers.GetSize(); ++i) {
+    TimerEntry* entry = EntryAt(timers, i);
+    if (entry->sender == control && entry->window == window && entry->localId == localId) {
+      return entry;
+    }
+  }
+  return NULL;
+}
+
 }  // namespace
 
 bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {
   // Without a window the platform would make a thread timer under an identifier of its own
   // choosing, which no entry could name and nothing could stop.
   if (paintWindow == NULL) return false;
-  for (int i = 0; i < timers.GetSize(); ++i) {
-    TimerEntry* entry = EntryAt(timers, i);
-    if (entry->sender != pControl || entry->window != paintWindow ||
-        entry->localId != nTimerID) {
-      continue;
-    }
+  if (TimerEntry* entry = FindEntry(timers, pControl, paintWindow, nTimerID)) {
     // A killed timer restarts under its old native identifier; a running one is refused.
     if (entry->killed && ::SetTimer(paintWindow, entry->nativeId, uElapse, NULL) != 0) {
       entry->killed = false;
@@ -44,16 +51,11 @@ bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse
 }
 
 bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
-  for (int i = 0; i < timers.GetSize(); ++i) {
-    TimerEntry* entry = EntryAt(timers, i);
-    if (entry->sender == pControl && entry->window == paintWindow &&
-        entry->localId == nTimerID && !entry->killed) {
-      if (::IsWindow(paintWindow)) ::KillTimer(entry->window, entry->nativeId);
-      entry->killed = true;
-      return true;
-    }
-  }
-  return false;
+  TimerEntry* entry = FindEntry(timers, pControl, paintWindow, nTimerID);
+  if (entry == NULL || entry->killed) return false;
+  if (::IsWindow(paintWindow)) ::KillTimer(entry->window, entry->nativeId);
+  entry->killed = true;
+  return true;
 }
 
 void CPaintManagerUI::KillTimer(CControlUI* pControl) {

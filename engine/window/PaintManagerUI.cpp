@@ -7,18 +7,13 @@
 #include <algorithm>
 
 #include "engine/core/UIEvents.h"
+#include "engine/window/PaintManagerLists.h"
 
 namespace SkinUI {
 
 CStdPtrArray CPaintManagerUI::m_aPreMessages;
 
 namespace {
-
-// Removes the first entry equal to the pointer; false when it was never registered.
-bool RemoveFirst(CStdPtrArray& list, LPVOID entry) {
-  const int index = list.Find(entry);
-  return index >= 0 && list.Remove(index);
-}
 
 // Appends a registration; a null interface is refused, as nothing could be called on it.
 bool AddEntry(CStdPtrArray& list, LPVOID entry) { return entry != NULL && list.Add(entry); }
@@ -59,7 +54,7 @@ CPaintManagerUI::~CPaintManagerUI() {
   backgroundBitmap.Reset();
   if (paintDC != NULL) ::ReleaseDC(paintWindow, paintDC);
   paintDC = NULL;
-  RemoveFirst(m_aPreMessages, this);
+  RemoveFirstEntry(m_aPreMessages, this);
 }
 
 // ---------------------------------------------------------------- attachment
@@ -83,7 +78,7 @@ bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* pFilter) {
 }
 
 bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* pFilter) {
-  return RemoveFirst(preMessageFilters, pFilter);
+  return RemoveFirstEntry(preMessageFilters, pFilter);
 }
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* pFilter) {
@@ -91,7 +86,7 @@ bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* pFilter) {
 }
 
 bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter) {
-  return RemoveFirst(messageFilters, pFilter);
+  return RemoveFirstEntry(messageFilters, pFilter);
 }
 
 bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* pTranslateAccelerator) {
@@ -99,7 +94,7 @@ bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* pTranslateA
 }
 
 bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* pTranslateAccelerator) {
-  return RemoveFirst(translateAccelerators, pTranslateAccelerator);
+  return RemoveFirstEntry(translateAccelerators, pTranslateAccelerator);
 }
 
 bool CPaintManagerUI::TranslateAcceleratorW(LPMSG pMsg) {

@@ -69,7 +69,7 @@ class SKINUI_API CPaintManagerUI {
   bool TranslateAcceleratorW(LPMSG pMsg);
   bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
 
-  // ---- message loop (Part of the application's run)
+  // ---- the application's message loop
   static void MessageLoop();
   static bool TranslateMessage(const LPMSG pMsg);
   static void Term();
@@ -285,6 +285,8 @@ class SKINUI_API CPaintManagerUI {
   CStdPtrArray timers;             // TimerEntry*, owned
   CStdPtrArray postPaintControls;  // CControlUI*
   CStdPtrArray delayedCleanup;     // CControlUI*, owned until deleted on WM_APP + 1
+  // Posted by AddDelayedCleanup; MessageHandler then deletes what `delayedCleanup` holds.
+  static constexpr UINT kDelayedCleanupMessage = WM_APP + 1;
   CStdPtrArray asyncNotify;        // TNotifyUI*, owned copies
   CStdStringPtrMap nameHash;       // control name -> CControlUI*
   CStdPtrArray foundControls;      // CControlUI*, result of the by-class searches
@@ -349,6 +351,8 @@ class SKINUI_API CPaintManagerUI {
   DWORD defaultLinkHoverFontColor = 0xFFD3215F;
   DWORD defaultSelectedBkColor = 0xFFBAE4FF;
   CStdStringPtrMap defaultAttributes;  // tag name -> owned CSkinString
+  // The manager whose default colours this one answers: the last of its parent chain.
+  const CPaintManagerUI& DefaultsOwner() const;
 
   // Font table (PaintManagerFonts.cpp). The default font is made with the manager.
   static TFontInfo MakeDefaultFontInfo();

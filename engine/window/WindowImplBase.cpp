@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/controls/ControlUI.h"
+#include "engine/core/Point.h"
 #include "engine/markup/DialogBuilder.h"
 #include "engine/render/GdiObject.h"
 
@@ -199,7 +200,7 @@ LRESULT WindowImplBase::OnNcPaint(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lPa
 
 LRESULT WindowImplBase::OnNcHitTest(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM lParam,
                                     BOOL& /*bHandled*/) {
-  POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  CPoint pt(lParam);
   ::ScreenToClient(hwnd, &pt);
   RECT client = {};
   ::GetClientRect(hwnd, &client);
@@ -362,9 +363,9 @@ void WindowImplBase::OnFinalMessage(HWND /*hWnd*/) {
   paintManager.RemoveNotifier(this);
   CControlUI* tree = paintManager.GetRoot();
   if (tree == NULL) return;
+  // Reaping the root makes the manager let go of it: the tree is ours to delete then.
   paintManager.ReapObjects(tree);
-  // A manager that lets go of a reaped root no longer deletes it: the tree is ours then.
-  if (paintManager.GetRoot() != tree) delete tree;
+  delete tree;
 }
 
 }  // namespace SkinUI

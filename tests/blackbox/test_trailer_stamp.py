@@ -10,23 +10,14 @@ import sys
 import tempfile
 import unittest
 
-BUILD = os.environ.get("MICROCLIENT_BUILD_DIR", "")
-HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE = os.environ.get("MICROCLIENT_SOURCE_DIR", os.path.dirname(os.path.dirname(HERE)))
-sys.path.insert(0, os.path.join(SOURCE, "tools"))
+import harness as h
+
+sys.path.insert(0, os.path.join(h.SOURCE, "tools"))
 import stamp_trailer  # noqa: E402
 
-TOOL = os.path.join(BUILD, "trailer-stamp.exe")
-WINE_RUN = os.path.join(BUILD, "wine-run")
+TOOL = os.path.join(h.BUILD, "trailer-stamp.exe")
 DEFAULT_LOGIN = "http://127.0.0.1:18080/login.html"
 DEFAULT_SERVICE = "http://127.0.0.1:18080/service.html"
-
-
-def win32_dir():
-    sibling = os.path.join(os.path.dirname(BUILD), "win32")
-    if os.path.isfile(os.path.join(sibling, "microclient.exe")):
-        return sibling
-    return os.environ.get("MICROCLIENT_WIN32_DIR", sibling)
 
 
 def windows_path(path):
@@ -51,9 +42,9 @@ class TrailerStampTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not os.path.isfile(TOOL):
-            raise unittest.SkipTest("trailer-stamp.exe is not built in %r" % BUILD)
-        cls.client64 = os.path.join(BUILD, "microclient.exe")
-        cls.client32 = os.path.join(win32_dir(), "microclient.exe")
+            raise unittest.SkipTest("trailer-stamp.exe is not built in %r" % h.BUILD)
+        cls.client64 = h.CLIENT
+        cls.client32 = h.CLIENT32
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="trailer-stamp-")
@@ -64,9 +55,8 @@ class TrailerStampTest(unittest.TestCase):
 
     def run_tool(self, *args, cwd=None):
         env = dict(os.environ, LC_ALL="C.UTF-8", WINEDEBUG="-all")
-        result = subprocess.run([WINE_RUN, TOOL] + list(args), cwd=cwd or self.dir, env=env,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=120)
+        result = h.run_windows([TOOL] + list(args), timeout=120, cwd=cwd or self.dir, env=env,
+                               stdin=subprocess.DEVNULL)
         return (result.returncode, result.stdout.decode("utf-8", "replace"),
                 result.stderr.decode("utf-8", "replace"))
 

@@ -9,12 +9,13 @@
 #include "engine/controls/ContainerUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/window/FontInfo.h"
+#include "support/NotifyRecorder.h"
 
 using SkinUI::CButtonUI;
 using controlstest::ManagerWindow;
 using controlstest::Rect;
-using controlstest::Recorder;
 using testsupport::CDibCanvas;
+using testsupport::CNotifyRecorder;
 
 namespace {
 
@@ -54,7 +55,7 @@ class ButtonTest : public ::testing::Test {
   }
 
   ManagerWindow window{200, 200};
-  Recorder recorder;
+  CNotifyRecorder recorder;
   SkinUI::CContainerUI* root = nullptr;
   CButtonUI* button = nullptr;
 };
@@ -87,7 +88,7 @@ TEST_F(ButtonTest, PressAndReleaseInsideGoesThroughTheStatesAndClicksOnce) {
     EXPECT_EQ(step.clicks, recorder.Count(L"click"));
   }
   ASSERT_EQ(1, recorder.Count(L"click"));
-  for (const auto& heard : recorder.heard) {
+  for (const auto& heard : recorder.entries) {
     if (heard.type == L"click") {
       EXPECT_EQ(button, heard.sender);
     }
@@ -185,7 +186,7 @@ TEST_F(ButtonTest, ContextMenuSendsMenuOnlyWhenUsed) {
   button->SetContextMenuUsed(true);
   button->Event(event);
   ASSERT_EQ(1, recorder.Count(L"menu"));
-  EXPECT_EQ(7u, recorder.heard.back().wParam);
+  EXPECT_EQ(7u, recorder.entries.back().wParam);
 }
 
 // Without a fixed height a label is as tall as its font plus 4, a button plus 8.

@@ -1,11 +1,10 @@
 // Support for the control tests: a paint manager attached to a real hidden window that
-// forwards its messages to the manager, solid test pictures made in memory, and a notifier
-// that records what it hears. They paint into the shared testsupport::CDibCanvas.
+// forwards its messages to the manager, and solid test pictures made in memory. They paint
+// into the shared testsupport::CDibCanvas and listen through testsupport::CNotifyRecorder.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,27 +54,6 @@ class ManagerWindow {
 // one colour (0x00RRGGBB), entered into the manager's image table under `name`.
 void AddStripImage(SkinUI::CPaintManagerUI& manager, LPCWSTR name,
                    const std::vector<DWORD>& colors, int partWidth, int height);
-
-struct Heard {
-  std::wstring type;
-  SkinUI::CControlUI* sender;
-  WPARAM wParam;
-};
-
-class Recorder : public SkinUI::INotifyUI {
- public:
-  void Notify(SkinUI::TNotifyUI& msg) override {
-    heard.push_back({msg.type.GetData(), msg.sender, msg.wParam});
-    if (onNotify) onNotify(msg);
-  }
-  int Count(const std::wstring& type) const {
-    int n = 0;
-    for (const Heard& h : heard) n += h.type == type ? 1 : 0;
-    return n;
-  }
-  std::vector<Heard> heard;
-  std::function<void(SkinUI::TNotifyUI&)> onNotify;
-};
 
 inline RECT Rect(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
 

@@ -9,6 +9,7 @@
 #include "controls/ControlsFixture.h"
 #include "engine/controls/ButtonUI.h"
 #include "engine/controls/ContainerUI.h"
+#include "support/NotifyRecorder.h"
 
 using SkinUI::CButtonUI;
 using SkinUI::CContainerUI;
@@ -17,7 +18,7 @@ using SkinUI::CPaintManagerUI;
 using SkinUI::TEventUI;
 using controlstest::ManagerWindow;
 using controlstest::Rect;
-using controlstest::Recorder;
+using testsupport::CNotifyRecorder;
 
 // The mortal button's delete keeps its memory on purpose (see below), which the compiler
 // takes for a mismatched pair of allocation functions.
@@ -75,7 +76,7 @@ class LifetimeTest : public ::testing::Test {
   }
 
   ManagerWindow window{200, 200};
-  Recorder recorder;
+  CNotifyRecorder recorder;
   CContainerUI* root = nullptr;
   CButtonUI* victim = nullptr;
 };
@@ -129,7 +130,7 @@ TEST_F(LifetimeTest, DeathClearsEveryPointerTheManagerHolds) {
   window.Send(WM_TIMER, 17, 0);                      // the victim's timer
   EXPECT_EQ(0, Tombstone::eventsAfterDeath);
   ASSERT_EQ(1, recorder.Count(L"queued")) << "the queue went out with the messages";
-  for (const auto& heard : recorder.heard) {
+  for (const auto& heard : recorder.entries) {
     if (heard.type == L"queued") {
       EXPECT_EQ(nullptr, heard.sender);
     }

@@ -10,6 +10,7 @@
 #include "engine/controls/ContainerUI.h"
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
+#include "support/NotifyRecorder.h"
 
 using SkinUI::CButtonUI;
 using SkinUI::CContainerUI;
@@ -18,7 +19,7 @@ using SkinUI::CPaintManagerUI;
 using SkinUI::TEventUI;
 using controlstest::ManagerWindow;
 using controlstest::Rect;
-using controlstest::Recorder;
+using testsupport::CNotifyRecorder;
 
 namespace {
 
@@ -57,7 +58,7 @@ class TreeTest : public ::testing::Test {
   }
 
   ManagerWindow window;
-  Recorder recorder;
+  CNotifyRecorder recorder;
   CContainerUI* root = nullptr;
   CControlUI* under = nullptr;
   CControlUI* over = nullptr;
@@ -119,12 +120,12 @@ TEST_F(TreeTest, FocusMovesWithEventsAndNotifications) {
   over->SetFocus();
   EXPECT_EQ(over, manager.GetFocus());
   EXPECT_FALSE(under->IsFocused());
-  ASSERT_EQ(3u, recorder.heard.size());
-  EXPECT_EQ(L"setfocus", recorder.heard[0].type);
-  EXPECT_EQ(L"killfocus", recorder.heard[1].type);
-  EXPECT_EQ(under, recorder.heard[1].sender);
-  EXPECT_EQ(L"setfocus", recorder.heard[2].type);
-  EXPECT_EQ(over, recorder.heard[2].sender);
+  ASSERT_EQ(3u, recorder.entries.size());
+  EXPECT_EQ(L"setfocus", recorder.entries[0].type);
+  EXPECT_EQ(L"killfocus", recorder.entries[1].type);
+  EXPECT_EQ(under, recorder.entries[1].sender);
+  EXPECT_EQ(L"setfocus", recorder.entries[2].type);
+  EXPECT_EQ(over, recorder.entries[2].sender);
 
   hidden->SetFocus();
   disabled->SetFocus();
@@ -160,7 +161,7 @@ bool RefuseNotification(void*) {
 
 TEST_F(TreeTest, NotificationsReachEveryNotifierAtOnceOrWhenQueued) {
   CPaintManagerUI& manager = window.manager();
-  Recorder second;
+  CNotifyRecorder second;
   manager.AddNotifier(&second);
   g_refusals = 0;
   under->onNotify += RefuseNotification;
@@ -177,13 +178,13 @@ TEST_F(TreeTest, NotificationsReachEveryNotifierAtOnceOrWhenQueued) {
     if (msg.type == L"later1") manager.SendNotify(root, L"later3", 0, 0, true);
   };
   window.Send(WM_NULL);
-  ASSERT_EQ(4u, recorder.heard.size());
-  EXPECT_EQ(L"later1", recorder.heard[1].type);
-  EXPECT_EQ(L"later2", recorder.heard[2].type);
-  EXPECT_EQ(L"later3", recorder.heard[3].type) << "queued during delivery, same pass";
+  ASSERT_EQ(4u, recorder.entries.size());
+  EXPECT_EQ(L"later1", recorder.entries[1].type);
+  EXPECT_EQ(L"later2", recorder.entries[2].type);
+  EXPECT_EQ(L"later3", recorder.entries[3].type) << "queued during delivery, same pass";
   EXPECT_EQ(2, g_refusals) << "the sender's delegates hear its queued notifications too";
   window.Send(WM_NULL);
-  EXPECT_EQ(4u, recorder.heard.size()) << "none is delivered twice";
+  EXPECT_EQ(4u, recorder.entries.size()) << "none is delivered twice";
 
   EXPECT_TRUE(manager.RemoveNotifier(&second));
   EXPECT_FALSE(manager.RemoveNotifier(&second));
@@ -197,9 +198,9 @@ TEST_F(TreeTest, TimersMapOntoNativeIdentifiers) {
   window.Send(WM_TIMER, 17);  // the first timer's native identifier
   window.Send(WM_TIMER, 18);
   ASSERT_EQ(2, recorder.Count(L"timer"));
-  EXPECT_EQ(under, recorder.heard[0].sender);
-  EXPECT_EQ(5u, recorder.heard[0].wParam) << "the control's own identifier";
-  EXPECT_EQ(over, recorder.heard[1].sender);
+  EXPECT_EQ(under, recorder.entries[0].sender);
+  EXPECT_EQ(5u, recorder.entries[0].wParam) << "the control's own identifier";
+  EXPECT_EQ(over, recorder.entries[1].sender);
 
   EXPECT_TRUE(manager.KillTimer(under, 5));
   EXPECT_FALSE(manager.KillTimer(under, 5));
@@ -257,7 +258,7 @@ TEST_F(TreeTest, UnhandledEventsBubbleToTheParentsDoEventOnly) {
   timer.wParam = 9;
   child->Event(timer);
   ASSERT_EQ(1, recorder.Count(L"timer"));
-  EXPECT_EQ(9u, recorder.heard.back().wParam);
+  EXPECT_EQ(9u, recorder.entries.back().wParam);
   EXPECT_EQ(1u, parent->seen.size()) << "handled by the child itself";
 
   child->onEvent += Block;

@@ -3,19 +3,14 @@
 #include "engine/core/Point.h"
 #include "engine/core/Size.h"
 #include "engine/core/SkinRect.h"
+#include "support/RectChecks.h"
 
 using SkinUI::CPoint;
 using SkinUI::CSize;
 using SkinUI::CSkinRect;
+using testsupport::ExpectRect;
 
 namespace {
-
-void ExpectRect(const RECT& rc, LONG l, LONG t, LONG r, LONG b) {
-  EXPECT_EQ(l, rc.left);
-  EXPECT_EQ(t, rc.top);
-  EXPECT_EQ(r, rc.right);
-  EXPECT_EQ(b, rc.bottom);
-}
 
 TEST(GeometryTest, RecordsHaveTheWin32Layout) {
   static_assert(sizeof(CSkinRect) == sizeof(RECT), "a CSkinRect is a RECT");

@@ -11,9 +11,11 @@
 #include "engine/controls/LabelUI.h"
 #include "engine/markup/DialogBuilder.h"
 #include "engine/window/PaintManagerUI.h"
+#include "support/RectChecks.h"
 #include "support/TestPaths.h"
 
 using namespace SkinUI;
+using testsupport::ExpectRect;
 
 namespace {
 
@@ -162,13 +164,6 @@ class DialogBuilderTest : public ::testing::Test {
   CSkinString resourceZip_;
   bool cachedZip_ = false;
 };
-
-void ExpectRect(const RECT& rc, LONG l, LONG t, LONG r, LONG b) {
-  EXPECT_EQ(l, rc.left);
-  EXPECT_EQ(t, rc.top);
-  EXPECT_EQ(r, rc.right);
-  EXPECT_EQ(b, rc.bottom);
-}
 
 // ---------------------------------------------------------------- Window settings
 

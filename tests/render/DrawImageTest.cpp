@@ -11,6 +11,7 @@
 #include "support/TestFiles.h"
 
 using testsupport::CDibCanvas;
+using testsupport::ImagePtr;
 using SkinUI::CPaintManagerUI;
 using SkinUI::CRenderEngine;
 using SkinUI::TImageInfo;
@@ -27,11 +28,6 @@ DWORD CopiedBits(bool alphaPath) { return alphaPath ? 0xFFFFFFFF : 0x00FFFFFF; }
 // right-bottom.
 const DWORD kCells[9] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF,
                          0xFFFF00FF, 0xFF800000, 0xFF008000, 0xFF000080};
-
-struct ImageDeleter {
-  void operator()(TImageInfo* image) const { CRenderEngine::FreeImage(image); }
-};
-typedef std::unique_ptr<TImageInfo, ImageDeleter> ImagePtr;
 
 // A picture of nine solid cells with column widths cw[3] and row heights rh[3].
 ImagePtr GridPicture(const int cw[3], const int rh[3], const DWORD cells[9]) {

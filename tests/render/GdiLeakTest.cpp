@@ -13,11 +13,13 @@
 #include "engine/window/PaintManagerUI.h"
 #include "support/DibCanvas.h"
 #include "support/GdiObjectCounter.h"
+#include "support/ResourcePathScope.h"
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
 
 using testsupport::CDibCanvas;
 using testsupport::CGdiObjectCounter;
+using testsupport::CResourcePathScope;
 using SkinUI::CPaintManagerUI;
 using SkinUI::CRenderClip;
 using SkinUI::CRenderEngine;
@@ -88,8 +90,7 @@ void OneRound(CPaintManagerUI& manager, HDC hDC, HICON icon, int round) {
 }
 
 TEST(GdiResources, ThousandRoundsOfLoadingDrawingAndFreeingLeaveNothingBehind) {
-  const SkinUI::CSkinString savedPath = CPaintManagerUI::GetResourcePath();
-  CPaintManagerUI::SetResourcePath(testpaths::ScratchDir().c_str());
+  CResourcePathScope scratch(testpaths::ScratchDir());
   std::vector<DWORD> pixels(16 * 16, 0xFF20A040);
   pixels[0] = 0xFFFF00FF;
   const std::string png = testsupport::EncodePng(16, 16, pixels);
@@ -109,7 +110,6 @@ TEST(GdiResources, ThousandRoundsOfLoadingDrawingAndFreeingLeaveNothingBehind) {
     EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), countedBefore);
   }
   ::DestroyIcon(icon);
-  CPaintManagerUI::SetResourcePath(savedPath);
 }
 
 TEST(GdiResources, TheCounterSeesWhatTheEngineKeeps) {

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/render/ImageDescription.h"
+#include "support/RectChecks.h"
 
 using SkinUI::CImageDescription;
+using testsupport::ExpectRect;
 
 namespace {
 
@@ -25,13 +27,6 @@ struct Reading {
     state.Read(modifier, record);
   }
 };
-
-void ExpectRect(const RECT& actual, LONG l, LONG t, LONG r, LONG b) {
-  EXPECT_EQ(actual.left, l);
-  EXPECT_EQ(actual.top, t);
-  EXPECT_EQ(actual.right, r);
-  EXPECT_EQ(actual.bottom, b);
-}
 
 TEST(ImageDescription, BareNameIsTheWholeDescription) {
   for (const wchar_t* text : {L"login.png", L"my picture.png", L"dir\\a b.png"}) {

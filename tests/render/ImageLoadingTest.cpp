@@ -8,23 +8,21 @@
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
 #include "support/DibCanvas.h"
+#include "support/ResourcePathScope.h"
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
 
 // After the Windows headers it builds on.
 #include <psapi.h>
 
+using testsupport::CResourcePathScope;
+using testsupport::ImagePtr;
 using SkinUI::CPaintManagerUI;
 using SkinUI::CRenderEngine;
 using SkinUI::STRINGorID;
 using SkinUI::TImageInfo;
 
 namespace {
-
-struct ImageDeleter {
-  void operator()(TImageInfo* image) const { CRenderEngine::FreeImage(image); }
-};
-typedef std::unique_ptr<TImageInfo, ImageDeleter> ImagePtr;
 
 DIBSECTION Section(const TImageInfo* image) {
   DIBSECTION section = {};
@@ -40,19 +38,6 @@ DWORD PixelOf(const TImageInfo* image, int x, int y) {
 ImagePtr Decode(const std::string& bytes, DWORD mask = 0) {
   return ImagePtr(CRenderEngine::LoadImageFromMemory(bytes.data(), bytes.size(), mask));
 }
-
-// Restores the process-wide resource folder after a test that points it elsewhere.
-class ResourcePathScope {
- public:
-  explicit ResourcePathScope(const std::wstring& path)
-      : m_saved(CPaintManagerUI::GetResourcePath()) {
-    CPaintManagerUI::SetResourcePath(path.c_str());
-  }
-  ~ResourcePathScope() { CPaintManagerUI::SetResourcePath(m_saved); }
-
- private:
-  SkinUI::CSkinString m_saved;
-};
 
 std::wstring WritePicture(const wchar_t* name, const std::string& bytes) {
   const std::wstring path = testpaths::ScratchDir() + L"\\" + name;
@@ -190,14 +175,14 @@ TEST(ImageLoading, ReadsFromTheResourceFolderThenTheNameAsAPath) {
   const std::string red = testsupport::EncodePng(1, 1, {0xFFFF0000});
   const std::wstring path = WritePicture(L"folder.png", red);
   {
-    ResourcePathScope scope(testpaths::ScratchDir());
+    CResourcePathScope scope(testpaths::ScratchDir());
     ImagePtr image(CRenderEngine::LoadImage(L"folder.png"));
     ASSERT_TRUE(image);
     EXPECT_EQ(PixelOf(image.get(), 0, 0), 0xFFFF0000u);
   }
   {
     // Not in this folder: the name is tried as a path of its own.
-    ResourcePathScope scope(testpaths::ScratchDir() + L"\\nowhere");
+    CResourcePathScope scope(testpaths::ScratchDir() + L"\\nowhere");
     ImagePtr image(CRenderEngine::LoadImage(path.c_str()));
     EXPECT_TRUE(image);
     EXPECT_FALSE(ImagePtr(CRenderEngine::LoadImage(L"folder.png")));
@@ -205,7 +190,7 @@ TEST(ImageLoading, ReadsFromTheResourceFolderThenTheNameAsAPath) {
 }
 
 TEST(ImageLoading, EmptyOrMissingFilesGiveNothing) {
-  ResourcePathScope scope(testpaths::ScratchDir());
+  CResourcePathScope scope(testpaths::ScratchDir());
   WritePicture(L"empty.png", std::string());
   EXPECT_FALSE(ImagePtr(CRenderEngine::LoadImage(L"empty.png")));
   EXPECT_FALSE(ImagePtr(CRenderEngine::LoadImage(L"missing.png")));
@@ -223,7 +208,7 @@ class ArchiveScope {
   ~ArchiveScope() { CPaintManagerUI::SetResourceZip(L"", false); }
 
  private:
-  ResourcePathScope m_folder;
+  CResourcePathScope m_folder;
 };
 
 TEST(ImageLoading, ReadsArchiveEntriesIgnoringCase) {

@@ -5,6 +5,7 @@
 
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
+#include "support/ResourcePathScope.h"
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
 
@@ -34,15 +35,12 @@ bool IsAlive(HBITMAP bitmap) { return ::GetObjectType(bitmap) == OBJ_BITMAP; }
 class ImageTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_savedPath = CPaintManagerUI::GetResourcePath();
-    CPaintManagerUI::SetResourcePath(testpaths::ScratchDir().c_str());
     WritePicture(L"red.png", 0xFFFF0000);
     WritePicture(L"magenta.png", 0xFFFF00FF);
   }
   void TearDown() override {
     manager.RemoveAllImages();
     parent.RemoveAllImages();
-    CPaintManagerUI::SetResourcePath(m_savedPath);
   }
   static void WritePicture(const wchar_t* name, DWORD colour) {
     const std::string png = testsupport::EncodePng(2, 2, std::vector<DWORD>(4, colour));
@@ -50,11 +48,9 @@ class ImageTableTest : public ::testing::Test {
         testpaths::WriteFileBytes(testpaths::ScratchDir() + L"\\" + name, png.data(), png.size()));
   }
 
+  testsupport::CResourcePathScope scratch{testpaths::ScratchDir()};
   CPaintManagerUI manager;
   CPaintManagerUI parent;
-
- private:
-  SkinUI::CSkinString m_savedPath;
 };
 
 TEST_F(ImageTableTest, AddImageLoadsAndRecordsTheMask) {

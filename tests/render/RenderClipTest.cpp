@@ -4,8 +4,10 @@
 #include "engine/render/RenderClip.h"
 #include "engine/render/RenderEngine.h"
 #include "support/DibCanvas.h"
+#include "support/RectChecks.h"
 
 using testsupport::CDibCanvas;
+using testsupport::SameRect;
 using SkinUI::CRenderClip;
 using SkinUI::CRenderEngine;
 
@@ -22,19 +24,17 @@ RECT Painted(CDibCanvas& canvas) {
   return canvas.InkBounds(kPaper);
 }
 
-bool Same(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
-
 TEST(RenderClip, NarrowsAndRestoresTheClip) {
   CDibCanvas canvas(40, 40);
   const RECT inner = {5, 6, 20, 30};
   {
     CRenderClip clip;
     CRenderClip::GenerateClip(canvas.DC(), inner, clip);
-    EXPECT_TRUE(Same(clip.clipRect, inner));
+    EXPECT_TRUE(SameRect(clip.clipRect, inner));
     EXPECT_EQ(clip.clipDC, canvas.DC());
-    EXPECT_TRUE(Same(Painted(canvas), inner));
+    EXPECT_TRUE(SameRect(Painted(canvas), inner));
   }
-  EXPECT_TRUE(Same(Painted(canvas), kAll));
+  EXPECT_TRUE(SameRect(Painted(canvas), kAll));
 }
 
 TEST(RenderClip, NestedClipsIntersectAndUnwindByScope) {
@@ -46,15 +46,15 @@ TEST(RenderClip, NestedClipsIntersectAndUnwindByScope) {
   {
     CRenderClip innerClip;
     CRenderClip::GenerateClip(canvas.DC(), inner, innerClip);
-    EXPECT_TRUE(Same(Painted(canvas), both));
+    EXPECT_TRUE(SameRect(Painted(canvas), both));
     // Stepping out gives the outer clip back; stepping in again gives the inner
     // rectangle alone, no longer cut by the outer clip.
     CRenderClip::UseOldClipBegin(canvas.DC(), innerClip);
-    EXPECT_TRUE(Same(Painted(canvas), outer));
+    EXPECT_TRUE(SameRect(Painted(canvas), outer));
     CRenderClip::UseOldClipEnd(canvas.DC(), innerClip);
-    EXPECT_TRUE(Same(Painted(canvas), inner));
+    EXPECT_TRUE(SameRect(Painted(canvas), inner));
   }
-  EXPECT_TRUE(Same(Painted(canvas), outer));
+  EXPECT_TRUE(SameRect(Painted(canvas), outer));
 }
 
 TEST(RenderClip, RoundClipCutsTheCorners) {
@@ -72,13 +72,13 @@ TEST(RenderClip, RoundClipCutsTheCorners) {
     EXPECT_EQ(canvas.Pixel(38, 20) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(canvas.Pixel(20, 38) & 0xFFFFFF, 0xFFFFFFu);
   }
-  EXPECT_TRUE(Same(Painted(canvas), kAll));
+  EXPECT_TRUE(SameRect(Painted(canvas), kAll));
 }
 
 TEST(RenderClip, AnUnusedClipChangesNothing) {
   CDibCanvas canvas(40, 40);
   { CRenderClip clip; }
-  EXPECT_TRUE(Same(Painted(canvas), kAll));
+  EXPECT_TRUE(SameRect(Painted(canvas), kAll));
 }
 
 }  // namespace

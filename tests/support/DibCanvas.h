@@ -18,7 +18,6 @@ class CDibCanvas {
   CDibCanvas& operator=(const CDibCanvas&) = delete;
 
   HDC DC() const { return m_dc; }
-  HBITMAP Bitmap() const { return m_bitmap; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   RECT Bounds() const { return RECT{0, 0, m_width, m_height}; }

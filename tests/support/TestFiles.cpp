@@ -131,4 +131,8 @@ SkinUI::TImageInfo* MakeImage(int width, int height, const std::vector<DWORD>& a
   return SkinUI::CRenderEngine::LoadImageFromMemory(png.data(), png.size());
 }
 
+void ImageDeleter::operator()(SkinUI::TImageInfo* image) const {
+  SkinUI::CRenderEngine::FreeImage(image);
+}
+
 }  // namespace testsupport

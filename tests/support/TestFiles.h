@@ -2,6 +2,7 @@
 // given pixels, a PNG that only claims a size, and ZIP archives of stored entries.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,5 +22,11 @@ std::string MakeStoredZip(const std::vector<std::pair<std::string, std::string>>
 
 // A picture of solid colours (0xAARRGGBB, straight alpha), loaded through the decoder.
 SkinUI::TImageInfo* MakeImage(int width, int height, const std::vector<DWORD>& argb);
+
+// Owns a decoded picture and frees it through the engine.
+struct ImageDeleter {
+  void operator()(SkinUI::TImageInfo* image) const;
+};
+typedef std::unique_ptr<SkinUI::TImageInfo, ImageDeleter> ImagePtr;
 
 }  // namespace testsupport

@@ -33,12 +33,6 @@ std::vector<SkinUI::TEventUI> EventLog::Of(const std::wstring& receiver, int typ
   return found;
 }
 
-int NotifyLog::Count(const std::wstring& type) const {
-  int n = 0;
-  for (const Entry& entry : entries) n += entry.type == type ? 1 : 0;
-  return n;
-}
-
 ManagedWindow::ManagedWindow(int width, int height, bool visible, int left, int top,
                              HWND owner) {
   window_.onMessage = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

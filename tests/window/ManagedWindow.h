@@ -56,20 +56,6 @@ class EventLog {
 
 const char* EventName(int type);
 
-// A notifier that records type and sender of every notification.
-class NotifyLog : public SkinUI::INotifyUI {
- public:
-  struct Entry {
-    std::wstring type;
-    SkinUI::CControlUI* sender;
-  };
-  void Notify(SkinUI::TNotifyUI& msg) override {
-    entries.push_back({msg.type.GetData(), msg.sender});
-  }
-  int Count(const std::wstring& type) const;
-  std::vector<Entry> entries;
-};
-
 class ManagedWindow {
  public:
   // A popup at (left, top) of the screen with the given client size, shown without

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "engine/controls/ContainerUI.h"
+#include "support/NotifyRecorder.h"
 #include "window/ManagedWindow.h"
 
 using namespace SkinUI;
+using testsupport::CNotifyRecorder;
 using windowtest::EventLog;
 using windowtest::ManagedWindow;
-using windowtest::NotifyLog;
 using windowtest::TestWindow;
 
 namespace {
@@ -49,10 +50,10 @@ class PaintManagerEventsTest : public ::testing::Test {
 
   ManagedWindow window_{300, 300};
   EventLog log_;
-  NotifyLog notes_;
+  CNotifyRecorder notes_;
 };
 
-std::vector<std::wstring> Types(const NotifyLog& notes) {
+std::vector<std::wstring> Types(const CNotifyRecorder& notes) {
   std::vector<std::wstring> types;
   for (const auto& entry : notes.entries) types.push_back(entry.type);
   return types;

@@ -9,14 +9,15 @@
 
 #include "engine/controls/ButtonUI.h"
 #include "engine/controls/ContainerUI.h"
+#include "support/NotifyRecorder.h"
 #include "window/ManagedWindow.h"
 
 using namespace SkinUI;
+using testsupport::CNotifyRecorder;
 using windowtest::EventLog;
 using windowtest::KeyboardStateGuard;
 using windowtest::KeyDownLParam;
 using windowtest::ManagedWindow;
-using windowtest::NotifyLog;
 using windowtest::SetKeyDown;
 
 namespace {
@@ -62,7 +63,7 @@ class PaintManagerFocusTest : public ::testing::Test {
   }
 
   ManagedWindow window_{200, 200};
-  NotifyLog notes_;
+  CNotifyRecorder notes_;
 };
 
 TEST_F(PaintManagerFocusTest, TabAndShiftTabWalkTheTabStopsAndWrapAround) {

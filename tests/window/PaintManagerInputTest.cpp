@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "engine/controls/ButtonUI.h"
+#include "support/NotifyRecorder.h"
 #include "window/ManagedWindow.h"
 
 using namespace SkinUI;
+using testsupport::CNotifyRecorder;
 using windowtest::EventLog;
 using windowtest::ManagedWindow;
-using windowtest::NotifyLog;
 
 namespace {
 
@@ -45,7 +46,7 @@ class PaintManagerInputTest : public ::testing::Test {
 
   ManagedWindow window_{300, 250};
   EventLog log_;
-  NotifyLog notes_;
+  CNotifyRecorder notes_;
 };
 
 // ---------------------------------------------------------------- hot tracking

@@ -17,12 +17,15 @@
 #include "engine/window/PaintManagerUI.h"
 #include "support/DibCanvas.h"
 #include "support/GdiObjectCounter.h"
+#include "support/NotifyRecorder.h"
+#include "support/ResourcePathScope.h"
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
 #include "window/TestWindow.h"
 
 using testsupport::CDibCanvas;
 using testsupport::CGdiObjectCounter;
+using testsupport::CNotifyRecorder;
 using SkinUI::CControlUI;
 using SkinUI::CPaintManagerUI;
 using SkinUI::CVerticalLayoutUI;
@@ -65,22 +68,6 @@ class Probe : public Base {
 
 using ProbeLayout = Probe<CVerticalLayoutUI>;
 using ProbeControl = Probe<CControlUI>;
-
-// Records the notifications it hears and lets a test act on them.
-class Listener : public SkinUI::INotifyUI {
- public:
-  std::vector<std::wstring> heard;
-  std::function<void(TNotifyUI&)> onNotify;
-  void Notify(TNotifyUI& msg) override {
-    heard.push_back(msg.type.GetData());
-    if (onNotify) onNotify(msg);
-  }
-  int Count(const wchar_t* type) const {
-    int n = 0;
-    for (const std::wstring& h : heard) n += h == type ? 1 : 0;
-    return n;
-  }
-};
 
 // Dispatches messages for the given time, waiting for them in between.
 void PumpFor(DWORD milliseconds) {
@@ -160,7 +147,7 @@ class PaintedWindow {
   void Paint() { ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
   CPaintManagerUI manager;
-  Listener listener;
+  CNotifyRecorder listener;
   TestWindow window;
   int paints = 0;
 };
@@ -441,17 +428,15 @@ class Underlay {
 class ScratchPicture {
  public:
   ScratchPicture(const wchar_t* name, int width, int height, const std::vector<DWORD>& argb)
-      : savedPath_(CPaintManagerUI::GetResourcePath()) {
-    CPaintManagerUI::SetResourcePath(testpaths::ScratchDir().c_str());
+      : folder_(testpaths::ScratchDir()) {
     const std::string png = testsupport::EncodePng(width, height, argb);
     written_ = testpaths::WriteFileBytes(testpaths::ScratchDir() + L"\\" + name, png.data(),
                                          png.size());
   }
-  ~ScratchPicture() { CPaintManagerUI::SetResourcePath(savedPath_); }
   bool written() const { return written_; }
 
  private:
-  SkinUI::CSkinString savedPath_;
+  testsupport::CResourcePathScope folder_;
   bool written_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/controls/ControlUI.h"
 #include "engine/window/PaintManagerUI.h"
 #include "engine/window/WindowImplBase.h"
+#include "support/RectChecks.h"
 #include "window/TestWindow.h"
 
 using SkinUI::CControlUI;
@@ -18,6 +19,10 @@ using SkinUI::CSkinString;
 using SkinUI::TEventUI;
 using SkinUI::TNotifyUI;
 using SkinUI::WindowImplBase;
+using testsupport::SameRect;
+using windowtest::ClientSize;
+using windowtest::WindowRect;
+using windowtest::WorkArea;
 
 namespace {
 
@@ -126,34 +131,6 @@ void RunQueue() {
   }
 }
 
-RECT WorkArea(HWND hWnd) {
-  MONITORINFO mi = {};
-  mi.cbSize = sizeof(mi);
-  ::GetMonitorInfoW(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &mi);
-  return mi.rcWork;
-}
-
-RECT WindowRect(HWND hWnd) {
-  RECT rc = {};
-  ::GetWindowRect(hWnd, &rc);
-  return rc;
-}
-
-SIZE ClientSize(HWND hWnd) {
-  RECT rc = {};
-  ::GetClientRect(hWnd, &rc);
-  return {rc.right - rc.left, rc.bottom - rc.top};
-}
-
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string Describe(const RECT& rc) {
-  return std::to_string(rc.left) + "," + std::to_string(rc.top) + "," +
-         std::to_string(rc.right) + "," + std::to_string(rc.bottom);
-}
-
 // A label and a button inside the caption band, an empty layout around them.
 const wchar_t kCaptionSkin[] =
     L"<Window sizebox=\"4,4,6,6\" caption=\"0,0,0,98\" mininfo=\"120,90\">"
@@ -237,7 +214,7 @@ TEST_F(FrameTest, MaximisedFrameFillsTheWorkAreaAndHasNoResizeBorder) {
   ::ShowWindow(frame, SW_MAXIMIZE);
   ASSERT_TRUE(::IsZoomed(frame));
   const RECT work = WorkArea(frame);
-  EXPECT_TRUE(SameRect(WindowRect(frame), work)) << Describe(WindowRect(frame));
+  EXPECT_TRUE(SameRect(WindowRect(frame), work));
   const SIZE client = ClientSize(frame);
   EXPECT_EQ(client.cx, work.right - work.left);
   EXPECT_EQ(client.cy, work.bottom - work.top);
@@ -249,8 +226,7 @@ TEST_F(FrameTest, MaximisedFrameFillsTheWorkAreaAndHasNoResizeBorder) {
 
   ::ShowWindow(frame, SW_RESTORE);
   EXPECT_FALSE(::IsZoomed(frame));
-  EXPECT_TRUE(SameRect(WindowRect(frame), RECT{100, 100, 400, 300}))
-      << Describe(WindowRect(frame));
+  EXPECT_TRUE(SameRect(WindowRect(frame), RECT{100, 100, 400, 300}));
 }
 
 TEST_F(FrameTest, SizeLimitsComeFromTheWorkAreaAndTheSkin) {
@@ -288,19 +264,18 @@ TEST_F(FrameTest, RoundCornersFollowEverySizeChangeButNotMinimising) {
   TestFrame frame(L"<Window roundcorner=\"5,5\"><VerticalLayout /></Window>");
   ASSERT_NE(frame.Open(100, 100, 300, 200), nullptr);
   bool cornerInside = true;
-  EXPECT_TRUE(SameRect(RegionBox(frame, &cornerInside), RECT{0, 0, 300, 200}))
-      << Describe(RegionBox(frame));
+  EXPECT_TRUE(SameRect(RegionBox(frame, &cornerInside), RECT{0, 0, 300, 200}));
   EXPECT_FALSE(cornerInside);
 
   ::SetWindowPos(frame, nullptr, 0, 0, 250, 180, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_TRUE(SameRect(RegionBox(frame), RECT{0, 0, 250, 180})) << Describe(RegionBox(frame));
+  EXPECT_TRUE(SameRect(RegionBox(frame), RECT{0, 0, 250, 180}));
 
   ::ShowWindow(frame, SW_MINIMIZE);
   ASSERT_TRUE(::IsIconic(frame));
-  EXPECT_TRUE(SameRect(RegionBox(frame), RECT{0, 0, 250, 180})) << Describe(RegionBox(frame));
+  EXPECT_TRUE(SameRect(RegionBox(frame), RECT{0, 0, 250, 180}));
 
   ::ShowWindow(frame, SW_RESTORE);
-  EXPECT_TRUE(SameRect(RegionBox(frame), RECT{0, 0, 250, 180})) << Describe(RegionBox(frame));
+  EXPECT_TRUE(SameRect(RegionBox(frame), RECT{0, 0, 250, 180}));
 }
 
 TEST_F(FrameTest, NoRegionWithoutRoundCorners) {
@@ -342,12 +317,11 @@ TEST_F(FrameTest, MinimiseMaximiseAndRestoreButtons) {
 
   frame.ClickAt(frame.CentreOf(L"maxbtn"));
   EXPECT_TRUE(::IsZoomed(frame));
-  EXPECT_TRUE(SameRect(WindowRect(frame), WorkArea(frame))) << Describe(WindowRect(frame));
+  EXPECT_TRUE(SameRect(WindowRect(frame), WorkArea(frame)));
 
   frame.ClickAt(frame.CentreOf(L"restorebtn"));
   EXPECT_FALSE(::IsZoomed(frame));
-  EXPECT_TRUE(SameRect(WindowRect(frame), RECT{100, 100, 400, 300}))
-      << Describe(WindowRect(frame));
+  EXPECT_TRUE(SameRect(WindowRect(frame), RECT{100, 100, 400, 300}));
 
   frame.Layout();
   frame.ClickAt(frame.CentreOf(L"minbtn"));

@@ -11,8 +11,11 @@
 
 #include "app/ExecutableTrailer.h"
 #include "app/TrailerStamp.h"
+#include "engine/core/FileHandle.h"
 
 namespace {
+
+using SkinUI::CFileHandle;
 
 const wchar_t kUsageText[] =
     L"usage:\n"
@@ -68,28 +71,9 @@ std::wstring SystemMessage(DWORD code) {
   return message.empty() ? L"error " + std::to_wstring(code) : message;
 }
 
-// Closes a file handle on every path.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : m_handle(handle) {}
-  ~FileHandle() { Close(); }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  bool IsValid() const { return m_handle != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return m_handle; }
-  bool Close() {
-    const bool closed = !IsValid() || ::CloseHandle(m_handle);
-    m_handle = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-
- private:
-  HANDLE m_handle;
-};
-
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, std::wstring& error) {
-  FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, NULL));
+  CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
   LARGE_INTEGER size = {};
   if (!file.IsValid() || !::GetFileSizeEx(file.Get(), &size)) {
     error = L"cannot read " + path + L": " + SystemMessage(::GetLastError());
@@ -128,7 +112,7 @@ bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, std
     code = ::GetLastError();
     if (handle != INVALID_HANDLE_VALUE || code != ERROR_FILE_EXISTS) break;
   }
-  FileHandle file(handle);
+  CFileHandle file(handle);
   if (!file.IsValid()) {
     error = L"cannot create " + temp + L": " + SystemMessage(code);
     return false;
@@ -184,9 +168,9 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
   const std::wstring ca = CanonicalPath(a), cb = CanonicalPath(b);
   if (::CompareStringOrdinal(ca.c_str(), -1, cb.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
   const auto identity = [](const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
-    FileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                  FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, NULL));
+    CFileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                   FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, NULL));
     return file.IsValid() && ::GetFileInformationByHandle(file.Get(), &info);
   };
   BY_HANDLE_FILE_INFORMATION ia = {}, ib = {};
