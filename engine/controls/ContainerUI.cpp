@@ -1,3 +1,4 @@
+#include "engine/core/SkinRect.h"
 #include "engine/controls/ContainerUI.h"
 
 #include <wchar.h>
@@ -10,11 +11,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool Meets(const RECT& a, const RECT& b) {
-  RECT common;
-  return ::IntersectRect(&common, &a, &b) != FALSE;
-}
 
 bool IsShown(const CScrollBarUI* bar) { return bar != NULL && bar->IsVisible(); }
 
@@ -496,23 +492,23 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     if (innerPainted) CRenderClip::GenerateClip(hDC, innerPaint, childClip);
     for (int i = 0; i < m_items.GetSize(); ++i) {
       CControlUI* child = GetItemAt(i);
-      if (!child->IsVisible() || !Meets(rcPaint, child->GetPos())) continue;
+      if (!child->IsVisible() || !RectsOverlap(rcPaint, child->GetPos())) continue;
       if (child->IsFloat()) {
         // Floating children may cover the inset: they paint within the outer clip.
-        if (!Meets(m_rcItem, child->GetPos())) continue;
+        if (!RectsOverlap(m_rcItem, child->GetPos())) continue;
         if (innerPainted) CRenderClip::UseOldClipBegin(hDC, childClip);
         child->DoPaint(hDC, rcPaint);
         if (innerPainted) CRenderClip::UseOldClipEnd(hDC, childClip);
-      } else if (innerPainted && Meets(inner, child->GetPos())) {
+      } else if (innerPainted && RectsOverlap(inner, child->GetPos())) {
         child->DoPaint(hDC, rcPaint);
       }
     }
   }
 
-  if (IsShown(m_pVerticalScrollBar) && Meets(rcPaint, m_pVerticalScrollBar->GetPos())) {
+  if (IsShown(m_pVerticalScrollBar) && RectsOverlap(rcPaint, m_pVerticalScrollBar->GetPos())) {
     m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
   }
-  if (IsShown(m_pHorizontalScrollBar) && Meets(rcPaint, m_pHorizontalScrollBar->GetPos())) {
+  if (IsShown(m_pHorizontalScrollBar) && RectsOverlap(rcPaint, m_pHorizontalScrollBar->GetPos())) {
     m_pHorizontalScrollBar->DoPaint(hDC, rcPaint);
   }
 }

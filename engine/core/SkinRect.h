@@ -24,4 +24,13 @@ class SKINUI_API CSkinRect : public tagRECT {
   void Union(CSkinRect& rc);
 };
 
+// For code that holds plain RECTs and should not copy them into a CSkinRect to ask.
+inline int RectWidth(const RECT& rc) { return rc.right - rc.left; }
+inline int RectHeight(const RECT& rc) { return rc.bottom - rc.top; }
+// True when the two rectangles share at least one pixel.
+inline bool RectsOverlap(const RECT& a, const RECT& b) {
+  RECT common;
+  return ::IntersectRect(&common, &a, &b) != FALSE;
+}
+
 }  // namespace SkinUI

@@ -9,6 +9,9 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/FileHandle.h"
+#include "engine/core/ResourceBytes.h"
+#include "engine/markup/ResourceArchive.h"
 #include "engine/markup/ZipArchive.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/GdiObject.h"
@@ -68,25 +71,11 @@ class CEncodedBytes {
   DWORD m_size = 0;
 };
 
-class CFileHandle {
- public:
-  explicit CFileHandle(HANDLE handle) : m_handle(handle) {}
-  ~CFileHandle() {
-    if (m_handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_handle);
-  }
-  CFileHandle(const CFileHandle&) = delete;
-  CFileHandle& operator=(const CFileHandle&) = delete;
-  HANDLE Get() const { return m_handle; }
-
- private:
-  HANDLE m_handle;
-};
-
 // A file read whole; an empty file or a short read gives nothing.
 void ReadWholeFile(LPCWSTR path, CEncodedBytes& bytes) {
   CFileHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.Get() == INVALID_HANDLE_VALUE) return;
+  if (!file.IsValid()) return;
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0 ||
       size.QuadPart > kMaxEncodedBytes) {
@@ -101,37 +90,25 @@ void ReadWholeFile(LPCWSTR path, CEncodedBytes& bytes) {
 
 // The entry of that name in the resource archive (names compare ignoring case).
 void ReadArchiveEntry(LPCWSTR name, CEncodedBytes& bytes) {
-  HZIPARCHIVE archive = nullptr;
-  const bool cached = CPaintManagerUI::IsCachedResourceZip();
-  if (cached) {
-    archive = CPaintManagerUI::GetResourceZipHandle();
-  } else {
-    CSkinString path = CPaintManagerUI::GetResourcePath();
-    path += CPaintManagerUI::GetResourceZip();
-    archive = ZipArchiveOpen(const_cast<LPWSTR>(path.GetData()), 0, ZIP_SOURCE_FILE);
-  }
-  if (archive == nullptr) return;
+  CResourceArchive archive;
+  if (archive.Get() == nullptr) return;
   int index = -1;
   ZipArchiveEntry entry;
-  if (ZipArchiveFind(archive, name, true, &index, &entry) == ZIP_OK) {
-    BYTE* buffer = bytes.Allocate(entry.uncompressedSize);
-    if (buffer != nullptr) {
-      const ZIPRESULT result =
-          ZipArchiveExtract(archive, index, buffer, entry.uncompressedSize, ZIP_SOURCE_MEMORY);
-      if (result != ZIP_OK && result != ZIP_MORE) bytes.Clear();
-    }
-  }
-  if (!cached) ZipArchiveClose(archive);
+  if (ZipArchiveFind(archive.Get(), name, true, &index, &entry) != ZIP_OK) return;
+  BYTE* buffer = bytes.Allocate(entry.uncompressedSize);
+  if (buffer == nullptr) return;
+  const ZIPRESULT result = ZipArchiveExtract(archive.Get(), index, buffer,
+                                             entry.uncompressedSize, ZIP_SOURCE_MEMORY);
+  if (result != ZIP_OK && result != ZIP_MORE) bytes.Clear();
 }
 
 void ReadResource(STRINGorID name, LPCWSTR type, CEncodedBytes& bytes) {
-  HINSTANCE module = CPaintManagerUI::GetResourceDll();
-  HRSRC resource = ::FindResourceW(module, name.m_lpstr, type);
-  if (resource == nullptr) return;
-  HGLOBAL loaded = ::LoadResource(module, resource);
-  if (loaded == nullptr) return;
+  BYTE* data = nullptr;
+  DWORD size = 0;
   // A loaded resource stays mapped with its module, so it is decoded where it lies.
-  bytes.Borrow(::LockResource(loaded), ::SizeofResource(module, resource));
+  if (LoadResourceBytes(CPaintManagerUI::GetResourceDll(), name.m_lpstr, type, data, size)) {
+    bytes.Borrow(data, size);
+  }
 }
 
 bool IsSaneImageSize(int width, int height) {

@@ -1,6 +1,7 @@
 // Drawing pictures: image descriptions, nine-grid bitmap parts and the software blend.
 #include <algorithm>
 
+#include "engine/core/SkinRect.h"
 #include "engine/render/BlendRoutines.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/GdiObject.h"
@@ -13,14 +14,6 @@
 namespace SkinUI {
 
 namespace {
-
-int Width(const RECT& rc) { return rc.right - rc.left; }
-int Height(const RECT& rc) { return rc.bottom - rc.top; }
-
-bool Touches(const RECT& a, const RECT& b) {
-  RECT common;
-  return ::IntersectRect(&common, &a, &b) != FALSE;
-}
 
 // One picture of a description, drawn from the reader's state.
 void DrawDescribedImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcPaint,
@@ -37,7 +30,7 @@ void DrawDescribedImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcPaint,
   }
   if (source.right > image->width) source.right = image->width;
   if (source.bottom > image->height) source.bottom = image->height;
-  if (!Touches(state.dest, state.item) || !Touches(state.dest, rcPaint)) return;
+  if (!RectsOverlap(state.dest, state.item) || !RectsOverlap(state.dest, rcPaint)) return;
   CRenderEngine::DrawImage(hDC, image->bitmap, state.dest, rcPaint, source, state.corners,
                            image->hasAlpha, state.fade, state.hole, state.xtiled, state.ytiled);
 }
@@ -59,7 +52,7 @@ class CPieceDrawer {
   void Draw(int x, int y, int width, int height, int sx, int sy, int sw, int sh,
             bool unscaledCopy = false) const {
     const RECT piece = {x, y, x + width, y + height};
-    if (!Touches(piece, m_paint)) return;
+    if (!RectsOverlap(piece, m_paint)) return;
     if (m_blended) {
       m_alphaBlend(m_target, x, y, width, height, m_source, sx, sy, sw, sh, m_blend);
     } else if (unscaledCopy) {
@@ -73,14 +66,14 @@ class CPieceDrawer {
   // are cut, never scaled, in the tiled direction; rows and columns that cannot touch the
   // paint rectangle are not visited.
   void DrawMiddle(const RECT& m, int sx, int sy, int sw, int sh, bool xtiled, bool ytiled) const {
-    if (!Touches(m, m_paint)) return;
+    if (!RectsOverlap(m, m_paint)) return;
     if (!xtiled && !ytiled) {
-      Draw(m.left, m.top, Width(m), Height(m), sx, sy, sw, sh);
+      Draw(m.left, m.top, RectWidth(m), RectHeight(m), sx, sy, sw, sh);
       return;
     }
     if ((xtiled && sw <= 0) || (ytiled && sh <= 0)) return;
-    const int stepX = xtiled ? sw : Width(m);
-    const int stepY = ytiled ? sh : Height(m);
+    const int stepX = xtiled ? sw : RectWidth(m);
+    const int stepY = ytiled ? sh : RectHeight(m);
     const int firstX = FirstTile(m.left, stepX, m_paint.left);
     const int firstY = FirstTile(m.top, stepY, m_paint.top);
     for (int y = firstY; y < m.bottom && y < m_paint.bottom; y += stepY) {
@@ -143,19 +136,19 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
   const int cl = rcCorners.left, ct = rcCorners.top, cr = rcCorners.right, cb = rcCorners.bottom;
   const bool blended = alphaChannel || uFade < 255;
 
-  if (!blended && Width(d) == Width(s) && Height(d) == Height(s) && cl == 0 && ct == 0 && cr == 0 &&
-      cb == 0) {
+  if (!blended && RectWidth(d) == RectWidth(s) && RectHeight(d) == RectHeight(s) && cl == 0 &&
+      ct == 0 && cr == 0 && cb == 0) {
     RECT part;
     if (::IntersectRect(&part, &d, &rcPaint)) {
-      ::BitBlt(hDC, part.left, part.top, Width(part), Height(part), clone.Get(),
+      ::BitBlt(hDC, part.left, part.top, RectWidth(part), RectHeight(part), clone.Get(),
                s.left + part.left - d.left, s.top + part.top - d.top, SRCCOPY);
     }
     return;
   }
 
   const CPieceDrawer pieces(hDC, clone.Get(), rcPaint, blended, uFade);
-  const int dw = Width(d) - cl - cr, dh = Height(d) - ct - cb;
-  const int sw = Width(s) - cl - cr, sh = Height(s) - ct - cb;
+  const int dw = RectWidth(d) - cl - cr, dh = RectHeight(d) - ct - cb;
+  const int sw = RectWidth(s) - cl - cr, sh = RectHeight(s) - ct - cb;
   if (!hole) {
     const RECT middle = {d.left + cl, d.top + ct, d.right - cr, d.bottom - cb};
     pieces.DrawMiddle(middle, s.left + cl, s.top + ct, sw, sh, xtiled, ytiled);

@@ -6,6 +6,8 @@
 // itself, the parent's entries.
 #include "engine/window/PaintManagerUI.h"
 
+#include "engine/render/ObjectSelection.h"
+
 namespace SkinUI {
 
 CSkinString CPaintManagerUI::m_pStrDefaultFontName;
@@ -73,9 +75,10 @@ TFontInfo CPaintManagerUI::MakeDefaultFontInfo() {
 void CPaintManagerUI::MeasureFont(TFontInfo* info) const {
   HDC dc = paintDC != NULL ? paintDC : ::GetDC(NULL);
   if (dc == NULL) return;
-  HGDIOBJ previous = ::SelectObject(dc, info->font);
-  ::GetTextMetricsW(dc, &info->metrics);
-  ::SelectObject(dc, previous);
+  {
+    CObjectSelection font(dc, info->font);
+    ::GetTextMetricsW(dc, &info->metrics);
+  }
   if (dc != paintDC) ::ReleaseDC(NULL, dc);
 }
 

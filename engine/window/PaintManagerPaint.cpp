@@ -14,6 +14,7 @@
 // Every pass answers handled.
 #include <shlwapi.h>
 
+#include "engine/core/SkinRect.h"
 #include "engine/controls/ControlUI.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/ObjectSelection.h"
@@ -28,9 +29,6 @@ namespace {
 
 const COLORREF kUpdateRectColor = RGB(220, 0, 0);
 const int kShadowDescriptionSize = 512;
-
-int Width(const RECT& rc) { return rc.right - rc.left; }
-int Height(const RECT& rc) { return rc.bottom - rc.top; }
 
 // Paints the window between BeginPaint and EndPaint, which validates it on every path.
 class CPaintScope {
@@ -62,8 +60,6 @@ void CPaintManagerUI::PrepareProcessForPainting() {
 HDC CPaintManagerUI::GetPaintDC() const { return paintDC; }
 
 HBITMAP CPaintManagerUI::GetPaintOffscreenBitmap() const { return offscreenBitmap.Get(); }
-
-bool CPaintManagerUI::IsBackgroundTransparent() const { return alphaBackground; }
 
 bool CPaintManagerUI::IsLayered() const {
   return paintWindow != NULL &&
@@ -133,7 +129,7 @@ void CPaintManagerUI::PaintOffscreen(const RECT& rcUpdate) {
     RECT client = {};
     ::GetClientRect(paintWindow, &client);
     offscreenDC.Create(paintDC);
-    offscreenBitmap.Reset(::CreateCompatibleBitmap(paintDC, Width(client), Height(client)));
+    offscreenBitmap.Reset(::CreateCompatibleBitmap(paintDC, RectWidth(client), RectHeight(client)));
   }
   {
     CPaintScope paint(paintWindow);
@@ -149,7 +145,7 @@ void CPaintManagerUI::PaintOffscreen(const RECT& rcUpdate) {
         static_cast<CControlUI*>(postPaintControls[i])->DoPostPaint(hDC, rcPaint);
       }
       ::RestoreDC(hDC, saved);
-      ::BitBlt(paintDC, rcPaint.left, rcPaint.top, Width(rcPaint), Height(rcPaint), hDC,
+      ::BitBlt(paintDC, rcPaint.left, rcPaint.top, RectWidth(rcPaint), RectHeight(rcPaint), hDC,
                rcPaint.left, rcPaint.top, SRCCOPY);
     }
     if (showUpdateRect) {
@@ -175,7 +171,7 @@ void CPaintManagerUI::PaintLayered() {
   // The whole client area is painted every time, onto pixels that start fully transparent.
   void* bits = NULL;
   backgroundDC.Create(paintDC);
-  backgroundBitmap.Reset(CreateDibSection32(paintDC, Width(client), Height(client), &bits));
+  backgroundBitmap.Reset(CreateDibSection32(paintDC, RectWidth(client), RectHeight(client), &bits));
   if (root != NULL && backgroundDC && backgroundBitmap) {
     CObjectSelection selection(backgroundDC.Get(), backgroundBitmap.Get());
     RECT content = client;
@@ -184,7 +180,7 @@ void CPaintManagerUI::PaintLayered() {
     RECT window = {};
     ::GetWindowRect(paintWindow, &window);
     POINT destination = {window.left, window.top};
-    SIZE size = {Width(client), Height(client)};
+    SIZE size = {RectWidth(client), RectHeight(client)};
     POINT source = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::UpdateLayeredWindow(paintWindow, NULL, &destination, &size, backgroundDC.Get(), &source,

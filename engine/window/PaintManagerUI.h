@@ -159,7 +159,6 @@ class SKINUI_API CPaintManagerUI {
   HDC GetPaintDC() const;
   // The off-screen bitmap of the normal path (null until the first paint).
   HBITMAP GetPaintOffscreenBitmap() const;
-  bool IsBackgroundTransparent() const;
   // Whether the window has the layered style now.
   bool IsLayered() const;
   // Reloads the pictures of every attached manager.

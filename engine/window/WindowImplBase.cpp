@@ -4,6 +4,7 @@
 
 #include "engine/controls/ControlUI.h"
 #include "engine/core/Point.h"
+#include "engine/core/ResourceBytes.h"
 #include "engine/markup/DialogBuilder.h"
 #include "engine/render/GdiObject.h"
 
@@ -92,18 +93,15 @@ bool WindowImplBase::SetUpSkinResources() {
       break;
     case SKIN_RESTYPE_ZIPRESOURCE: {
       if (m_lpResourceZIPBuffer == NULL) {
-        HINSTANCE module = CPaintManagerUI::GetResourceDll();
-        HRSRC resource =
-            ::FindResourceW(module, MAKEINTRESOURCEW(GetResourceID()), L"ZIPRES");
-        if (resource == NULL) return false;
-        HGLOBAL loaded = ::LoadResource(module, resource);
-        if (loaded == NULL) return false;
-        const DWORD size = ::SizeofResource(module, resource);
-        const BYTE* bytes = static_cast<const BYTE*>(::LockResource(loaded));
-        LPBYTE copy = size != 0 && bytes != NULL ? new (std::nothrow) BYTE[size] : NULL;
-        if (copy != NULL) ::CopyMemory(copy, bytes, size);
-        ::FreeResource(loaded);
+        BYTE* bytes = NULL;
+        DWORD size = 0;
+        if (!LoadResourceBytes(CPaintManagerUI::GetResourceDll(),
+                               MAKEINTRESOURCEW(GetResourceID()), L"ZIPRES", bytes, size)) {
+          return false;
+        }
+        LPBYTE copy = size != 0 ? new (std::nothrow) BYTE[size] : NULL;
         if (copy == NULL) return false;
+        ::CopyMemory(copy, bytes, size);
         m_lpResourceZIPBuffer = copy;
         m_dwResourceZIPSize = size;
       }

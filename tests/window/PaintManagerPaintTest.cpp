@@ -671,9 +671,9 @@ TEST_F(PaintManagerPaintTest, AccessorsAnswerTheWindowAndItsStyle) {
   PaintedWindow pw(40, 40, 120, 80);
   EXPECT_NE(pw.manager.GetPaintDC(), nullptr);
   EXPECT_EQ(::WindowFromDC(pw.manager.GetPaintDC()), pw.hwnd());
-  EXPECT_FALSE(pw.manager.IsBackgroundTransparent());
+  EXPECT_FALSE(pw.manager.IsAlphaBackground());
   pw.manager.SetBackgroundTransparent(true);
-  EXPECT_TRUE(pw.manager.IsBackgroundTransparent());
+  EXPECT_TRUE(pw.manager.IsAlphaBackground());
   EXPECT_FALSE(pw.manager.IsLayered());
   pw.manager.SetTransparent(128);
   EXPECT_TRUE(pw.manager.IsLayered());
