@@ -26,5 +26,8 @@ function(microclient_add_test_suite name dir)
   target_link_libraries(${target} PRIVATE testsupport)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_add_tests(TARGET ${target} TEST_PREFIX "${name}." TEST_LIST tests_added)
-  set_tests_properties(${tests_added} PROPERTIES TIMEOUT 120)
+  # A case runs in well under a second; one still running after a minute has stalled (now
+  # and then a Wine process does not exit after its work is done), and the test command
+  # runs a timed-out case once more.
+  set_tests_properties(${tests_added} PROPERTIES TIMEOUT 60)
 endfunction()

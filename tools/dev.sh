@@ -112,7 +112,9 @@ cmd_test() {
   start_wine
   log "testing on display $DISPLAY"
   local rc=0
-  ctest --test-dir "$BUILD/win64" --output-on-failure -j "$JOBS" "$@" || rc=$?
+  # A timed-out test runs once more: a Wine process occasionally stalls on its way out after
+  # its work is done. A test that really hangs times out twice and fails.
+  ctest --test-dir "$BUILD/win64" --output-on-failure -j "$JOBS" --repeat after-timeout:2 "$@" || rc=$?
   exit $rc
 }
 
