@@ -113,8 +113,11 @@ cmd_test() {
   log "testing on display $DISPLAY"
   local rc=0
   # A timed-out test runs once more: a Wine process occasionally stalls on its way out after
-  # its work is done. A test that really hangs times out twice and fails.
-  ctest --test-dir "$BUILD/win64" --output-on-failure -j "$JOBS" --repeat after-timeout:2 "$@" || rc=$?
+  # its work is done. A test that really hangs times out twice and fails. A --repeat given
+  # here takes its place (ctest takes only one).
+  local repeat=(--repeat after-timeout:2)
+  [[ " $* " == *" --repeat "* ]] && repeat=()
+  ctest --test-dir "$BUILD/win64" --output-on-failure -j "$JOBS" "${repeat[@]}" "$@" || rc=$?
   exit $rc
 }
 
