@@ -1,6 +1,6 @@
 #include "app/ExecutableTrailer.h"
 
-#include <string.h>
+#include <cstring>
 
 #include "engine/core/FileHandle.h"
 #include "engine/core/LittleEndian.h"
@@ -31,7 +31,7 @@ void GetModulePath(SkinUI::CSkinString& path) {
   std::vector<WCHAR> buffer(MAX_PATH);
   for (;;) {
     const DWORD size = static_cast<DWORD>(buffer.size());
-    const DWORD length = ::GetModuleFileNameW(NULL, buffer.data(), size);
+    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), size);
     if (length == 0) {
       path.Empty();
       return;
@@ -98,10 +98,10 @@ bool FindTrailerOffset(const void* headers, size_t size, uint32_t& offset,
 }
 
 uint32_t GetTrailerOffset() {
-  HMODULE image = ::GetModuleHandleW(NULL);
+  HMODULE image = ::GetModuleHandleW(nullptr);
   // The headers are mapped as one region from the image base; its size bounds every read.
   MEMORY_BASIC_INFORMATION region = {};
-  if (image == NULL || ::VirtualQuery(image, &region, sizeof region) == 0) return 0;
+  if (image == nullptr || ::VirtualQuery(image, &region, sizeof region) == 0) return 0;
   const size_t mapped = region.RegionSize -
       (reinterpret_cast<const char*>(image) - static_cast<const char*>(region.BaseAddress));
   uint32_t offset = 0;
@@ -121,11 +121,11 @@ void ReadExecutableTrailer(LPCWSTR path, std::string& text) {
 
 void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& text) {
   SkinUI::CFileHandle file(
-      ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL));
+      ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file.IsValid()) {
     SkinUI::CSkinString message(L"资源文件不存在，打开错误");
     message += path;
-    g_messageBox(NULL, message, L"提示", MB_OK);
+    g_messageBox(nullptr, message, L"提示", MB_OK);
     return;
   }
   // A short or failed read leaves the rest of the buffer zero, which ends the text.
@@ -133,8 +133,8 @@ void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& te
   DWORD got = 0;
   LARGE_INTEGER position = {};
   position.QuadPart = trailerOffset;
-  if (trailerOffset != 0 && ::SetFilePointerEx(file.Get(), position, NULL, FILE_BEGIN)) {
-    ::ReadFile(file.Get(), buffer, sizeof buffer, &got, NULL);
+  if (trailerOffset != 0 && ::SetFilePointerEx(file.Get(), position, nullptr, FILE_BEGIN)) {
+    ::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr);
   }
   text = TrailerTextFromBytes(buffer, got);
 }
@@ -156,7 +156,7 @@ LPWSTR TrailerFieldToWide(const std::string& field) {
   // Fields are converted from the system ANSI code page. The buffer is sized by that same
   // conversion so that text outside ASCII, where UTF-8 and the code page count characters
   // differently, is never cut or lost.
-  const int count = ::MultiByteToWideChar(CP_ACP, 0, field.c_str(), -1, NULL, 0);
+  const int count = ::MultiByteToWideChar(CP_ACP, 0, field.c_str(), -1, nullptr, 0);
   const int capacity = count > 0 ? count : 1;
   LPWSTR wide = new WCHAR[capacity + 1]();
   if (count > 0) ::MultiByteToWideChar(CP_ACP, 0, field.c_str(), -1, wide, capacity);

@@ -8,8 +8,8 @@
 // by position, TrailerFieldToWide (or ReadTrailerField, which does all of that).
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
+#include <cstddef>
+#include <cstdint>
 
 #include <memory>
 #include <string>

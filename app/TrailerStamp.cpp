@@ -1,7 +1,7 @@
 #include "app/TrailerStamp.h"
 
-#include <stdint.h>
-#include <wchar.h>
+#include <cstdint>
+#include <cwchar>
 
 #include "app/ExecutableTrailer.h"
 
