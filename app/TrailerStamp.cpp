@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "app/ExecutableTrailer.h"
+#include "app/TrailerLayout.h"
 
 namespace {
 
