@@ -5,6 +5,7 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,28 @@ std::wstring QueryText(HINTERNET request, DWORD info) {
     return std::wstring();
   }
   return std::wstring(buffer.data(), size / sizeof(wchar_t));
+}
+
+// A header's value from the raw header block (not every WinHTTP answers every query flag).
+std::wstring HeaderValue(const std::wstring& raw, const std::wstring& lowerName) {
+  size_t start = 0;
+  while (start < raw.size()) {
+    size_t end = raw.find(L"\r\n", start);
+    if (end == std::wstring::npos) end = raw.size();
+    const std::wstring line = raw.substr(start, end - start);
+    const size_t colon = line.find(L':');
+    if (colon != std::wstring::npos) {
+      std::wstring name = line.substr(0, colon);
+      for (auto& c : name) c = static_cast<wchar_t>(towlower(c));
+      if (name == lowerName) {
+        size_t value = colon + 1;
+        while (value < line.size() && line[value] == L' ') ++value;
+        return line.substr(value);
+      }
+    }
+    start = end + 2;
+  }
+  return std::wstring();
 }
 
 }  // namespace
@@ -139,6 +162,7 @@ void CHttpFetch::Run() {
   m_result.contentType = QueryText(request.Get(), WINHTTP_QUERY_CONTENT_TYPE);
   m_result.contentDisposition = QueryText(request.Get(), WINHTTP_QUERY_CONTENT_DISPOSITION);
   m_result.rawHeaders = QueryText(request.Get(), WINHTTP_QUERY_RAW_HEADERS_CRLF);
+  if (m_result.contentDisposition.empty()) m_result.contentDisposition = HeaderValue(m_result.rawHeaders, L"content-disposition");
   char buffer[16384];
   DWORD got = 0;
   while (::WinHttpReadData(request.Get(), buffer, sizeof buffer, &got) && got > 0) {

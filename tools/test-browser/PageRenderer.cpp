@@ -121,7 +121,8 @@ void CPageRenderer::Draw(HDC dc, const TViewGeometry& g, const TPage& page, cons
   FillSolid(dc, g.client, page.hasBackground ? page.background : RGB(255, 255, 255));
   DrawPageContent(dc, g.page, state.scroll, page, layout, state, frames, 0);
   if (g.scrollBarShown) {
-    FillSolid(dc, g.scrollBar, ::GetSysColor(COLOR_SCROLLBAR));
+    // The track in the face colour: the system's scroll bar colour may be as white as a page.
+    FillSolid(dc, g.scrollBar, ::GetSysColor(COLOR_BTNFACE));
     RECT up = g.UpArrow(), down = g.DownArrow();
     ::DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
     ::DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
