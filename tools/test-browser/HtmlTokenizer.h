@@ -27,9 +27,9 @@ struct THtmlToken {
 
 class CHtmlTokenizer {
  public:
-  static const size_t kMaxNameLength = 64;
-  static const size_t kMaxAttributeLength = 8192;
-  static const size_t kMaxAttributes = 64;
+  static constexpr size_t kMaxNameLength = 64;
+  static constexpr size_t kMaxAttributeLength = 8192;
+  static constexpr size_t kMaxAttributes = 64;
 
   explicit CHtmlTokenizer(const std::wstring& source);
 

@@ -20,7 +20,7 @@ class CFetchMailbox;
 
 class CHttpFetch {
  public:
-  static const size_t kMaxBody = 8 * 1024 * 1024;
+  static constexpr size_t kMaxBody = 8 * 1024 * 1024;
 
   struct TRequest {
     std::wstring url;

@@ -54,8 +54,8 @@ struct TPageScript {
 
 struct TPage {
   // Limits that hostile markup runs into; content past them is dropped.
-  static const size_t kMaxItems = 20000;
-  static const size_t kMaxTextLength = 1 << 20;
+  static constexpr size_t kMaxItems = 20000;
+  static constexpr size_t kMaxTextLength = 1 << 20;
 
   std::wstring title;
   std::vector<TPageBlock> blocks;

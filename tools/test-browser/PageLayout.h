@@ -30,14 +30,14 @@ struct TLayout {
 
 class CPageLayout {
  public:
-  static const int kMargin = 8;
-  static const int kBlockGap = 8;
-  static const int kFieldWidth = 160;
-  static const int kFieldHeight = 22;
-  static const int kButtonPadding = 20;
-  static const int kButtonMinWidth = 64;
-  static const int kButtonHeight = 24;
-  static const int kItemGap = 6;
+  static constexpr int kMargin = 8;
+  static constexpr int kBlockGap = 8;
+  static constexpr int kFieldWidth = 160;
+  static constexpr int kFieldHeight = 22;
+  static constexpr int kButtonPadding = 20;
+  static constexpr int kButtonMinWidth = 64;
+  static constexpr int kButtonHeight = 24;
+  static constexpr int kItemGap = 6;
 
   static TLayout Lay(const TPage& page, int width, const ITextMeasure& measure);
 };

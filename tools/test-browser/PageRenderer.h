@@ -17,8 +17,8 @@ namespace testbrowser {
 
 // Where things are in the browser's window for a given client rectangle and page height.
 struct TViewGeometry {
-  static const int kBorder = 2;
-  static const int kScrollBarWidth = 16;
+  static constexpr int kBorder = 2;
+  static constexpr int kScrollBarWidth = 16;
 
   RECT client = {0, 0, 0, 0};
   RECT page = {0, 0, 0, 0};       // where the page shows

@@ -39,12 +39,12 @@ class IPageViewHost {
 
 class CPageView {
  public:
-  static const UINT kFetchMessage = WM_APP + 10;
-  static const UINT kPostedMessage = WM_APP + 11;
-  static const UINT_PTR kMarqueeTimer = 1;
-  static const UINT kMarqueeInterval = 40;
-  static const UINT_PTR kFirstHostTimer = 100;  // the host's timers use ids from here
-  static const int kLineScroll = 40;
+  static constexpr UINT kFetchMessage = WM_APP + 10;
+  static constexpr UINT kPostedMessage = WM_APP + 11;
+  static constexpr UINT_PTR kMarqueeTimer = 1;
+  static constexpr UINT kMarqueeInterval = 40;
+  static constexpr UINT_PTR kFirstHostTimer = 100;  // the host's timers use ids from here
+  static constexpr int kLineScroll = 40;
 
   explicit CPageView(IPageViewHost* host);
   ~CPageView();

@@ -74,8 +74,8 @@ class CTestBrowser final : public CWebBrowser2Stub,
                      public IDocumentHost,
                      public IPageViewHost {
  public:
-  static const int kMaxRedirects = 10;
-  static const int kMaxAutomaticRefreshes = 20;
+  static constexpr int kMaxRedirects = 10;
+  static constexpr int kMaxAutomaticRefreshes = 20;
 
   CTestBrowser();
 
@@ -190,7 +190,7 @@ class CTestBrowser final : public CWebBrowser2Stub,
     bool done = false;
   };
   enum TPosted : WPARAM { kBlankReady = 1, kUnsupportedScheme = 2, kFetchFailedToStart = 3 };
-  static const UINT_PTR kRefreshTimer = CPageView::kFirstHostTimer;
+  static constexpr UINT_PTR kRefreshTimer = CPageView::kFirstHostTimer;
 
   ~CTestBrowser();
 

@@ -43,7 +43,9 @@ std::wstring RemoveDotSegments(const std::wstring& path) {
     if (i > 0) out += L"/";
     out += segments[i];
   }
-  if (trailingSlash && !segments.empty()) out += L"/";
+  // "dir/" and "x/.." name a folder: the slash stays.
+  if (!path.empty() && path.back() == L'/') trailingSlash = true;
+  if (trailingSlash && !segments.empty() && out.back() != L'/') out += L"/";
   return out;
 }
 
