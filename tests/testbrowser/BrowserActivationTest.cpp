@@ -2,6 +2,8 @@
 // host, and the DLL's count of live objects: what a host relies on before any page loads.
 #include <gtest/gtest.h>
 
+#include <exdispid.h>
+
 #include "testbrowser/BrowserFixture.h"
 #include "testbrowser/ScopedBstr.h"
 #include "tools/test-browser/TestBrowserApi.h"
@@ -155,6 +157,60 @@ TEST_F(BrowserTest, DocumentObjectsHeldByTheHostOutliveTheBrowserAndAreFreedAfte
   htmlWindow.Reset();
   document.Reset();
   EXPECT_EQ(0, CTestBrowserModule::LiveObjects());
+}
+
+}  // namespace browsertest
+
+namespace browsertest {
+
+// The way the client's windows will reach the object: through the registry and COM.
+TEST(TestBrowserModule, RegistersItsClassSoThatCoCreateInstanceFindsIt) {
+  typedef HRESULT(WINAPI * RegisterProc)();
+  auto exported = [](const char* name) {
+    return reinterpret_cast<RegisterProc>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(CTestBrowserModule::Handle(), name)));
+  };
+  ASSERT_EQ(S_OK, exported("DllRegisterServer")());
+  {
+    ComPtr<IOleObject> object;
+    EXPECT_EQ(S_OK, ::CoCreateInstance(CLSID_TestBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                                       reinterpret_cast<void**>(object.GetAddressOf())));
+    ComPtr<IWebBrowser2> web;
+    EXPECT_EQ(S_OK, object.As(&web));
+  }
+  EXPECT_EQ(S_OK, exported("DllUnregisterServer")());
+  ComPtr<IOleObject> none;
+  EXPECT_EQ(REGDB_E_CLASSNOTREG, ::CoCreateInstance(CLSID_TestBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                                                    reinterpret_cast<void**>(none.GetAddressOf())));
+  EXPECT_EQ(S_OK, exported("DllUnregisterServer")());  // twice is fine
+  EXPECT_EQ(0, CTestBrowserModule::LiveObjects());
+}
+
+// A host may close and release the browser from inside any event; the browser must not touch
+// what is gone, and everything must still be freed.
+TEST_F(BrowserTest, AHostThatLetsGoInsideAnEventLeavesNothingBehind) {
+  const DISPID kinds[] = {DISPID_BEFORENAVIGATE2, DISPID_NAVIGATECOMPLETE2, DISPID_TITLECHANGE,
+                          DISPID_DOCUMENTCOMPLETE, DISPID_NAVIGATEERROR};
+  server.Route("/page.html", testsupport::HttpResponse::Html("<title>T</title><iframe src=/f></iframe>"));
+  for (DISPID kind : kinds) {
+    SCOPED_TRACE(kind);
+    if (!browser) CreateBrowser();
+    Advise();
+    ASSERT_EQ(S_OK, Activate());
+    events.events.clear();
+    bool released = false;
+    events.onEvent = [&](const TBrowserEvent& e) {
+      if (e.id == kind && !released) {
+        released = true;
+        ReleaseBrowser();
+      }
+    };
+    Navigate("/page.html");  // /f answers 404: a frame's NavigateError
+    ASSERT_TRUE(PumpUntil([&] { return released; }));
+    PumpFor(200);
+    events.onEvent = nullptr;
+    EXPECT_TRUE(PumpUntil([] { return CTestBrowserModule::LiveObjects() == 0; }));
+  }
 }
 
 }  // namespace browsertest

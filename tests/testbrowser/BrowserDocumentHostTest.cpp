@@ -355,7 +355,13 @@ TEST_F(BrowserDocumentHostTest, TypingIntoFieldsAndClickingSubmitPostsWhatWasTyp
   Click(20, 20);
   for (wchar_t ch : std::wstring(L"annx")) ::SendMessageW(view, WM_CHAR, ch, 0);
   ::SendMessageW(view, WM_CHAR, L'\b', 0);
-  ::SendMessageW(view, WM_KEYDOWN, VK_TAB, 0);
+  // Tab as a host's message loop offers it: through the active object, before dispatching.
+  ComPtr<IOleInPlaceActiveObject> active;
+  ASSERT_EQ(S_OK, browser.As(&active));
+  MSG tab = {view, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  EXPECT_EQ(S_OK, active->TranslateAccelerator(&tab));
+  MSG letter = {view, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  EXPECT_EQ(S_FALSE, active->TranslateAccelerator(&letter));
   for (wchar_t ch : std::wstring(L"s&cret \x4E2D")) ::SendMessageW(view, WM_CHAR, ch, 0);
   // The password shows bullets: no letter shapes, but ink in the second field.
   auto shot = Snapshot();
@@ -430,6 +436,62 @@ TEST_F(BrowserDocumentHostTest, HostileMarkupNeitherCrashesNorHangsTheBrowser) {
   CScopedBstr title;
   Document()->get_title(title.Out());
   EXPECT_EQ(L"Fine", title.Text());
+}
+
+TEST_F(BrowserDocumentHostTest, TheViewObjectDrawsThePageIntoAnyDeviceContext) {
+  ASSERT_TRUE(Load("/draw.html", "<body bgcolor=#00FF00><h1>Drawn</h1></body>"));
+  ComPtr<IViewObject2> view;
+  ASSERT_EQ(S_OK, browser.As(&view));
+  testsupport::CDibCanvas canvas(200, 100, 0x00123456);
+  const RECTL bounds = {0, 0, 200, 100};
+  EXPECT_EQ(S_OK, view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, canvas.DC(), &bounds, nullptr, nullptr, 0));
+  EXPECT_EQ(0x00FF00u, canvas.Color(100, 90));  // the page's background
+  EXPECT_GT(canvas.CountOther(RECT{0, 0, 120, 50}, 0x00FF00), 30);  // the heading
+  EXPECT_EQ(0, canvas.Count(canvas.Bounds(), 0x123456));  // nothing left unpainted
+}
+
+TEST_F(BrowserDocumentHostTest, ANewWindowTheHostHandsBackOpensTheAddressInstead) {
+  // A second browser of the host's, in the same window below the first.
+  ComPtr<IClassFactory> factory;
+  ASSERT_EQ(S_OK, CTestBrowserModule::GetClassObject(CLSID_TestBrowser, IID_IClassFactory,
+                                                     reinterpret_cast<void**>(factory.GetAddressOf())));
+  ComPtr<IOleObject> other;
+  ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IOleObject, reinterpret_cast<void**>(other.GetAddressOf())));
+  CBrowserTestHost otherHost(window);
+  const RECT below = {10, 330, 410, 460};
+  otherHost.position = below;
+  ASSERT_EQ(S_OK, other->SetClientSite(&otherHost));
+  ASSERT_EQ(S_OK, other->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &otherHost, 0, window, &below));
+  CBrowserEventRecorder otherEvents;
+  ComPtr<IConnectionPointContainer> container;
+  ComPtr<IConnectionPoint> point;
+  ASSERT_EQ(S_OK, other.As(&container));
+  ASSERT_EQ(S_OK, container->FindConnectionPoint(DIID_DWebBrowserEvents2, point.GetAddressOf()));
+  DWORD otherCookie = 0;
+  ASSERT_EQ(S_OK, point->Advise(static_cast<IDispatch*>(&otherEvents), &otherCookie));
+  ComPtr<IDispatch> otherDispatch;
+  ASSERT_EQ(S_OK, other.As(&otherDispatch));
+
+  server.Route("/new.html", HttpResponse::Html("<title>New</title>"));
+  ASSERT_TRUE(Load("/links.html", "<a href=\"new.html\" target=\"_blank\">open</a>"));
+  events.events.clear();
+  events.newWindow = otherDispatch.Get();
+  Click(14, 16);
+  ASSERT_TRUE(PumpUntil([&] { return otherEvents.Count(DISPID_DOCUMENTCOMPLETE) == 1; }));
+  events.newWindow = nullptr;
+  EXPECT_EQ(1, events.Count(DISPID_NEWWINDOW3));
+  EXPECT_EQ(0, events.Count(DISPID_BEFORENAVIGATE2));
+  EXPECT_EQ(server.WideUrl("/new.html"), otherEvents.Of(DISPID_BEFORENAVIGATE2)[0].url);
+
+  point->Unadvise(otherCookie);
+  point.Reset();
+  container.Reset();
+  other->Close(OLECLOSE_NOSAVE);
+  other->SetClientSite(nullptr);
+  otherDispatch.Reset();
+  other.Reset();
+  EXPECT_EQ(1, otherHost.References());
+  EXPECT_EQ(1, otherEvents.References());
 }
 
 TEST_F(BrowserDocumentHostTest, AMarqueeMovesOnATimer) {

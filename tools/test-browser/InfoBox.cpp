@@ -45,6 +45,8 @@ HWND CInfoBox::Show(const wchar_t* title, const std::wstring& text, const POINT*
   return box;
 }
 
+const wchar_t* CInfoBox::ClassName() { return kClassName; }
+
 bool CInfoBox::IsBox(HWND hwnd) {
   wchar_t name[64] = {};
   return ::IsWindow(hwnd) && ::GetClassNameW(hwnd, name, ARRAYSIZE(name)) > 0 && lstrcmpW(name, kClassName) == 0;

@@ -17,6 +17,7 @@ class CInfoBox {
   // The new window, or null. `anchor` (screen) places it; null centres it on the screen.
   static HWND Show(const wchar_t* title, const std::wstring& text, const POINT* anchor);
   static bool IsBox(HWND hwnd);
+  static const wchar_t* ClassName();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,6 +11,7 @@ void ModuleObjectCreated();
 void ModuleObjectDestroyed();
 LONG ModuleLiveObjects();
 HINSTANCE ModuleInstance();
+void UnregisterWindowClasses();
 
 class CLiveCount {
  public:

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "tools/test-browser/ClassFactory.h"
+#include "tools/test-browser/InfoBox.h"
+#include "tools/test-browser/PageView.h"
 #include "tools/test-browser/TestBrowserApi.h"
 
 namespace {
@@ -30,14 +32,24 @@ void ModuleObjectDestroyed() { ::InterlockedDecrement(&g_live); }
 LONG ModuleLiveObjects() { return ::InterlockedCompareExchange(&g_live, 0, 0); }
 HINSTANCE ModuleInstance() { return g_instance; }
 
+void UnregisterWindowClasses() {
+  ::UnregisterClassW(CPageView::ClassName(), g_instance);
+  ::UnregisterClassW(CInfoBox::ClassName(), g_instance);
+}
+
 }  // namespace testbrowser
 
 extern "C" {
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_instance = instance;
     ::DisableThreadLibraryCalls(instance);
+  } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+    // Unloaded by FreeLibrary (no windows of ours are left once DllCanUnloadNow said so):
+    // the window classes go with the code their procedures point into, so a later load
+    // registers them afresh.
+    testbrowser::UnregisterWindowClasses();
   }
   return TRUE;
 }

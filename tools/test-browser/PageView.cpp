@@ -60,6 +60,8 @@ class CBackBuffer {
 
 }  // namespace
 
+const wchar_t* CPageView::ClassName() { return kClassName; }
+
 CPageView::CPageView(IPageViewHost* host) : m_host(host), m_page(std::make_shared<TPage>()) {}
 
 CPageView::~CPageView() { Destroy(); }

@@ -51,6 +51,7 @@ class CPageView {
   CPageView(const CPageView&) = delete;
   CPageView& operator=(const CPageView&) = delete;
 
+  static const wchar_t* ClassName();
   bool Create(HWND parent, const RECT& rc);
   void Destroy();
   HWND Window() const { return m_hwnd; }

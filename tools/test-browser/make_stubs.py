@@ -65,7 +65,8 @@ def chain(name, header):
 
 def body(ret, method):
     if method == 'GetTypeInfoCount':
-        return '{ if (pctinfo) *pctinfo = 0; return S_OK; }'
+        # No if statement: GCC notes one in so large a header (column tracking is off there).
+        return '{ return pctinfo ? (*pctinfo = 0, S_OK) : E_POINTER; }'
     if ret == 'HRESULT':
         return '{ return E_NOTIMPL; }'
     return '{ return 0; }'
