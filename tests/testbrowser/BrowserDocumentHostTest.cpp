@@ -450,6 +450,22 @@ TEST_F(BrowserDocumentHostTest, TheViewObjectDrawsThePageIntoAnyDeviceContext) {
   EXPECT_EQ(0, canvas.Count(canvas.Bounds(), 0x123456));  // nothing left unpainted
 }
 
+TEST_F(BrowserDocumentHostTest, LinksAreBlueFieldsWhiteAndButtonsInTheFaceColour) {
+  host->offerHandler = true;
+  host->hostFlags = DOCHOSTUIFLAG_NO3DBORDER;
+  ASSERT_TRUE(Load("/look.html", "<body bgcolor=#FFFF00><p><a href=x>LINK</a></p><p><input name=a></p>"
+                                 "<p><input type=submit value=Go></p></body>"));
+  auto shot = Snapshot();
+  // Blocks from the top: the link's line at y 8, the field (22 high) 8 pixels below it, then
+  // the button (24 high) 8 below the field; all at x 8 (no border).
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  const DWORD faceRgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  EXPECT_GT(shot->Count(RECT{8, 8, 60, 28}, 0x0000EE), 10);
+  EXPECT_GT(shot->Count(RECT{20, 30, 160, 70}, kWhite), 500);
+  EXPECT_GT(shot->Count(RECT{8, 60, 72, 100}, faceRgb), 100);
+  EXPECT_GT(shot->Count(shot->Bounds(), 0xFFFF00), 1000);  // the body's background
+}
+
 TEST_F(BrowserDocumentHostTest, ANewWindowTheHostHandsBackOpensTheAddressInstead) {
   // A second browser of the host's, in the same window below the first.
   ComPtr<IClassFactory> factory;

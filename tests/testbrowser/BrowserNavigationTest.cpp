@@ -348,6 +348,48 @@ TEST_F(BrowserNavigationTest, BackForwardAndRefresh) {
   EXPECT_EQ(L"Two again", title.Text());
 }
 
+// The page is fetched on a worker thread: while the server holds the answer back, the
+// window keeps handling messages, and Stop drops the answer when it finally comes.
+TEST_F(BrowserNavigationTest, TheWindowKeepsWorkingWhileAPageLoadsAndStopDropsTheLoad) {
+  HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  server.Handle("/slow.html", [release](const testsupport::HttpRequest&) {
+    ::WaitForSingleObject(release, 30000);
+    return HttpResponse::Html("<title>Slow</title>");
+  });
+  ASSERT_EQ(S_OK, Navigate("/slow.html"));
+  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/slow.html") == 1; }));
+  VARIANT_BOOL busy = VARIANT_FALSE;
+  web->get_Busy(&busy);
+  EXPECT_EQ(VARIANT_TRUE, busy);
+  // Messages sent to the window are answered at once.
+  DWORD_PTR answer = 0;
+  EXPECT_NE(0, ::SendMessageTimeoutW(BrowserWindow(), WM_GETDLGCODE, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+  EXPECT_EQ(1u, events.events.size());  // BeforeNavigate2 only
+  ::SetEvent(release);
+  ASSERT_TRUE(WaitForDocumentComplete());
+
+  ::ResetEvent(release);
+  events.events.clear();
+  ASSERT_EQ(S_OK, Navigate("/slow.html"));
+  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/slow.html") == 2; }));
+  EXPECT_EQ(S_OK, web->Stop());
+  ::SetEvent(release);
+  PumpFor(500);
+  EXPECT_EQ(0, events.Count(DISPID_NAVIGATECOMPLETE2));
+  EXPECT_EQ(0, events.Count(DISPID_DOCUMENTCOMPLETE));
+  server.Stop();  // the handler must have returned before the event goes
+  ::CloseHandle(release);
+}
+
+TEST_F(BrowserNavigationTest, AnOversizedResponseIsCutAndStillShown) {
+  server.Route("/huge.html", HttpResponse::Html("<title>Huge</title><p>" + std::string(12 * 1024 * 1024, 'x')));
+  ASSERT_EQ(S_OK, Navigate("/huge.html"));
+  ASSERT_TRUE(WaitForDocumentComplete());
+  CScopedBstr title;
+  Document()->get_title(title.Out());
+  EXPECT_EQ(L"Huge", title.Text());
+}
+
 TEST_F(BrowserNavigationTest, SeveralSinksHearEveryEventAndAnUnadvisedOneNoMore) {
   CBrowserEventRecorder second;
   ComPtr<IConnectionPointContainer> container;
