@@ -306,6 +306,17 @@ TEST_F(BrowserNavigationTest, ALinkClickNavigatesToItsResolvedAddress) {
   ASSERT_TRUE(WaitForDocumentComplete());
   EXPECT_EQ(server.WideUrl("/dir/next.html#part"), events.Of(DISPID_BEFORENAVIGATE2)[0].url);
   EXPECT_EQ(1u, server.CountRequests("/dir/next.html"));
+
+  // A script link and Enter in a field outside any form go nowhere.
+  ASSERT_TRUE(Load("/dir/page.html", "<a href=\"javascript:void(0)\">script</a><p><input name=q></p>"));
+  events.events.clear();
+  server.ClearRequests();
+  Click(14, 16);
+  ::SendMessageW(BrowserWindow(), WM_KEYDOWN, VK_TAB, 0);
+  ::SendMessageW(BrowserWindow(), WM_CHAR, L'\r', 0);
+  PumpFor(300);
+  EXPECT_TRUE(events.events.empty());
+  EXPECT_EQ(0u, server.CountRequests());
 }
 
 TEST_F(BrowserNavigationTest, BackForwardAndRefresh) {

@@ -798,6 +798,8 @@ void CTestBrowser::CloseBoxes() {
 // ------------------------------------------------------------------ page input
 
 void CTestBrowser::OnLinkClicked(const TPageItem& link) {
+  // Script links run scripts this browser does not have: a click on one does nothing.
+  if (CUrl::Scheme(link.href) == L"javascript") return;
   const std::wstring url = CUrl::Resolve(m_location, link.href);
   if (Lower(link.target) == L"_blank") {
     OpenNewWindow(url);
@@ -828,9 +830,9 @@ void CTestBrowser::OnSubmit(int form, int block, int item) { Submit(form, block,
 
 void CTestBrowser::Submit(int form, int block, int item) {
   const std::shared_ptr<TPage> page = m_view->Page();
-  TPageForm target;
-  if (form >= 0 && static_cast<size_t>(form) < page->forms.size()) target = page->forms[form];
-  else target.method = L"get";
+  // Fields and buttons outside a form submit nothing.
+  if (form < 0 || static_cast<size_t>(form) >= page->forms.size()) return;
+  const TPageForm target = page->forms[form];
   std::vector<std::pair<std::wstring, std::wstring>> fields;
   for (size_t b = 0; b < page->blocks.size(); ++b) {
     for (size_t i = 0; i < page->blocks[b].items.size(); ++i) {
