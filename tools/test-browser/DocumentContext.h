@@ -12,18 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "tools/test-browser/DocumentHost.h"
 #include "tools/test-browser/Page.h"
 
 namespace testbrowser {
-
-class IDocumentHost {
- public:
-  virtual ~IDocumentHost() = default;
-  // ICustomDoc::SetUIHandler changed the document's host handler.
-  virtual void OnUIHandlerChanged() = 0;
-  // The body's scroll attribute or style changed.
-  virtual void OnPresentationChanged() = 0;
-};
 
 struct TDocumentContext {
   std::shared_ptr<TPage> page;
