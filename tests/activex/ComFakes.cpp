@@ -132,14 +132,14 @@ Style::Style(DocumentLog* l) : style{StyleVtbl(), this}, log(l) {}
 struct Body : FakeBase {
   Iface element;
   Iface body;
-  DocumentSpec spec;
+  DocumentSetup setup;
   DocumentLog* log;
-  Body(const DocumentSpec& s, DocumentLog* l);
+  Body(const DocumentSetup& s, DocumentLog* l);
   void* Find(REFIID riid) override {
     if (Same(riid, IID_IUnknown) || Same(riid, IID_IDispatch) || Same(riid, IID_IHTMLElement)) {
       return &element;
     }
-    if (spec.bodyElement && Same(riid, IID_IHTMLBodyElement)) return &body;
+    if (setup.bodyElement && Same(riid, IID_IHTMLBodyElement)) return &body;
     return nullptr;
   }
 };
@@ -147,7 +147,7 @@ struct Body : FakeBase {
 HRESULT STDMETHODCALLTYPE BodyGetStyle(IHTMLElement* This, IHTMLStyle** p) {
   if (p == nullptr) return E_POINTER;
   Body* self = As<Body>(This);
-  *p = self->spec.style ? reinterpret_cast<IHTMLStyle*>(&(new Style(self->log))->style) : nullptr;
+  *p = self->setup.style ? reinterpret_cast<IHTMLStyle*>(&(new Style(self->log))->style) : nullptr;
   return S_OK;
 }
 
@@ -174,8 +174,8 @@ const IHTMLBodyElementVtbl* BodyElementVtbl() {
   return &vtbl;
 }
 
-Body::Body(const DocumentSpec& s, DocumentLog* l)
-    : element{ElementVtbl(), this}, body{BodyElementVtbl(), this}, spec(s), log(l) {}
+Body::Body(const DocumentSetup& s, DocumentLog* l)
+    : element{ElementVtbl(), this}, body{BodyElementVtbl(), this}, setup(s), log(l) {}
 
 // ---------------------------------------------------------------- event object
 
@@ -185,9 +185,9 @@ const int kErrorNameCount = 5;
 
 struct EventObject : FakeBase {
   Iface event;
-  DocumentSpec spec;
+  DocumentSetup setup;
   DocumentLog* log;
-  EventObject(const DocumentSpec& s, DocumentLog* l);
+  EventObject(const DocumentSetup& s, DocumentLog* l);
   void* Find(REFIID riid) override {
     if (Same(riid, IID_IUnknown) || Same(riid, IID_IDispatch) || Same(riid, IID_IHTMLEventObj)) {
       return &event;
@@ -226,7 +226,7 @@ HRESULT STDMETHODCALLTYPE EventInvoke(IHTMLEventObj* This, DISPID id, REFIID, LC
       V_I4(result) = 7;
     }
   }
-  return id == 1004 ? self->spec.errorUrlRead : S_OK;
+  return id == 1004 ? self->setup.errorUrlRead : S_OK;
 }
 
 const IHTMLEventObjVtbl* EventVtbl() {
@@ -239,16 +239,16 @@ const IHTMLEventObjVtbl* EventVtbl() {
   return &vtbl;
 }
 
-EventObject::EventObject(const DocumentSpec& s, DocumentLog* l)
-    : event{EventVtbl(), this}, spec(s), log(l) {}
+EventObject::EventObject(const DocumentSetup& s, DocumentLog* l)
+    : event{EventVtbl(), this}, setup(s), log(l) {}
 
 // ---------------------------------------------------------------- window
 
 struct Window : FakeBase {
   Iface window;
-  DocumentSpec spec;
+  DocumentSetup setup;
   DocumentLog* log;
-  Window(const DocumentSpec& s, DocumentLog* l);
+  Window(const DocumentSetup& s, DocumentLog* l);
   void* Find(REFIID riid) override {
     if (Same(riid, IID_IUnknown) || Same(riid, IID_IDispatch) || Same(riid, IID_IHTMLWindow2)) {
       return &window;
@@ -260,8 +260,8 @@ struct Window : FakeBase {
 HRESULT STDMETHODCALLTYPE WindowGetEvent(IHTMLWindow2* This, IHTMLEventObj** p) {
   if (p == nullptr) return E_POINTER;
   Window* self = As<Window>(This);
-  *p = self->spec.event
-           ? reinterpret_cast<IHTMLEventObj*>(&(new EventObject(self->spec, self->log))->event)
+  *p = self->setup.event
+           ? reinterpret_cast<IHTMLEventObj*>(&(new EventObject(self->setup, self->log))->event)
            : nullptr;
   return S_OK;
 }
@@ -275,24 +275,25 @@ const IHTMLWindow2Vtbl* WindowVtbl() {
   return &vtbl;
 }
 
-Window::Window(const DocumentSpec& s, DocumentLog* l) : window{WindowVtbl(), this}, spec(s), log(l) {}
+Window::Window(const DocumentSetup& s, DocumentLog* l)
+    : window{WindowVtbl(), this}, setup(s), log(l) {}
 
 // ---------------------------------------------------------------- document
 
 struct Document : FakeBase {
   Iface html;
   Iface custom;
-  DocumentSpec spec;
+  DocumentSetup setup;
   DocumentLog* log;
   IDocHostUIHandler* handler = nullptr;  // held, as a document holds its host
-  Document(const DocumentSpec& s, DocumentLog* l);
+  Document(const DocumentSetup& s, DocumentLog* l);
   ~Document() override {
     if (handler != nullptr) IDocHostUIHandler_Release(handler);
   }
   void* Find(REFIID riid) override {
     if (Same(riid, IID_IUnknown) || Same(riid, IID_IDispatch)) return &html;
-    if (spec.html && Same(riid, IID_IHTMLDocument2)) return &html;
-    if (spec.customDoc && Same(riid, kIID_ICustomDoc)) return &custom;
+    if (setup.html && Same(riid, IID_IHTMLDocument2)) return &html;
+    if (setup.customDoc && Same(riid, kIID_ICustomDoc)) return &custom;
     return nullptr;
   }
 };
@@ -300,16 +301,17 @@ struct Document : FakeBase {
 HRESULT STDMETHODCALLTYPE DocumentGetBody(IHTMLDocument2* This, IHTMLElement** p) {
   if (p == nullptr) return E_POINTER;
   Document* self = As<Document>(This);
-  *p = self->spec.body ? reinterpret_cast<IHTMLElement*>(&(new Body(self->spec, self->log))->element)
-                       : nullptr;
+  *p = self->setup.body
+           ? reinterpret_cast<IHTMLElement*>(&(new Body(self->setup, self->log))->element)
+           : nullptr;
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE DocumentGetParentWindow(IHTMLDocument2* This, IHTMLWindow2** p) {
   if (p == nullptr) return E_POINTER;
   Document* self = As<Document>(This);
-  *p = self->spec.window
-           ? reinterpret_cast<IHTMLWindow2*>(&(new Window(self->spec, self->log))->window)
+  *p = self->setup.window
+           ? reinterpret_cast<IHTMLWindow2*>(&(new Window(self->setup, self->log))->window)
            : nullptr;
   return S_OK;
 }
@@ -343,8 +345,8 @@ const ICustomDocVtbl* CustomDocVtbl() {
   return &vtbl;
 }
 
-Document::Document(const DocumentSpec& s, DocumentLog* l)
-    : html{DocumentVtbl(), this}, custom{CustomDocVtbl(), this}, spec(s), log(l) {}
+Document::Document(const DocumentSetup& s, DocumentLog* l)
+    : html{DocumentVtbl(), this}, custom{CustomDocVtbl(), this}, setup(s), log(l) {}
 
 // ---------------------------------------------------------------- browser
 
@@ -357,13 +359,13 @@ struct Browser : FakeBase {
   Iface control;
   Iface container;
   Iface point;
-  BrowserSpec spec;
+  BrowserSetup setup;
   BrowserLog* log;
   IOleClientSite* clientSite = nullptr;
   IOleInPlaceSite* site = nullptr;
   IDispatch* sink = nullptr;
   bool uiActive = false;
-  Browser(const BrowserSpec& s, BrowserLog* l);
+  Browser(const BrowserSetup& s, BrowserLog* l);
   ~Browser() override {
     if (log->ownWindow != nullptr && ::IsWindow(log->ownWindow)) ::DestroyWindow(log->ownWindow);
     if (sink != nullptr) IDispatch_Release(sink);
@@ -377,12 +379,12 @@ struct Browser : FakeBase {
     }
     if (Same(riid, IID_IOleObject)) return &ole;
     if (Same(riid, IID_IOleInPlaceObject) || Same(riid, IID_IOleWindow)) return &inplace;
-    if (spec.activeObject && Same(riid, IID_IOleInPlaceActiveObject)) return &active;
-    if (spec.viewObject && (Same(riid, IID_IViewObject) || Same(riid, IID_IViewObject2))) {
+    if (setup.activeObject && Same(riid, IID_IOleInPlaceActiveObject)) return &active;
+    if (setup.viewObject && (Same(riid, IID_IViewObject) || Same(riid, IID_IViewObject2))) {
       return &view;
     }
     if (Same(riid, IID_IOleControl)) return &control;
-    if (spec.connectionPoint && Same(riid, IID_IConnectionPointContainer)) return &container;
+    if (setup.connectionPoint && Same(riid, IID_IConnectionPointContainer)) return &container;
     return nullptr;
   }
   void Deactivate() {
@@ -438,8 +440,8 @@ struct Browser : FakeBase {
 };
 
 // IWebBrowser2
-HRESULT STDMETHODCALLTYPE WebNavigate(IWebBrowser2* This, BSTR url, VARIANT*, VARIANT*,
-                                      VARIANT*, VARIANT*) {
+HRESULT STDMETHODCALLTYPE WebNavigate(IWebBrowser2* This, BSTR url, VARIANT*, VARIANT*, VARIANT*,
+                                      VARIANT*) {
   Browser* self = As<Browser>(This);
   if (self->BeforeNavigate(url)) self->log->calls.push_back(L"Navigate " + Text(url));
   return S_OK;
@@ -451,7 +453,8 @@ HRESULT STDMETHODCALLTYPE WebNavigate2(IWebBrowser2* This, VARIANT* url, VARIANT
     self->log->calls.push_back(L"Navigate2 (not a string)");
     return E_INVALIDARG;
   }
-  if (self->BeforeNavigate(V_BSTR(url))) self->log->calls.push_back(L"Navigate2 " + Text(V_BSTR(url)));
+  if (self->BeforeNavigate(V_BSTR(url)))
+    self->log->calls.push_back(L"Navigate2 " + Text(V_BSTR(url)));
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE WebRefresh(IWebBrowser2* This) {
@@ -480,9 +483,9 @@ HRESULT STDMETHODCALLTYPE WebGetDocument(IWebBrowser2* This, IDispatch** p) {
   if (p == nullptr) return E_POINTER;
   Browser* self = As<Browser>(This);
   *p = nullptr;
-  if (!self->spec.document) return S_FALSE;
+  if (!self->setup.document) return S_FALSE;
   *p = reinterpret_cast<IDispatch*>(
-      &(new Document(self->spec.documentSpec, &self->log->document))->html);
+      &(new Document(self->setup.documentSetup, &self->log->document))->html);
   return S_OK;
 }
 
@@ -542,17 +545,16 @@ HRESULT STDMETHODCALLTYPE OleDoVerb(IOleObject* This, LONG verb, LPMSG, IOleClie
     IOleInPlaceSite_GetWindowContext(site, &frame, &document, &pos, &clip, &info);
     if (frame != nullptr) IOleInPlaceFrame_Release(frame);
     if (document != nullptr) IOleInPlaceUIWindow_Release(document);
-    self->log->ownWindow =
-        ::CreateWindowExW(0, L"STATIC", L"fake browser", WS_CHILD | WS_VISIBLE, 0, 0,
-                          self->log->objectRect.right - self->log->objectRect.left,
-                          self->log->objectRect.bottom - self->log->objectRect.top, host,
-                          nullptr, nullptr, nullptr);
+    self->log->ownWindow = ::CreateWindowExW(
+        0, L"STATIC", L"fake browser", WS_CHILD | WS_VISIBLE, 0, 0,
+        self->log->objectRect.right - self->log->objectRect.left,
+        self->log->objectRect.bottom - self->log->objectRect.top, host, nullptr, nullptr, nullptr);
   }
   if (verb == OLEIVERB_UIACTIVATE && !self->uiActive && self->site != nullptr) {
     self->uiActive = true;
     ++self->log->uiActivations;
     IOleInPlaceSite_OnUIActivate(self->site);
-    if (self->spec.deactivateOnUIActivate) self->Deactivate();
+    if (self->setup.deactivateOnUIActivate) self->Deactivate();
   }
   return S_OK;
 }
@@ -597,8 +599,8 @@ HRESULT STDMETHODCALLTYPE ActiveTranslateAccelerator(IOleInPlaceActiveObject* Th
 }
 
 // IConnectionPointContainer, IConnectionPoint
-HRESULT STDMETHODCALLTYPE ContainerFindConnectionPoint(IConnectionPointContainer* This,
-                                                       REFIID riid, IConnectionPoint** p) {
+HRESULT STDMETHODCALLTYPE ContainerFindConnectionPoint(IConnectionPointContainer* This, REFIID riid,
+                                                       IConnectionPoint** p) {
   if (p == nullptr) return E_POINTER;
   *p = nullptr;
   if (!Same(riid, DIID_DWebBrowserEvents2)) return CONNECT_E_NOCONNECTION;
@@ -612,8 +614,8 @@ HRESULT STDMETHODCALLTYPE PointAdvise(IConnectionPoint* This, IUnknown* sink, DW
   if (sink == nullptr || cookie == nullptr) return E_POINTER;
   if (self->sink != nullptr) return CONNECT_E_ADVISELIMIT;
   IDispatch* dispatch = nullptr;
-  HRESULT hr = IUnknown_QueryInterface(sink, DIID_DWebBrowserEvents2,
-                                       reinterpret_cast<void**>(&dispatch));
+  HRESULT hr =
+      IUnknown_QueryInterface(sink, DIID_DWebBrowserEvents2, reinterpret_cast<void**>(&dispatch));
   if (FAILED(hr)) return CONNECT_E_CANNOTCONNECT;
   self->sink = dispatch;
   ++self->log->advises;
@@ -640,7 +642,7 @@ const Vtbl* Build(Fill fill) {
   return &vtbl;
 }
 
-Browser::Browser(const BrowserSpec& s, BrowserLog* l) : spec(s), log(l) {
+Browser::Browser(const BrowserSetup& s, BrowserLog* l) : setup(s), log(l) {
   web = {Build<IWebBrowser2Vtbl>([](IWebBrowser2Vtbl& v) {
            v.Navigate = &WebNavigate;
            v.Navigate2 = &WebNavigate2;
@@ -689,9 +691,9 @@ Browser::Browser(const BrowserSpec& s, BrowserLog* l) : spec(s), log(l) {
 
 struct Factory : FakeBase {
   Iface factory;
-  BrowserSpec spec;
+  BrowserSetup setup;
   BrowserLog* log;
-  Factory(const BrowserSpec& s, BrowserLog* l);
+  Factory(const BrowserSetup& s, BrowserLog* l);
   void* Find(REFIID riid) override {
     if (Same(riid, IID_IUnknown) || Same(riid, IID_IClassFactory)) return &factory;
     return nullptr;
@@ -704,7 +706,7 @@ HRESULT STDMETHODCALLTYPE FactoryCreateInstance(IClassFactory* This, IUnknown* o
   *ppv = nullptr;
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
   Factory* self = As<Factory>(This);
-  Browser* browser = new Browser(self->spec, self->log);
+  Browser* browser = new Browser(self->setup, self->log);
   void* found = browser->Find(riid);
   HRESULT hr = E_NOINTERFACE;
   if (found != nullptr) {
@@ -717,7 +719,7 @@ HRESULT STDMETHODCALLTYPE FactoryCreateInstance(IClassFactory* This, IUnknown* o
 }
 HRESULT STDMETHODCALLTYPE FactoryLockServer(IClassFactory*, BOOL) { return S_OK; }
 
-Factory::Factory(const BrowserSpec& s, BrowserLog* l) : spec(s), log(l) {
+Factory::Factory(const BrowserSetup& s, BrowserLog* l) : setup(s), log(l) {
   factory = {Build<IClassFactoryVtbl>([](IClassFactoryVtbl& v) {
                v.CreateInstance = &FactoryCreateInstance;
                v.LockServer = &FactoryLockServer;
@@ -727,18 +729,18 @@ Factory::Factory(const BrowserSpec& s, BrowserLog* l) : spec(s), log(l) {
 
 }  // namespace
 
-IUnknown* NewDocument(const DocumentSpec& spec, DocumentLog* log) {
-  return reinterpret_cast<IUnknown*>(&(new Document(spec, log))->html);
+IUnknown* NewDocument(const DocumentSetup& setup, DocumentLog* log) {
+  return reinterpret_cast<IUnknown*>(&(new Document(setup, log))->html);
 }
 
-IUnknown* NewBrowser(const BrowserSpec& spec, BrowserLog* log) {
-  return reinterpret_cast<IUnknown*>(&(new Browser(spec, log))->web);
+IUnknown* NewBrowser(const BrowserSetup& setup, BrowserLog* log) {
+  return reinterpret_cast<IUnknown*>(&(new Browser(setup, log))->web);
 }
 
 LONG FakesAlive() { return g_alive; }
 
-FakeBrowserClass::FakeBrowserClass(const BrowserSpec& spec, BrowserLog* log) {
-  Factory* factory = new Factory(spec, log);
+FakeBrowserClass::FakeBrowserClass(const BrowserSetup& setup, BrowserLog* log) {
+  Factory* factory = new Factory(setup, log);
   factory_ = reinterpret_cast<IUnknown*>(&factory->factory);
   ::CoRegisterClassObject(kClsidFakeBrowser, factory_, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
                           &cookie_);

@@ -20,14 +20,14 @@ const CLSID kClsidFakeBrowser = {
     0x7d1e3a10, 0x44c2, 0x4f6b, {0xa1, 0xd5, 0x0c, 0x9e, 0x2b, 0x6f, 0x3a, 0x77}};
 
 // Which parts a fake document has.
-struct DocumentSpec {
-  bool html = true;         // IHTMLDocument2 (else only IDispatch)
-  bool customDoc = true;    // ICustomDoc
-  bool body = true;         // get_body answers a body element
-  bool bodyElement = true;  // the body offers IHTMLBodyElement
-  bool style = true;        // the body has a style
-  bool window = true;       // get_parentWindow answers a window
-  bool event = true;        // the window has a current event object
+struct DocumentSetup {
+  bool html = true;             // IHTMLDocument2 (else only IDispatch)
+  bool customDoc = true;        // ICustomDoc
+  bool body = true;             // get_body answers a body element
+  bool bodyElement = true;      // the body offers IHTMLBodyElement
+  bool style = true;            // the body has a style
+  bool window = true;           // get_parentWindow answers a window
+  bool event = true;            // the window has a current event object
   HRESULT errorUrlRead = S_OK;  // what reading "errorUrl" from the event object answers
 };
 
@@ -38,7 +38,7 @@ struct DocumentLog {
   std::wstring border;
   std::wstring borderStyle;
   int setUIHandlerCalls = 0;
-  IUnknown* uiHandler = nullptr;  // identity only; the document holds its own reference
+  IUnknown* uiHandler = nullptr;         // identity only; the document holds its own reference
   std::vector<std::wstring> namesAsked;  // of the event object, in order
   std::vector<WORD> invokeFlags;         // of the event object's Invoke calls
   std::vector<int> invokeArgs;           // argument counts of those calls
@@ -46,7 +46,7 @@ struct DocumentLog {
 
 // What was done to the fake browser.
 struct BrowserLog {
-  std::vector<std::wstring> calls;  // "Navigate2 url", "Navigate url", "Refresh2 3", ...
+  std::vector<std::wstring> calls;      // "Navigate2 url", "Navigate url", "Refresh2 3", ...
   std::vector<std::wstring> cancelled;  // addresses whose BeforeNavigate2 was cancelled
   int advises = 0;
   int unadvises = 0;
@@ -61,27 +61,27 @@ struct BrowserLog {
   DocumentLog document;
 };
 
-struct BrowserSpec {
-  bool document = true;         // get_Document answers a document
-  bool activeObject = true;     // offers IOleInPlaceActiveObject
-  bool viewObject = true;       // offers IViewObject2 (which draws nothing)
-  bool connectionPoint = true;  // offers the DWebBrowserEvents2 connection point
+struct BrowserSetup {
+  bool document = true;                 // get_Document answers a document
+  bool activeObject = true;             // offers IOleInPlaceActiveObject
+  bool viewObject = true;               // offers IViewObject2 (which draws nothing)
+  bool connectionPoint = true;          // offers the DWebBrowserEvents2 connection point
   bool deactivateOnUIActivate = false;  // leaves in-place activation when asked to UI-activate
-  DocumentSpec documentSpec;
+  DocumentSetup documentSetup;
 };
 
 // A new fake document (one reference), as an IUnknown.
-IUnknown* NewDocument(const DocumentSpec& spec, DocumentLog* log);
+IUnknown* NewDocument(const DocumentSetup& setup, DocumentLog* log);
 // A new fake browser (one reference), as an IUnknown.
-IUnknown* NewBrowser(const BrowserSpec& spec, BrowserLog* log);
+IUnknown* NewBrowser(const BrowserSetup& setup, BrowserLog* log);
 // Fakes of this process not yet deleted.
 LONG FakesAlive();
 
 // Serves kClsidFakeBrowser in this process while it lives; every object it makes follows
-// the spec and records into the log.
+// the setup and records into the log.
 class FakeBrowserClass {
  public:
-  FakeBrowserClass(const BrowserSpec& spec, BrowserLog* log);
+  FakeBrowserClass(const BrowserSetup& setup, BrowserLog* log);
   ~FakeBrowserClass();
   FakeBrowserClass(const FakeBrowserClass&) = delete;
   FakeBrowserClass& operator=(const FakeBrowserClass&) = delete;

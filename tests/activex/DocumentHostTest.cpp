@@ -1,11 +1,10 @@
 // The web browser control as the host of its documents, called the way the browser calls
 // it: the document host handler row by row with and without a window's handler, the
 // script-error command, the download manager service, and the command target's refusals.
-#include <gtest/gtest.h>
-#include <wrl/client.h>
-
 #include <downloadmgr.h>
+#include <gtest/gtest.h>
 #include <mshtmhst.h>
+#include <wrl/client.h>
 
 #include <functional>
 #include <string>
@@ -54,21 +53,60 @@ RECT g_border = {1, 2, 3, 4};
 wchar_t g_url[] = L"http://127.0.0.1/page.html";
 
 const HostRow kHostRows[] = {
-    {"ShowContextMenu", [](IDocHostUIHandler* h) { return h->ShowContextMenu(5, &g_point, nullptr, nullptr); }, S_OK, true},
-    {"GetHostInfo", [](IDocHostUIHandler* h) { DOCHOSTUIINFO info = {}; return h->GetHostInfo(&info); }, S_OK, false},
-    {"ShowUI", [](IDocHostUIHandler* h) { return h->ShowUI(5, nullptr, nullptr, nullptr, nullptr); }, S_OK, true},
+    {"ShowContextMenu",
+     [](IDocHostUIHandler* h) { return h->ShowContextMenu(5, &g_point, nullptr, nullptr); }, S_OK,
+     true},
+    {"GetHostInfo",
+     [](IDocHostUIHandler* h) {
+       DOCHOSTUIINFO info = {};
+       return h->GetHostInfo(&info);
+     },
+     S_OK, false},
+    {"ShowUI",
+     [](IDocHostUIHandler* h) { return h->ShowUI(5, nullptr, nullptr, nullptr, nullptr); }, S_OK,
+     true},
     {"HideUI", [](IDocHostUIHandler* h) { return h->HideUI(); }, S_OK, true},
     {"UpdateUI", [](IDocHostUIHandler* h) { return h->UpdateUI(); }, S_OK, true},
     {"EnableModeless", [](IDocHostUIHandler* h) { return h->EnableModeless(TRUE); }, S_OK, true},
-    {"OnDocWindowActivate", [](IDocHostUIHandler* h) { return h->OnDocWindowActivate(TRUE); }, S_OK, true},
-    {"OnFrameWindowActivate", [](IDocHostUIHandler* h) { return h->OnFrameWindowActivate(TRUE); }, E_NOTIMPL, true},
-    {"ResizeBorder", [](IDocHostUIHandler* h) { return h->ResizeBorder(&g_border, nullptr, TRUE); }, E_NOTIMPL, true},
-    {"TranslateAccelerator", [](IDocHostUIHandler* h) { return h->TranslateAccelerator(&g_msg, nullptr, 5); }, S_FALSE, true},
-    {"GetOptionKeyPath", [](IDocHostUIHandler* h) { LPOLESTR key = nullptr; return h->GetOptionKeyPath(&key, 5); }, E_NOTIMPL, true},
-    {"GetDropTarget", [](IDocHostUIHandler* h) { IDropTarget* target = nullptr; return h->GetDropTarget(nullptr, &target); }, S_FALSE, true},
-    {"GetExternal", [](IDocHostUIHandler* h) { IDispatch* external = nullptr; return h->GetExternal(&external); }, S_FALSE, true},
-    {"TranslateUrl", [](IDocHostUIHandler* h) { OLECHAR* out = nullptr; return h->TranslateUrl(5, g_url, &out); }, E_NOTIMPL, true},
-    {"FilterDataObject", [](IDocHostUIHandler* h) { IDataObject* out = nullptr; return h->FilterDataObject(nullptr, &out); }, E_NOTIMPL, true},
+    {"OnDocWindowActivate", [](IDocHostUIHandler* h) { return h->OnDocWindowActivate(TRUE); }, S_OK,
+     true},
+    {"OnFrameWindowActivate", [](IDocHostUIHandler* h) { return h->OnFrameWindowActivate(TRUE); },
+     E_NOTIMPL, true},
+    {"ResizeBorder", [](IDocHostUIHandler* h) { return h->ResizeBorder(&g_border, nullptr, TRUE); },
+     E_NOTIMPL, true},
+    {"TranslateAccelerator",
+     [](IDocHostUIHandler* h) { return h->TranslateAccelerator(&g_msg, nullptr, 5); }, S_FALSE,
+     true},
+    {"GetOptionKeyPath",
+     [](IDocHostUIHandler* h) {
+       LPOLESTR key = nullptr;
+       return h->GetOptionKeyPath(&key, 5);
+     },
+     E_NOTIMPL, true},
+    {"GetDropTarget",
+     [](IDocHostUIHandler* h) {
+       IDropTarget* target = nullptr;
+       return h->GetDropTarget(nullptr, &target);
+     },
+     S_FALSE, true},
+    {"GetExternal",
+     [](IDocHostUIHandler* h) {
+       IDispatch* external = nullptr;
+       return h->GetExternal(&external);
+     },
+     S_FALSE, true},
+    {"TranslateUrl",
+     [](IDocHostUIHandler* h) {
+       OLECHAR* out = nullptr;
+       return h->TranslateUrl(5, g_url, &out);
+     },
+     E_NOTIMPL, true},
+    {"FilterDataObject",
+     [](IDocHostUIHandler* h) {
+       IDataObject* out = nullptr;
+       return h->FilterDataObject(nullptr, &out);
+     },
+     E_NOTIMPL, true},
 };
 
 TEST_F(DocumentHostTest, HandlerTableWithoutAHandler) {
@@ -206,36 +244,37 @@ TEST_F(DocumentHostTest, CommandTargetKnowsOnlyTheScriptErrorCommand) {
     EXPECT_EQ(VT_EMPTY, V_VT(&out));
   }
   OLECMD query = {OLECMDID_SHOWSCRIPTERROR, 0};
-  EXPECT_EQ(OLECMDERR_E_NOTSUPPORTED, target->QueryStatus(&kDocHostCommandGroup, 1, &query, nullptr));
+  EXPECT_EQ(OLECMDERR_E_NOTSUPPORTED,
+            target->QueryStatus(&kDocHostCommandGroup, 1, &query, nullptr));
 }
 
 struct ScriptErrorCase {
   const char* name;
   enum Input { kNoVariant, kEmpty, kDocument } input;
-  fakes::DocumentSpec spec;
+  fakes::DocumentSetup setup;
   HRESULT expected;
-  bool answered;   // the output says VARIANT_TRUE
-  size_t asked;    // names looked up on the event object
+  bool answered;  // the output says VARIANT_TRUE
+  size_t asked;   // names looked up on the event object
 };
 
-fakes::DocumentSpec Spec(void (*change)(fakes::DocumentSpec&)) {
-  fakes::DocumentSpec spec;
-  change(spec);
-  return spec;
+fakes::DocumentSetup Setup(void (*change)(fakes::DocumentSetup&)) {
+  fakes::DocumentSetup setup;
+  change(setup);
+  return setup;
 }
 
 const ScriptErrorCase kScriptErrorCases[] = {
     {"no input", ScriptErrorCase::kNoVariant, {}, S_FALSE, false, 0},
     {"empty input", ScriptErrorCase::kEmpty, {}, S_FALSE, false, 0},
     {"not an HTML document", ScriptErrorCase::kDocument,
-     Spec([](fakes::DocumentSpec& s) { s.html = false; }), S_FALSE, false, 0},
+     Setup([](fakes::DocumentSetup& s) { s.html = false; }), S_FALSE, false, 0},
     {"document without a window", ScriptErrorCase::kDocument,
-     Spec([](fakes::DocumentSpec& s) { s.window = false; }), S_FALSE, false, 0},
+     Setup([](fakes::DocumentSetup& s) { s.window = false; }), S_FALSE, false, 0},
     {"window without an event", ScriptErrorCase::kDocument,
-     Spec([](fakes::DocumentSpec& s) { s.event = false; }), S_FALSE, false, 0},
+     Setup([](fakes::DocumentSetup& s) { s.event = false; }), S_FALSE, false, 0},
     {"a script error", ScriptErrorCase::kDocument, {}, S_OK, true, 5},
     {"the address cannot be read", ScriptErrorCase::kDocument,
-     Spec([](fakes::DocumentSpec& s) { s.errorUrlRead = DISP_E_EXCEPTION; }), DISP_E_EXCEPTION,
+     Setup([](fakes::DocumentSetup& s) { s.errorUrlRead = DISP_E_EXCEPTION; }), DISP_E_EXCEPTION,
      true, 5},
 };
 
@@ -250,13 +289,13 @@ TEST_F(DocumentHostTest, ScriptErrorCommand) {
     ::VariantInit(&in);
     if (c.input == ScriptErrorCase::kDocument) {
       V_VT(&in) = VT_UNKNOWN;
-      V_UNKNOWN(&in) = fakes::NewDocument(c.spec, &log);
+      V_UNKNOWN(&in) = fakes::NewDocument(c.setup, &log);
     }
     VARIANT out;
     ::VariantInit(&out);
-    EXPECT_EQ(c.expected, target->Exec(&kDocHostCommandGroup, OLECMDID_SHOWSCRIPTERROR, 0,
-                                       c.input == ScriptErrorCase::kNoVariant ? nullptr : &in,
-                                       &out));
+    EXPECT_EQ(c.expected,
+              target->Exec(&kDocHostCommandGroup, OLECMDID_SHOWSCRIPTERROR, 0,
+                           c.input == ScriptErrorCase::kNoVariant ? nullptr : &in, &out));
     if (c.answered) {
       EXPECT_EQ(VT_BOOL, V_VT(&out));
       EXPECT_EQ(VARIANT_TRUE, V_BOOL(&out));
@@ -299,12 +338,12 @@ TEST_F(DocumentHostTest, DownloadManagerService) {
                                          reinterpret_cast<void**>(downloads.GetAddressOf())));
   ASSERT_NE(nullptr, downloads.Get());
   // Without a handler every download is taken and dropped.
-  EXPECT_EQ(S_OK, downloads->Download(nullptr, nullptr, BINDVERB_GET, 0, nullptr, nullptr,
-                                      nullptr, CP_UTF8));
+  EXPECT_EQ(S_OK, downloads->Download(nullptr, nullptr, BINDVERB_GET, 0, nullptr, nullptr, nullptr,
+                                      CP_UTF8));
   control_.SetWebBrowserEventHandler(&handler_);
-  EXPECT_EQ(RecordingHandler::ResultOf("Download"),
-            downloads->Download(nullptr, nullptr, BINDVERB_POST, 0, nullptr, nullptr, nullptr,
-                                CP_UTF8));
+  EXPECT_EQ(
+      RecordingHandler::ResultOf("Download"),
+      downloads->Download(nullptr, nullptr, BINDVERB_POST, 0, nullptr, nullptr, nullptr, CP_UTF8));
   EXPECT_EQ(static_cast<DWORD>(BINDVERB_POST), handler_.lastDword);
 }
 
@@ -319,8 +358,8 @@ TEST(DocumentHostLifetimeTest, DownloadManagerOutlivesTheControl) {
                         manager, manager, reinterpret_cast<void**>(downloads.GetAddressOf())));
   }
   // The browser kept the manager: a late download is dropped without reaching anything.
-  EXPECT_EQ(S_OK, downloads->Download(nullptr, nullptr, BINDVERB_GET, 0, nullptr, nullptr,
-                                      nullptr, CP_UTF8));
+  EXPECT_EQ(S_OK, downloads->Download(nullptr, nullptr, BINDVERB_GET, 0, nullptr, nullptr, nullptr,
+                                      CP_UTF8));
   EXPECT_TRUE(handler.calls.empty());
   EXPECT_EQ(0u, downloads.Detach()->Release());
 }

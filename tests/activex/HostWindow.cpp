@@ -11,8 +11,7 @@ HostWindow::HostWindow(int width, int height, int left, int top) {
     return manager_.GetPaintWindow() != nullptr &&
            manager_.MessageHandler(message, wParam, lParam, *result);
   };
-  window_.Create(nullptr, L"activex host", WS_POPUP | WS_CLIPCHILDREN, 0, left, top, width,
-                 height);
+  window_.Create(nullptr, L"activex host", WS_POPUP | WS_CLIPCHILDREN, 0, left, top, width, height);
   manager_.Init(hwnd());
   ::ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
 }

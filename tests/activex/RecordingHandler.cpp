@@ -38,10 +38,10 @@ void RecordingHandler::BeforeNavigate2(IDispatch* pDisp, VARIANT*& url, VARIANT*
 
 void RecordingHandler::NavigateError(IDispatch* pDisp, VARIANT*& url, VARIANT*&,
                                      VARIANT*& StatusCode, VARIANT_BOOL*&) {
-  Record("NavigateError",
-         StatusCode != nullptr && V_VT(StatusCode) == VT_I4 ? static_cast<DWORD>(V_I4(StatusCode))
-                                                            : 0,
-         pDisp);
+  Record(
+      "NavigateError",
+      StatusCode != nullptr && V_VT(StatusCode) == VT_I4 ? static_cast<DWORD>(V_I4(StatusCode)) : 0,
+      pDisp);
   addresses.push_back(AddressOf(url));
 }
 
@@ -98,8 +98,7 @@ HRESULT RecordingHandler::OnFrameWindowActivate(BOOL fActivate) {
   return Record("OnFrameWindowActivate", static_cast<DWORD>(fActivate), nullptr);
 }
 
-HRESULT RecordingHandler::ResizeBorder(LPCRECT prcBorder, IOleInPlaceUIWindow*,
-                                       BOOL fFrameWindow) {
+HRESULT RecordingHandler::ResizeBorder(LPCRECT prcBorder, IOleInPlaceUIWindow*, BOOL fFrameWindow) {
   return Record("ResizeBorder", static_cast<DWORD>(fFrameWindow), prcBorder);
 }
 

@@ -15,12 +15,12 @@ class RecordingHandler : public SkinUI::CWebBrowserEventHandler {
   // What each document host operation answers: a success code unique to the operation.
   static HRESULT ResultOf(const std::string& operation);
 
-  std::vector<std::string> calls;     // operation names, in order
+  std::vector<std::string> calls;       // operation names, in order
   std::vector<std::wstring> addresses;  // of BeforeNavigate2, NavigateError, NavigateComplete2
-  std::wstring controlName;           // of NavigateComplete2
-  std::wstring cancelContaining;      // BeforeNavigate2 cancels addresses containing this
-  DWORD lastDword = 0;                // the first DWORD or BOOL argument of the last call
-  const void* lastPointer = nullptr;  // the first pointer argument of the last call
+  std::wstring controlName;             // of NavigateComplete2
+  std::wstring cancelContaining;        // BeforeNavigate2 cancels addresses containing this
+  DWORD lastDword = 0;                  // the first DWORD or BOOL argument of the last call
+  const void* lastPointer = nullptr;    // the first pointer argument of the last call
   LONG lastCommand = 0;
   VARIANT_BOOL lastEnabled = VARIANT_FALSE;
   DWORD newWindowFlags = 0;

@@ -2,11 +2,10 @@
 // and its one-object enumerator, the in-place frame, and its answers once the control is
 // gone.
 #include <gtest/gtest.h>
-#include <wrl/client.h>
-
 #include <mshtmhst.h>
 #include <ocidl.h>
 #include <olectl.h>
+#include <wrl/client.h>
 
 #include <functional>
 #include <memory>

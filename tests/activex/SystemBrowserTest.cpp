@@ -1,6 +1,8 @@
 // The web browser control against the system's web browser object (Wine's, which has no
 // HTML engine here: it activates, announces navigations and requests pages, but never
 // finishes a document).
+
+// Winsock first: it must come before <windows.h>.
 #include "activex/RequestProbe.h"
 
 #include <gtest/gtest.h>

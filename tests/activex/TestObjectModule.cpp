@@ -15,8 +15,8 @@ std::wstring GuidText(const GUID& guid) {
 bool SetDefaultValue(const std::wstring& key, const std::wstring& value,
                      const wchar_t* name = nullptr) {
   HKEY handle = nullptr;
-  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                        &handle, nullptr) != ERROR_SUCCESS) {
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS) {
     return false;
   }
   const LONG status =

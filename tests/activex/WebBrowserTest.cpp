@@ -2,11 +2,10 @@
 // auto navigation and the home page, navigation commands, events by dispatch identifier,
 // the document host installed on each new document and the styling of finished ones,
 // keyboard accelerators, and what is let go of when the control goes.
-#include <gtest/gtest.h>
-#include <wrl/client.h>
-
 #include <exdispid.h>
+#include <gtest/gtest.h>
 #include <mshtmdid.h>
+#include <wrl/client.h>
 
 #include <memory>
 #include <string>
@@ -28,7 +27,7 @@ class WebBrowserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     aliveAtStart_ = fakes::FakesAlive();
-    browserClass_ = std::make_unique<fakes::FakeBrowserClass>(spec_, &log_);
+    browserClass_ = std::make_unique<fakes::FakeBrowserClass>(setup_, &log_);
   }
   void TearDown() override {
     window_.reset();
@@ -49,13 +48,13 @@ class WebBrowserTest : public ::testing::Test {
     return control;
   }
   IDispatch* Sink(CWebBrowserUI* control) { return static_cast<IDispatch*>(control); }
-  void Restart(const fakes::BrowserSpec& spec) {
+  void Restart(const fakes::BrowserSetup& setup) {
     browserClass_.reset();  // one registration of the class at a time
-    browserClass_ = std::make_unique<fakes::FakeBrowserClass>(spec, &log_);
+    browserClass_ = std::make_unique<fakes::FakeBrowserClass>(setup, &log_);
   }
 
   LONG aliveAtStart_ = 0;
-  fakes::BrowserSpec spec_;
+  fakes::BrowserSetup setup_;
   fakes::BrowserLog log_;
   RecordingHandler handler_;
   std::unique_ptr<fakes::FakeBrowserClass> browserClass_;
@@ -96,7 +95,8 @@ struct AutoNavigationCase {
 };
 
 const AutoNavigationCase kAutoNavigationCases[] = {
-    {"auto navigation with a home page", L"autonavi=\"true\" homepage=\"http://127.0.0.1/a\"",
+    {"auto navigation with a home page",
+     L"autonavi=\"true\" homepage=\"http://127.0.0.1/a\"",
      {L"Navigate2 about:blank", L"Navigate2 http://127.0.0.1/a"}},
     {"home page without auto navigation", L"homepage=\"http://127.0.0.1/a\"", {}},
     {"auto navigation without a home page", L"autonavi=\"true\"", {}},
@@ -145,9 +145,12 @@ TEST_F(WebBrowserTest, NavigationCommands) {
   control->Refresh();
   control->GoBack();
   control->GoForward();
-  const std::vector<std::wstring> expected = {
-      L"Navigate2 http://127.0.0.1/2", L"Navigate http://127.0.0.1/1", L"Refresh2 3", L"Refresh",
-      L"GoBack", L"GoForward"};
+  const std::vector<std::wstring> expected = {L"Navigate2 http://127.0.0.1/2",
+                                              L"Navigate http://127.0.0.1/1",
+                                              L"Refresh2 3",
+                                              L"Refresh",
+                                              L"GoBack",
+                                              L"GoForward"};
   EXPECT_EQ(expected, log_.calls);
 }
 
@@ -160,12 +163,15 @@ TEST_F(WebBrowserTest, EventsReachTheHandler) {
 
   {  // BeforeNavigate2: the handler cancels through the browser's own flag.
     handler_.cancelContaining = L"stop";
-    StringVariant url(L"http://127.0.0.1/stop"), flags(L""), target(L""), post(L""),
-        headers(L"");
+    StringVariant url(L"http://127.0.0.1/stop"), flags(L""), target(L""), post(L""), headers(L"");
     VARIANT_BOOL cancel = VARIANT_FALSE;
     EventCall call;
-    call.Dispatch(frame).VariantRef(&url.value).VariantRef(&flags.value)
-        .VariantRef(&target.value).VariantRef(&post.value).VariantRef(&headers.value)
+    call.Dispatch(frame)
+        .VariantRef(&url.value)
+        .VariantRef(&flags.value)
+        .VariantRef(&target.value)
+        .VariantRef(&post.value)
+        .VariantRef(&headers.value)
         .BoolRef(&cancel);
     EXPECT_EQ(S_OK, call.Invoke(sink, DISPID_BEFORENAVIGATE2));
     EXPECT_EQ(VARIANT_TRUE, cancel);
@@ -180,7 +186,10 @@ TEST_F(WebBrowserTest, EventsReachTheHandler) {
     V_I4(&status) = 404;
     VARIANT_BOOL cancel = VARIANT_FALSE;
     EventCall call;
-    call.Dispatch(frame).VariantRef(&url.value).VariantRef(&target.value).VariantRef(&status)
+    call.Dispatch(frame)
+        .VariantRef(&url.value)
+        .VariantRef(&target.value)
+        .VariantRef(&status)
         .BoolRef(&cancel);
     EXPECT_EQ(S_OK, call.Invoke(sink, DISPID_NAVIGATEERROR));
     EXPECT_EQ("NavigateError", handler_.calls.back());
@@ -190,7 +199,10 @@ TEST_F(WebBrowserTest, EventsReachTheHandler) {
     IDispatch* newFrame = nullptr;
     VARIANT_BOOL cancel = VARIANT_FALSE;
     EventCall call;
-    call.DispatchRef(&newFrame).BoolRef(&cancel).Long(0x6).String(L"http://127.0.0.1/")
+    call.DispatchRef(&newFrame)
+        .BoolRef(&cancel)
+        .Long(0x6)
+        .String(L"http://127.0.0.1/")
         .String(L"http://127.0.0.1/popup");
     EXPECT_EQ(S_OK, call.Invoke(sink, DISPID_NEWWINDOW3));
     EXPECT_EQ("NewWindow3", handler_.calls.back());
@@ -248,16 +260,15 @@ TEST_F(WebBrowserTest, MalformedEventsAreRefused) {
   IDispatch* sink = Sink(control);
   {
     EventCall call;
-    EXPECT_EQ(E_INVALIDARG, call.Invoke(sink, DISPID_STATUSTEXTCHANGE, nullptr, nullptr,
-                                        IID_IDispatch));
+    EXPECT_EQ(E_INVALIDARG,
+              call.Invoke(sink, DISPID_STATUSTEXTCHANGE, nullptr, nullptr, IID_IDispatch));
   }
   {
     EventCall tooFew;
     tooFew.Dispatch(nullptr);
     EXPECT_EQ(DISP_E_BADPARAMCOUNT, tooFew.Invoke(sink, DISPID_BEFORENAVIGATE2));
-    EXPECT_EQ(DISP_E_BADPARAMCOUNT, sink->Invoke(DISPID_NAVIGATEERROR, IID_NULL, 0,
-                                                 DISPATCH_METHOD, nullptr, nullptr, nullptr,
-                                                 nullptr));
+    EXPECT_EQ(DISP_E_BADPARAMCOUNT, sink->Invoke(DISPID_NAVIGATEERROR, IID_NULL, 0, DISPATCH_METHOD,
+                                                 nullptr, nullptr, nullptr, nullptr));
   }
   {
     // The cancel flag passed by value instead of by reference.
@@ -265,8 +276,13 @@ TEST_F(WebBrowserTest, MalformedEventsAreRefused) {
     VARIANT empty;
     ::VariantInit(&empty);
     EventCall wrongType;
-    wrongType.Dispatch(nullptr).VariantRef(&url.value).VariantRef(&empty).VariantRef(&empty)
-        .VariantRef(&empty).VariantRef(&empty).Bool(VARIANT_TRUE);
+    wrongType.Dispatch(nullptr)
+        .VariantRef(&url.value)
+        .VariantRef(&empty)
+        .VariantRef(&empty)
+        .VariantRef(&empty)
+        .VariantRef(&empty)
+        .Bool(VARIANT_TRUE);
     UINT argError = 99;
     EXPECT_EQ(DISP_E_TYPEMISMATCH,
               wrongType.Invoke(sink, DISPID_BEFORENAVIGATE2, nullptr, &argError));
@@ -298,30 +314,31 @@ TEST_F(WebBrowserTest, EventsWithoutAHandlerAreDropped) {
 
 struct StylingCase {
   const char* name;
-  void (*change)(fakes::BrowserSpec&);
+  void (*change)(fakes::BrowserSetup&);
   const wchar_t* scroll;
   const wchar_t* overflow;
 };
 
 const StylingCase kStylingCases[] = {
-    {"an HTML document", [](fakes::BrowserSpec&) {}, L"no", L"hidden"},
-    {"no document", [](fakes::BrowserSpec& s) { s.document = false; }, L"", L""},
-    {"not an HTML document", [](fakes::BrowserSpec& s) { s.documentSpec.html = false; }, L"", L""},
-    {"no body", [](fakes::BrowserSpec& s) { s.documentSpec.body = false; }, L"", L""},
+    {"an HTML document", [](fakes::BrowserSetup&) {}, L"no", L"hidden"},
+    {"no document", [](fakes::BrowserSetup& s) { s.document = false; }, L"", L""},
+    {"not an HTML document", [](fakes::BrowserSetup& s) { s.documentSetup.html = false; }, L"",
+     L""},
+    {"no body", [](fakes::BrowserSetup& s) { s.documentSetup.body = false; }, L"", L""},
     {"a body that is not a body element",
-     [](fakes::BrowserSpec& s) { s.documentSpec.bodyElement = false; }, L"", L"hidden"},
-    {"a body without style", [](fakes::BrowserSpec& s) { s.documentSpec.style = false; }, L"no",
+     [](fakes::BrowserSetup& s) { s.documentSetup.bodyElement = false; }, L"", L"hidden"},
+    {"a body without style", [](fakes::BrowserSetup& s) { s.documentSetup.style = false; }, L"no",
      L""},
 };
 
 TEST_F(WebBrowserTest, FinishedDocumentsLoseScrollBarsAndBorder) {
   for (const StylingCase& c : kStylingCases) {
     SCOPED_TRACE(c.name);
-    fakes::BrowserSpec spec;
-    c.change(spec);
+    fakes::BrowserSetup setup;
+    c.change(setup);
     log_ = fakes::BrowserLog();
     window_ = std::make_unique<HostWindow>();
-    Restart(spec);
+    Restart(setup);
     CWebBrowserUI* control = Browser();
     EventCall call;
     StringVariant url(L"http://127.0.0.1/");
@@ -366,9 +383,9 @@ TEST_F(WebBrowserTest, KeysAreOfferedOnlyWhileTheFocusIsInside) {
 }
 
 TEST_F(WebBrowserTest, BrowserWithoutActiveObjectTakesNoKeys) {
-  fakes::BrowserSpec spec;
-  spec.activeObject = false;
-  Restart(spec);
+  fakes::BrowserSetup setup;
+  setup.activeObject = false;
+  Restart(setup);
   CWebBrowserUI* control = Browser();
   ::SetFocus(log_.ownWindow);
   MSG key = {log_.ownWindow, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};

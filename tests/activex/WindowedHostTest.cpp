@@ -21,7 +21,7 @@ class WindowedHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     aliveAtStart_ = fakes::FakesAlive();
-    browserClass_ = std::make_unique<fakes::FakeBrowserClass>(fakes::BrowserSpec(), &log_);
+    browserClass_ = std::make_unique<fakes::FakeBrowserClass>(fakes::BrowserSetup(), &log_);
   }
   void TearDown() override {
     window_.reset();
@@ -102,18 +102,17 @@ TEST_F(WindowedHostTest, HostWindowMessages) {
   ::SendMessageW(host, WM_SETFOCUS, 0, 0);
   EXPECT_EQ(1, log_.uiActivations);
   // A click activates without taking the mouse message away.
-  EXPECT_NE(0,
-            ::SendMessageW(host, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(window_->hwnd()),
-                           MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+  EXPECT_NE(0, ::SendMessageW(host, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(window_->hwnd()),
+                              MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
 }
 
 TEST_F(WindowedHostTest, DeactivationFromInsideTheHostWindowIsSafe) {
   // This object deactivates when it is asked to UI-activate, which the host window does
   // while it handles its focus message: the window goes away under its own handler.
-  fakes::BrowserSpec spec;
-  spec.deactivateOnUIActivate = true;
+  fakes::BrowserSetup setup;
+  setup.deactivateOnUIActivate = true;
   browserClass_.reset();  // one registration of the class at a time
-  browserClass_ = std::make_unique<fakes::FakeBrowserClass>(spec, &log_);
+  browserClass_ = std::make_unique<fakes::FakeBrowserClass>(setup, &log_);
   CActiveXUI* control = Host();
   HWND host = control->GetHostWindow();
   ASSERT_NE(nullptr, host);

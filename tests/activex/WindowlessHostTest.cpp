@@ -41,9 +41,8 @@ class WindowlessHostTest : public ::testing::Test {
 
   // A float ActiveX control named "x" at kControlRect with the given attributes, laid out.
   CActiveXUI* Host(const std::wstring& attributes) {
-    std::wstring markup =
-        L"<Container><ActiveX name=\"x\" float=\"true\" pos=\"20,30,140,110\" " + attributes +
-        L"/></Container>";
+    std::wstring markup = L"<Container><ActiveX name=\"x\" float=\"true\" pos=\"20,30,140,110\" " +
+                          attributes + L"/></Container>";
     window_->Attach(markup.c_str());
     return window_->Find<CActiveXUI>(L"x");
   }
@@ -65,10 +64,10 @@ class WindowlessHostTest : public ::testing::Test {
 
 struct CreationCase {
   const char* name;
-  bool registered;         // the class and ProgID are registered in the prefix
-  const wchar_t* module;   // the modulename attribute: nullptr none, L"*" the test module
-  const wchar_t* clsid;    // the clsid attribute
-  bool createAccepted;     // CreateControl's answer
+  bool registered;        // the class and ProgID are registered in the prefix
+  const wchar_t* module;  // the modulename attribute: nullptr none, L"*" the test module
+  const wchar_t* clsid;   // the clsid attribute
+  bool createAccepted;    // CreateControl's answer
   bool objectMade;
 };
 
@@ -98,8 +97,9 @@ TEST_F(WindowlessHostTest, CreationByClassProgIdAndModule) {
     }
     {
       HostWindow window;
-      window.Attach(L"<Container><ActiveX name=\"x\" float=\"true\" pos=\"20,30,140,110\"/>"
-                    L"</Container>");
+      window.Attach(
+          L"<Container><ActiveX name=\"x\" float=\"true\" pos=\"20,30,140,110\"/>"
+          L"</Container>");
       CActiveXUI* control = window.Find<CActiveXUI>(L"x");
       ASSERT_NE(nullptr, control);
       if (c.module != nullptr) {
@@ -188,8 +188,8 @@ TEST_F(WindowlessHostTest, InPlaceInThePaintWindowAtTheControl) {
 }
 
 TEST_F(WindowlessHostTest, DrawsThroughTheHost) {
-  CActiveXUI* control = Host(ModuleAttributes(testobject::kClsidWindowless) +
-                             L" bkcolor=\"#FF0000FF\"");
+  CActiveXUI* control =
+      Host(ModuleAttributes(testobject::kClsidWindowless) + L" bkcolor=\"#FF0000FF\"");
   testsupport::CDibCanvas canvas(400, 300, 0xFFFFFFFF);
   ::SendMessageW(window_->hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.DC()),
                  PRF_CLIENT);
@@ -215,10 +215,10 @@ struct MessageCase {
   const char* name;
   UINT message;
   LPARAM lParam;
-  bool focused;       // the control has the focus first
+  bool focused;  // the control has the focus first
   bool mouseEnabled;
-  bool reaches;       // the object sees the message
-  bool handled;       // the manager reports it handled
+  bool reaches;  // the object sees the message
+  bool handled;  // the manager reports it handled
 };
 
 const MessageCase kMessageCases[] = {
@@ -271,7 +271,7 @@ TEST_F(WindowlessHostTest, SetCursorOverTheObjectReachesItUnhandled) {
     LRESULT result = 0;
     // The filter lets the message on: the manager's own cursor handling decides.
     window_->manager().MessageHandler(WM_SETCURSOR, reinterpret_cast<WPARAM>(window_->hwnd()),
-                                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), result);
+                                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), result);
     EXPECT_EQ(at.x == inside.x ? 1 : 0, MessagesSeen() - before) << "at " << at.x;
   }
 }

@@ -16,11 +16,11 @@ LONG g_alive = 0;
 testobject::ObjectLog g_log = {};
 
 class WindowlessObject final : public IOleObject,
-                         public IOleInPlaceObjectWindowless,
-                         public IViewObjectEx,
-                         public IOleControl,
-                         public IPersistStreamInit,
-                         public IObjectWithSite {
+                               public IOleInPlaceObjectWindowless,
+                               public IViewObjectEx,
+                               public IOleControl,
+                               public IPersistStreamInit,
+                               public IObjectWithSite {
  public:
   WindowlessObject() {
     ::InterlockedIncrement(&g_alive);
