@@ -110,8 +110,7 @@ STDMETHODIMP CActiveXCtrl::ShowObject() {
     const RECT& rc = m_pOwner->GetPos();
     RECTL bounds = {rc.left, rc.top, rc.right, rc.bottom};
     ComPtr<IViewObject> view = m_pViewObject;
-    view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, hDC, &bounds, nullptr, nullptr,
-               0);
+    view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, hDC, &bounds, nullptr, nullptr, 0);
   }
   ::ReleaseDC(host, hDC);
   return S_OK;
@@ -260,12 +259,11 @@ STDMETHODIMP CActiveXCtrl::OnUIActivate() {
   return S_OK;
 }
 
-STDMETHODIMP CActiveXCtrl::GetWindowContext(IOleInPlaceFrame** ppFrame,
-                                            IOleInPlaceUIWindow** ppDoc, LPRECT lprcPosRect,
-                                            LPRECT lprcClipRect,
+STDMETHODIMP CActiveXCtrl::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc,
+                                            LPRECT lprcPosRect, LPRECT lprcClipRect,
                                             LPOLEINPLACEFRAMEINFO lpFrameInfo) {
-  if (ppFrame == nullptr || ppDoc == nullptr || lprcPosRect == nullptr ||
-      lprcClipRect == nullptr || lpFrameInfo == nullptr) {
+  if (ppFrame == nullptr || ppDoc == nullptr || lprcPosRect == nullptr || lprcClipRect == nullptr ||
+      lpFrameInfo == nullptr) {
     return E_POINTER;
   }
   *ppFrame = nullptr;

@@ -133,8 +133,8 @@ bool CActiveXUI::CreateControl(LPCWSTR pstrCLSID) {
     // Class identifiers and ProgIDs are short; a longer text is cut, not read beyond.
     WCHAR text[100] = {};
     wcsncpy(text, pstrCLSID, 99);
-    const HRESULT hr = text[0] == L'{' ? ::CLSIDFromString(text, &clsid)
-                                       : ::CLSIDFromProgID(text, &clsid);
+    const HRESULT hr =
+        text[0] == L'{' ? ::CLSIDFromString(text, &clsid) : ::CLSIDFromProgID(text, &clsid);
     if (FAILED(hr)) clsid = GUID_NULL;
   }
   return CreateControl(clsid);
@@ -189,10 +189,9 @@ ComPtr<IOleObject> CActiveXUI::InstantiateObject() const {
     // The module stays loaded: the object's code lives in it.
     HMODULE module = ::LoadLibraryW(m_sModuleName.GetData());
     DllGetClassObjectProc getClassObject =
-        module != nullptr
-            ? reinterpret_cast<DllGetClassObjectProc>(
-                  reinterpret_cast<void*>(::GetProcAddress(module, "DllGetClassObject")))
-            : nullptr;
+        module != nullptr ? reinterpret_cast<DllGetClassObjectProc>(reinterpret_cast<void*>(
+                                ::GetProcAddress(module, "DllGetClassObject")))
+                          : nullptr;
     ComPtr<IClassFactory> factory;
     if (getClassObject != nullptr &&
         SUCCEEDED(getClassObject(m_clsid, IID_IClassFactory,

@@ -107,7 +107,8 @@ LRESULT CActiveXWnd::OnMouseActivate(bool& bHandled) {
   }
   ComPtr<IOleObject> object;
   if (m_pOwner->m_pOwner != nullptr) {
-    m_pOwner->m_pOwner->GetControl(IID_IOleObject, reinterpret_cast<LPVOID*>(object.GetAddressOf()));
+    m_pOwner->m_pOwner->GetControl(IID_IOleObject,
+                                   reinterpret_cast<LPVOID*>(object.GetAddressOf()));
   }
   DWORD dwMiscStatus = 0;
   if (object != nullptr) object->GetMiscStatus(DVASPECT_CONTENT, &dwMiscStatus);

@@ -4,8 +4,7 @@
 
 namespace SkinUI {
 
-CWebBrowserDownloadManager::CWebBrowserDownloadManager(CWebBrowserUI* pOwner)
-    : m_pOwner(pOwner) {}
+CWebBrowserDownloadManager::CWebBrowserDownloadManager(CWebBrowserUI* pOwner) : m_pOwner(pOwner) {}
 
 void CWebBrowserDownloadManager::Detach() { m_pOwner = nullptr; }
 
@@ -28,13 +27,12 @@ STDMETHODIMP CWebBrowserDownloadManager::QueryInterface(REFIID riid, LPVOID* ppv
   return S_OK;
 }
 
-STDMETHODIMP CWebBrowserDownloadManager::Download(IMoniker* pmk, IBindCtx* pbc,
-                                                  DWORD dwBindVerb, LONG grfBINDF,
-                                                  BINDINFO* pBindInfo, LPCOLESTR pszHeaders,
-                                                  LPCOLESTR pszRedir, UINT uiCP) {
+STDMETHODIMP CWebBrowserDownloadManager::Download(IMoniker* pmk, IBindCtx* pbc, DWORD dwBindVerb,
+                                                  LONG grfBINDF, BINDINFO* pBindInfo,
+                                                  LPCOLESTR pszHeaders, LPCOLESTR pszRedir,
+                                                  UINT uiCP) {
   if (m_pOwner == nullptr) return S_OK;
-  return m_pOwner->Download(pmk, pbc, dwBindVerb, grfBINDF, pBindInfo, pszHeaders, pszRedir,
-                            uiCP);
+  return m_pOwner->Download(pmk, pbc, dwBindVerb, grfBINDF, pBindInfo, pszHeaders, pszRedir, uiCP);
 }
 
 }  // namespace SkinUI

@@ -1,8 +1,8 @@
 #include "engine/activex/WebBrowserUI.h"
 
 #include <exdispid.h>
-#include <mshtml.h>
 #include <mshtmdid.h>
+#include <mshtml.h>
 
 #include <cwchar>
 
@@ -290,16 +290,14 @@ STDMETHODIMP CWebBrowserUI::GetTypeInfo(UINT /*iTInfo*/, LCID /*lcid*/, ITypeInf
   return E_NOTIMPL;
 }
 
-STDMETHODIMP CWebBrowserUI::GetIDsOfNames(REFIID /*riid*/, LPOLESTR* /*rgszNames*/,
-                                          UINT /*cNames*/, LCID /*lcid*/,
-                                          DISPID* /*rgDispId*/) {
+STDMETHODIMP CWebBrowserUI::GetIDsOfNames(REFIID /*riid*/, LPOLESTR* /*rgszNames*/, UINT /*cNames*/,
+                                          LCID /*lcid*/, DISPID* /*rgDispId*/) {
   return E_NOTIMPL;
 }
 
-STDMETHODIMP CWebBrowserUI::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/,
-                                   WORD /*wFlags*/, DISPPARAMS* pDispParams,
-                                   VARIANT* pVarResult, EXCEPINFO* /*pExcepInfo*/,
-                                   UINT* puArgErr) {
+STDMETHODIMP CWebBrowserUI::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD /*wFlags*/,
+                                   DISPPARAMS* pDispParams, VARIANT* pVarResult,
+                                   EXCEPINFO* /*pExcepInfo*/, UINT* puArgErr) {
   if (riid != IID_NULL) return E_INVALIDARG;
   return InvokeEvent(dispIdMember, pDispParams, pVarResult, puArgErr);
 }
@@ -527,8 +525,8 @@ HRESULT CWebBrowserUI::Download(IMoniker* pmk, IBindCtx* pbc, DWORD dwBindVerb, 
                                 BINDINFO* pBindInfo, LPCOLESTR pszHeaders, LPCOLESTR pszRedir,
                                 UINT uiCP) {
   if (m_pWebBrowserEventHandler == nullptr) return S_OK;
-  return m_pWebBrowserEventHandler->Download(pmk, pbc, dwBindVerb, grfBINDF, pBindInfo,
-                                             pszHeaders, pszRedir, uiCP);
+  return m_pWebBrowserEventHandler->Download(pmk, pbc, dwBindVerb, grfBINDF, pBindInfo, pszHeaders,
+                                             pszRedir, uiCP);
 }
 
 // ---------------------------------------------------------------- IOleCommandTarget
