@@ -371,7 +371,8 @@ HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
     }
     case DISPID_AMBIENT_DLCONTROL:
       if (pVarResult != nullptr) {
-        ::VariantClear(pVarResult);
+        // An out parameter: whatever it held is not ours to free.
+        ::VariantInit(pVarResult);
         V_VT(pVarResult) = VT_I4;
         V_I4(pVarResult) = kDownloadControl;
       }
