@@ -11,6 +11,7 @@
 #include "activex/TestObjectModule.h"
 #include "engine/activex/ActiveXUI.h"
 #include "support/DibCanvas.h"
+#include "support/NotifyRecorder.h"
 #include "support/RectChecks.h"
 
 using Microsoft::WRL::ComPtr;
@@ -205,6 +206,54 @@ TEST_F(WindowlessHostTest, DrawsThroughTheHost) {
   const int draws = TestObjectLog()->draws;
   control->DoPaint(canvas.DC(), RECT{200, 200, 300, 300});
   EXPECT_EQ(draws, TestObjectLog()->draws);
+}
+
+TEST_F(WindowlessHostTest, DrawsIntoTheWindow) {
+  CActiveXUI* control = Host(ModuleAttributes(testobject::kClsidWindowless));
+  ::InvalidateRect(window_->hwnd(), nullptr, FALSE);
+  ::UpdateWindow(window_->hwnd());
+  testsupport::CDibCanvas canvas(400, 300, 0xFFFFFFFF);
+  HDC screen = ::GetDC(window_->hwnd());
+  ::BitBlt(canvas.DC(), 0, 0, 400, 300, screen, 0, 0, SRCCOPY);
+  ::ReleaseDC(window_->hwnd(), screen);
+  EXPECT_TRUE(canvas.AllPixels(control->GetPos(), 0xFF8000, 0x00FFFFFF));
+  EXPECT_EQ(0, canvas.Count(RECT{150, 0, 400, 300}, 0xFF8000));
+}
+
+TEST_F(WindowlessHostTest, ShowActiveXIsAnnouncedBeforeActivation) {
+  const std::wstring markup =
+      L"<Container><ActiveX name=\"x\" float=\"true\" pos=\"20,30,140,110\" " +
+      ModuleAttributes(testobject::kClsidWindowless) + L"/></Container>";
+  window_->Attach(markup.c_str(), false);
+  CActiveXUI* control = window_->Find<CActiveXUI>(L"x");
+  testsupport::CNotifyRecorder recorder;
+  HWND siteWindowThen = reinterpret_cast<HWND>(-1);
+  recorder.onNotify = [&](SkinUI::TNotifyUI&) { siteWindowThen = TestObjectLog()->siteWindow; };
+  window_->manager().AddNotifier(&recorder);
+  window_->Layout();
+  ASSERT_EQ(1u, recorder.entries.size());
+  EXPECT_EQ(L"showactivex", recorder.entries[0].type);
+  EXPECT_EQ(control, recorder.entries[0].sender);
+  EXPECT_EQ(nullptr, siteWindowThen);  // not yet in place
+  EXPECT_EQ(window_->hwnd(), control->GetHostWindow());
+  window_->manager().RemoveNotifier(&recorder);
+}
+
+TEST_F(WindowlessHostTest, ReleasedWhileAnnouncedIsNotActivated) {
+  const std::wstring markup =
+      L"<Container><ActiveX name=\"x\" float=\"true\" pos=\"20,30,140,110\" " +
+      ModuleAttributes(testobject::kClsidWindowless) + L"/></Container>";
+  window_->Attach(markup.c_str(), false);
+  CActiveXUI* control = window_->Find<CActiveXUI>(L"x");
+  testsupport::CNotifyRecorder recorder;
+  recorder.onNotify = [&](SkinUI::TNotifyUI&) { control->ReleaseControl(); };
+  window_->manager().AddNotifier(&recorder);
+  EXPECT_FALSE(control->DoCreateControl());
+  window_->manager().RemoveNotifier(&recorder);
+  ComPtr<IUnknown> object;
+  EXPECT_EQ(E_PENDING, control->GetControl(IID_IUnknown, &object));
+  EXPECT_EQ(nullptr, control->GetHostWindow());
+  EXPECT_EQ(aliveAtStart_, TestObjectsAlive());
 }
 
 // ---------------------------------------------------------------- messages
