@@ -235,7 +235,8 @@ bool CActiveXUI::DoCreateControl() {
   }
   ComPtr<IPersistStreamInit> persist;
   if (SUCCEEDED(m_pUnk.As(&persist)) && FAILED(persist->InitNew())) {
-    ReleaseControl();
+    // This class's release only: the attempt stays made, so layout does not try again.
+    CActiveXUI::ReleaseControl();
     return false;
   }
   if (!clientSiteSet) m_pUnk->SetClientSite(clientSite.Get());
@@ -252,8 +253,8 @@ bool CActiveXUI::DoCreateControl() {
   }
   m_pUnk->SetHostNames(L"UIActiveX", nullptr);
 
-  // A handler of the notification may release or replace the object; what follows works
-  // on the object as it is afterwards.
+  // A handler of the notification may release the object; then there is nothing to
+  // activate.
   if (m_pManager != nullptr) m_pManager->SendNotify(this, L"showactivex", 0, 0, false);
   if (m_pUnk == nullptr || m_pControl == nullptr) return false;
 
