@@ -47,6 +47,28 @@ LONG TestObjectsAlive() {
   return alive != nullptr ? alive() : -1;
 }
 
+namespace {
+
+template <class Proc>
+Proc Export(const char* name) {
+  HMODULE module = TestObjectModule();
+  return module != nullptr
+             ? reinterpret_cast<Proc>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
+             : nullptr;
+}
+
+}  // namespace
+
+LONG TestObjectsMade() {
+  auto made = Export<TestObjectsMadeProc>("TestObjectsMade");
+  return made != nullptr ? made() : -1;
+}
+
+void SetTestObjectInitNewResult(HRESULT result) {
+  auto set = Export<TestObjectSetInitNewResultProc>("TestObjectSetInitNewResult");
+  if (set != nullptr) set(result);
+}
+
 testobject::ObjectLog* TestObjectLog() {
   HMODULE module = TestObjectModule();
   auto last = module != nullptr ? reinterpret_cast<TestObjectLastLogProc>(reinterpret_cast<void*>(

@@ -14,6 +14,10 @@ std::wstring TestObjectModulePath();
 HMODULE TestObjectModule();
 // Objects of the module not yet deleted; -1 when the module cannot be loaded.
 LONG TestObjectsAlive();
+// Objects the module made since it was loaded.
+LONG TestObjectsMade();
+// What the next objects answer from InitNew.
+void SetTestObjectInitNewResult(HRESULT result);
 // The record of the object made last (never null once the module loads).
 testobject::ObjectLog* TestObjectLog();
 

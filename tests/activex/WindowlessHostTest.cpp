@@ -136,6 +136,28 @@ TEST_F(WindowlessHostTest, CreationByClassProgIdAndModule) {
   }
 }
 
+TEST_F(WindowlessHostTest, FailedInitialisationLeavesTheControlEmpty) {
+  for (const wchar_t* tag : {L"ActiveX", L"WebBrowser"}) {
+    SCOPED_TRACE(std::string(tag, tag + wcslen(tag)));
+    HostWindow window;
+    const std::wstring markup = std::wstring(L"<Container><") + tag +
+                                L" name=\"x\" float=\"true\" pos=\"20,30,140,110\" " +
+                                ModuleAttributes(testobject::kClsidWindowless) + L"/></Container>";
+    SetTestObjectInitNewResult(E_FAIL);
+    const LONG made = TestObjectsMade();
+    window.Attach(markup.c_str());
+    SetTestObjectInitNewResult(S_OK);
+    CActiveXUI* control = window.Find<CActiveXUI>(L"x");
+    EXPECT_EQ(made + 1, TestObjectsMade());
+    ComPtr<IUnknown> object;
+    EXPECT_EQ(E_PENDING, control->GetControl(IID_IUnknown, &object));
+    EXPECT_EQ(aliveAtStart_, TestObjectsAlive());
+    // Layout does not try again.
+    window.Layout();
+    EXPECT_EQ(made + 1, TestObjectsMade());
+  }
+}
+
 TEST_F(WindowlessHostTest, GetControlWithoutOutPointerIsRefused) {
   CActiveXUI* control = Host(ModuleAttributes(testobject::kClsidWindowless));
   EXPECT_EQ(E_POINTER, control->GetControl(IID_IUnknown, nullptr));

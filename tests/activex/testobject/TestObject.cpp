@@ -13,6 +13,8 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 LONG g_alive = 0;
+LONG g_made = 0;
+HRESULT g_initNewResult = S_OK;
 testobject::ObjectLog g_log = {};
 
 class WindowlessObject final : public IOleObject,
@@ -24,6 +26,7 @@ class WindowlessObject final : public IOleObject,
  public:
   WindowlessObject() {
     ::InterlockedIncrement(&g_alive);
+    ::InterlockedIncrement(&g_made);
     g_log = testobject::ObjectLog{};
   }
 
@@ -228,7 +231,7 @@ class WindowlessObject final : public IOleObject,
   STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
   STDMETHODIMP InitNew() override {
     ++g_log.initNew;
-    return S_OK;
+    return g_initNewResult;
   }
 
   // IObjectWithSite
@@ -297,6 +300,10 @@ HRESULT WINAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
 HRESULT WINAPI DllCanUnloadNow() { return g_alive == 0 ? S_OK : S_FALSE; }
 
 LONG WINAPI TestObjectsAlive() { return g_alive; }
+
+LONG WINAPI TestObjectsMade() { return g_made; }
+
+void WINAPI TestObjectSetInitNewResult(HRESULT result) { g_initNewResult = result; }
 
 testobject::ObjectLog* WINAPI TestObjectLastLog() { return &g_log; }
 

@@ -48,4 +48,6 @@ struct ObjectLog {
 extern "C" {
 typedef LONG(WINAPI* TestObjectsAliveProc)();
 typedef testobject::ObjectLog*(WINAPI* TestObjectLastLogProc)();
+typedef LONG(WINAPI* TestObjectsMadeProc)();
+typedef void(WINAPI* TestObjectSetInitNewResultProc)(HRESULT);
 }
