@@ -1,6 +1,6 @@
 #include "app/ClientConfig.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include "engine/markup/Markup.h"
 

@@ -1,27 +1,12 @@
 #include "app/ExecutableTrailer.h"
 
-#include <string.h>
+#include <cstring>
 
 #include "engine/core/FileHandle.h"
-#include "engine/core/LittleEndian.h"
 
 namespace {
 
 TrailerMessageBoxFunction g_messageBox = ::MessageBoxW;
-
-// PE layout: the DOS header's pointer to the PE header, the signature and the file header
-// that follows it, and one section-table entry.
-constexpr size_t kPeHeaderPointer = 0x3C;
-constexpr size_t kSignatureSize = 4;
-constexpr size_t kSectionCountField = kSignatureSize + 2;
-constexpr size_t kOptionalHeaderSizeField = kSignatureSize + 16;
-constexpr size_t kFileHeaderEnd = kSignatureSize + 20;
-constexpr size_t kSectionEntrySize = 40;
-constexpr size_t kSizeOfRawDataField = 16;
-constexpr size_t kPointerToRawDataField = 20;
-
-using SkinUI::ReadLe16;
-using SkinUI::ReadLe32;
 
 }  // namespace
 
@@ -31,7 +16,7 @@ void GetModulePath(SkinUI::CSkinString& path) {
   std::vector<WCHAR> buffer(MAX_PATH);
   for (;;) {
     const DWORD size = static_cast<DWORD>(buffer.size());
-    const DWORD length = ::GetModuleFileNameW(NULL, buffer.data(), size);
+    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), size);
     if (length == 0) {
       path.Empty();
       return;
@@ -48,60 +33,11 @@ void GetModulePath(SkinUI::CSkinString& path) {
   }
 }
 
-bool FindTrailerOffset(const void* headers, size_t size, uint32_t& offset,
-                       const wchar_t** problem) {
-  const wchar_t* unused = nullptr;
-  const wchar_t*& why = problem ? *problem : unused;
-  const unsigned char* bytes = static_cast<const unsigned char*>(headers);
-  if (bytes == nullptr || size < kPeHeaderPointer + 4 || bytes[0] != 'M' || bytes[1] != 'Z') {
-    why = L"it has no \"MZ\" header";
-    return false;
-  }
-  const uint64_t pe = ReadLe32(bytes + kPeHeaderPointer);
-  if (pe + kFileHeaderEnd > size || memcmp(bytes + pe, "PE\0\0", kSignatureSize) != 0) {
-    why = L"it has no PE signature";
-    return false;
-  }
-  const unsigned count = ReadLe16(bytes + pe + kSectionCountField);
-  // The optional header is 224 bytes in PE32 and 240 in PE32+; the file header says which.
-  const uint64_t table = pe + kFileHeaderEnd + ReadLe16(bytes + pe + kOptionalHeaderSizeField);
-  if (count == 0) {
-    why = L"it has no sections";
-    return false;
-  }
-  if (table + uint64_t(count) * kSectionEntrySize > size) {
-    why = L"its section table lies outside the file";
-    return false;
-  }
-
-  // The trailer begins where the raw data the section table covers ends. Linkers put the
-  // last section's data last, so this is the end of the last entry's data; taking the
-  // largest end also holds when the last entry has no raw data.
-  uint64_t end = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    const unsigned char* entry = bytes + table + uint64_t(i) * kSectionEntrySize;
-    const uint32_t rawSize = ReadLe32(entry + kSizeOfRawDataField);
-    if (rawSize == 0) continue;
-    const uint64_t sectionEnd = uint64_t(ReadLe32(entry + kPointerToRawDataField)) + rawSize;
-    if (sectionEnd > end) end = sectionEnd;
-  }
-  if (end == 0) {
-    why = L"none of its sections has data in the file";
-    return false;
-  }
-  if (end > UINT32_MAX) {
-    why = L"its sections end beyond 4 GiB";
-    return false;
-  }
-  offset = static_cast<uint32_t>(end);
-  return true;
-}
-
 uint32_t GetTrailerOffset() {
-  HMODULE image = ::GetModuleHandleW(NULL);
+  HMODULE image = ::GetModuleHandleW(nullptr);
   // The headers are mapped as one region from the image base; its size bounds every read.
   MEMORY_BASIC_INFORMATION region = {};
-  if (image == NULL || ::VirtualQuery(image, &region, sizeof region) == 0) return 0;
+  if (image == nullptr || ::VirtualQuery(image, &region, sizeof region) == 0) return 0;
   const size_t mapped = region.RegionSize -
       (reinterpret_cast<const char*>(image) - static_cast<const char*>(region.BaseAddress));
   uint32_t offset = 0;
@@ -121,11 +57,11 @@ void ReadExecutableTrailer(LPCWSTR path, std::string& text) {
 
 void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& text) {
   SkinUI::CFileHandle file(
-      ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL));
+      ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file.IsValid()) {
     SkinUI::CSkinString message(L"资源文件不存在，打开错误");
     message += path;
-    g_messageBox(NULL, message, L"提示", MB_OK);
+    g_messageBox(nullptr, message, L"提示", MB_OK);
     return;
   }
   // A short or failed read leaves the rest of the buffer zero, which ends the text.
@@ -133,8 +69,8 @@ void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& te
   DWORD got = 0;
   LARGE_INTEGER position = {};
   position.QuadPart = trailerOffset;
-  if (trailerOffset != 0 && ::SetFilePointerEx(file.Get(), position, NULL, FILE_BEGIN)) {
-    ::ReadFile(file.Get(), buffer, sizeof buffer, &got, NULL);
+  if (trailerOffset != 0 && ::SetFilePointerEx(file.Get(), position, nullptr, FILE_BEGIN)) {
+    ::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr);
   }
   text = TrailerTextFromBytes(buffer, got);
 }
@@ -156,7 +92,7 @@ LPWSTR TrailerFieldToWide(const std::string& field) {
   // Fields are converted from the system ANSI code page. The buffer is sized by that same
   // conversion so that text outside ASCII, where UTF-8 and the code page count characters
   // differently, is never cut or lost.
-  const int count = ::MultiByteToWideChar(CP_ACP, 0, field.c_str(), -1, NULL, 0);
+  const int count = ::MultiByteToWideChar(CP_ACP, 0, field.c_str(), -1, nullptr, 0);
   const int capacity = count > 0 ? count : 1;
   LPWSTR wide = new WCHAR[capacity + 1]();
   if (count > 0) ::MultiByteToWideChar(CP_ACP, 0, field.c_str(), -1, wide, capacity);

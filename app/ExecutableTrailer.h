@@ -8,29 +8,18 @@
 // by position, TrailerFieldToWide (or ReadTrailerField, which does all of that).
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
+#include <cstddef>
+#include <cstdint>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/TrailerLayout.h"
 #include "engine/core/SkinString.h"
-
-// The client reads at most this many bytes of the trailer.
-constexpr size_t kTrailerMaxBytes = 256;
 
 // Fills `path` with the full path of the running executable's file.
 void GetModulePath(SkinUI::CSkinString& path);
-
-// The file offset of the trailer, i.e. the first byte after the raw data of the sections,
-// worked out from PE headers that start at `headers` and are `size` bytes long (a mapped
-// image or the start of the file). Every read is checked against `size`; false when the
-// bytes are not a PE executable (no "MZ", no "PE\0\0", section table outside `size`, no
-// section with raw data) or the end does not fit in 32 bits; `problem`, when given, then
-// names the reason in words.
-bool FindTrailerOffset(const void* headers, size_t size, uint32_t& offset,
-                       const wchar_t** problem = nullptr);
 
 // The trailer offset of the running executable, from its image as mapped in memory;
 // 0 (never a valid trailer offset, the headers sit there) when the image cannot be read.

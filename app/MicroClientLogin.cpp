@@ -1,6 +1,7 @@
 #include "app/MicroClientLogin.h"
 
 #include "app/ClientConfig.h"
+#include "app/LoginWindowAccess.h"
 #include "engine/controls/ControlUI.h"
 #include "resources/resource.h"
 
@@ -10,7 +11,7 @@ using SkinUI::TNotifyUI;
 
 CMicroClientLogin::CMicroClientLogin() : webFrame(nullptr) {}
 
-CMicroClientLogin::~CMicroClientLogin() = default;
+CMicroClientLogin::~CMicroClientLogin() { ForgetLoginWindow(this); }
 
 LPCWSTR CMicroClientLogin::GetWindowClass() const { return L"vumo"; }
 

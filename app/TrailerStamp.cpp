@@ -1,9 +1,9 @@
 #include "app/TrailerStamp.h"
 
-#include <stdint.h>
-#include <wchar.h>
+#include <cstdint>
+#include <cwchar>
 
-#include "app/ExecutableTrailer.h"
+#include "app/TrailerLayout.h"
 
 namespace {
 

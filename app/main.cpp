@@ -17,7 +17,7 @@ namespace {
 // Reads the configuration document carried as resource "xml"/104. A missing resource
 // leaves the markup empty, and the configuration keeps its empty values.
 void LoadConfigurationResource(CMarkup& markup) {
-  BYTE* bytes = NULL;
+  BYTE* bytes = nullptr;
   DWORD size = 0;
   if (LoadResourceBytes(CPaintManagerUI::GetResourceDll(), MAKEINTRESOURCEW(IDR_CLIENT_CONFIG),
                         L"xml", bytes, size)) {
@@ -29,8 +29,8 @@ void LoadConfigurationResource(CMarkup& markup) {
 
 int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
                       int /*nCmdShow*/) {
-  ::CoInitialize(NULL);
-  ::OleInitialize(NULL);
+  ::CoInitialize(nullptr);
+  ::OleInitialize(nullptr);
 
   // The executable is both the instance and the module that holds every resource.
   CPaintManagerUI::SetInstance(hInstance);
@@ -42,27 +42,27 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
   LoadClientConfig(markup, config);
 
   CMicroClientLogin* login = GetLoginWindow();
-  if (login == NULL) return -1;
+  if (login == nullptr) return -1;
 
   // One instance per client name: the named mutex marks a running instance.
   HANDLE running = ::OpenMutexW(MUTEX_ALL_ACCESS, TRUE, config.clientName);
-  if (running != NULL) {
-    ::MessageBoxW(NULL, L"微端已经运行了。", L"提示", MB_ICONINFORMATION);
+  if (running != nullptr) {
+    ::MessageBoxW(nullptr, L"微端已经运行了。", L"提示", MB_ICONINFORMATION);
     ::CloseHandle(running);
     ::OleUninitialize();
     ::CoUninitialize();
     return 0;
   }
-  HANDLE instanceMutex = ::CreateMutexW(NULL, FALSE, config.clientName);
+  HANDLE instanceMutex = ::CreateMutexW(nullptr, FALSE, config.clientName);
 
   // The window sizes itself while it is created; it is centred and shown afterwards.
   const DWORD kLoginWindowStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
                                   WS_CAPTION | WS_SYSMENU;
-  HWND window = login->Create(NULL, L"Varnholm", kLoginWindowStyle, 0, 0, 0, 0, 0, NULL);
+  HWND window = login->Create(nullptr, L"Varnholm", kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr);
   int exitCode = -1;
   // Without a window nothing would ever post the quit message: the loop is not entered, and
   // the object (which may already have deleted itself) is not touched again.
-  if (window != NULL) {
+  if (window != nullptr) {
     login->CenterWindow();
     ::ShowWindow(window, SW_SHOWNORMAL);
     // Returns when the login window's destruction posts the quit message.
@@ -70,7 +70,7 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
     exitCode = 0;
   }
 
-  if (instanceMutex != NULL) ::CloseHandle(instanceMutex);
+  if (instanceMutex != nullptr) ::CloseHandle(instanceMutex);
   ::OleUninitialize();
   ::CoUninitialize();
   return exitCode;

@@ -1,7 +1,7 @@
 // Cost of the engine's software alpha blend relative to the platform's AlphaBlend, both
 // measured in this run on the same premultiplied picture and the same destination, and
 // of drawing a window background nine-grid through each of them.
-#include <stdio.h>
+#include <cstdio>
 
 #include <vector>
 

@@ -1,25 +1,25 @@
 #include "engine/controls/AttributeValues.h"
 
-#include <stdlib.h>
-#include <wchar.h>
+#include <cstdlib>
+#include <cwchar>
 
 namespace SkinUI {
 
-bool ParseAttributeBool(LPCWSTR value) { return value != NULL && wcscmp(value, L"true") == 0; }
+bool ParseAttributeBool(LPCWSTR value) { return value != nullptr && wcscmp(value, L"true") == 0; }
 
 int ParseAttributeInt(LPCWSTR value) {
-  if (value == NULL) return 0;
-  return static_cast<int>(wcstol(value, NULL, 10));
+  if (value == nullptr) return 0;
+  return static_cast<int>(wcstol(value, nullptr, 10));
 }
 
 void ParseAttributeIntList(LPCWSTR value, int* numbers, int count) {
   LPCWSTR cursor = value;
   for (int i = 0; i < count; ++i) {
-    if (cursor == NULL || *cursor == L'\0') {
+    if (cursor == nullptr || *cursor == L'\0') {
       numbers[i] = 0;
       continue;
     }
-    LPWSTR end = NULL;
+    LPWSTR end = nullptr;
     numbers[i] = static_cast<int>(wcstol(cursor, &end, 10));
     cursor = end;
     // One separator follows each number; a number that ends the text has none, and
@@ -43,12 +43,12 @@ SIZE ParseAttributeSize(LPCWSTR value) {
 }
 
 DWORD ParseAttributeColor(LPCWSTR value, bool skipLeadingBlanks) {
-  if (value == NULL) return 0;
+  if (value == nullptr) return 0;
   if (skipLeadingBlanks) {
     while (*value > L'\0' && *value <= L' ') ++value;
   }
   if (*value == L'#') ++value;
-  return static_cast<DWORD>(wcstoul(value, NULL, 16));
+  return static_cast<DWORD>(wcstoul(value, nullptr, 16));
 }
 
 }  // namespace SkinUI

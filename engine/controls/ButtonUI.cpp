@@ -1,10 +1,9 @@
 #include "engine/controls/ButtonUI.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include "engine/controls/AttributeValues.h"
 #include "engine/render/RenderEngine.h"
-#include "engine/window/FontInfo.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -21,7 +20,7 @@ CButtonUI::CButtonUI()
 LPCWSTR CButtonUI::GetClass() const { return L"ButtonUI"; }
 
 LPVOID CButtonUI::GetInterface(LPCWSTR pstrName) {
-  if (pstrName != NULL && wcscmp(pstrName, L"Button") == 0) return this;
+  if (pstrName != nullptr && wcscmp(pstrName, L"Button") == 0) return this;
   return CLabelUI::GetInterface(pstrName);
 }
 
@@ -34,7 +33,7 @@ UINT CButtonUI::GetControlFlags() const {
 
 bool CButtonUI::Activate() {
   if (!CControlUI::Activate()) return false;
-  if (m_pManager != NULL) m_pManager->SendNotify(this, L"click");
+  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"click");
   return true;
 }
 
@@ -83,7 +82,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
       }
       return;
     case EVENT_CONTEXTMENU:
-      if (IsContextMenuUsed() && m_pManager != NULL) {
+      if (IsContextMenuUsed() && m_pManager != nullptr) {
         m_pManager->SendNotify(this, L"menu", event.wParam, event.lParam);
       }
       return;
@@ -100,7 +99,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
       }
       break;
     case EVENT_SETCURSOR:
-      ::SetCursor(::LoadCursorW(NULL, IDC_HAND));
+      ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
       return;
     default:
       break;
@@ -176,13 +175,13 @@ void CButtonUI::SetFocusedTextColor(DWORD dwColor) { m_dwFocusedTextColor = dwCo
 DWORD CButtonUI::GetFocusedTextColor() const { return m_dwFocusedTextColor; }
 
 SIZE CButtonUI::EstimateSize(SIZE szAvailable) {
-  if (m_cxyFixed.cy != 0 || m_pManager == NULL) return CControlUI::EstimateSize(szAvailable);
+  if (m_cxyFixed.cy != 0 || m_pManager == nullptr) return CControlUI::EstimateSize(szAvailable);
   SIZE size = {m_cxyFixed.cx, m_pManager->GetFontInfo(GetFont())->metrics.tmHeight + 8};
   return size;
 }
 
 void CButtonUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
-  if (pstrName == NULL || pstrValue == NULL) return;
+  if (pstrName == nullptr || pstrValue == nullptr) return;
   const auto is = [pstrName](LPCWSTR name) { return wcscmp(pstrName, name) == 0; };
   if (is(L"normalimage")) {
     SetNormalImage(pstrValue);
@@ -234,7 +233,7 @@ bool CButtonUI::DrawStateImage(HDC hDC, CSkinString& image) {
 
 void CButtonUI::PaintText(HDC hDC) {
   RefreshPaintState();
-  if (m_pManager == NULL) return;
+  if (m_pManager == nullptr) return;
   UseDefaultTextColors();
   if (m_sText.IsEmpty()) return;
 

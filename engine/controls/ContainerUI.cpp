@@ -1,10 +1,10 @@
-#include "engine/core/SkinRect.h"
 #include "engine/controls/ContainerUI.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include "engine/controls/AttributeValues.h"
 #include "engine/controls/ScrollBarUI.h"
+#include "engine/core/SkinRect.h"
 #include "engine/render/RenderClip.h"
 #include "engine/window/PaintManagerUI.h"
 
@@ -12,7 +12,7 @@ namespace SkinUI {
 
 namespace {
 
-bool IsShown(const CScrollBarUI* bar) { return bar != NULL && bar->IsVisible(); }
+bool IsShown(const CScrollBarUI* bar) { return bar != nullptr && bar->IsVisible(); }
 
 }  // namespace
 
@@ -23,8 +23,8 @@ CContainerUI::CContainerUI()
       m_bDelayedDestroy(true),
       m_bMouseChildEnabled(true),
       m_bScrollProcess(false),
-      m_pVerticalScrollBar(NULL),
-      m_pHorizontalScrollBar(NULL) {}
+      m_pVerticalScrollBar(nullptr),
+      m_pHorizontalScrollBar(nullptr) {}
 
 CContainerUI::~CContainerUI() {
   // Children go at once: the container they could be deferred for is going away.
@@ -37,7 +37,7 @@ CContainerUI::~CContainerUI() {
 LPCWSTR CContainerUI::GetClass() const { return L"ContainerUI"; }
 
 LPVOID CContainerUI::GetInterface(LPCWSTR pstrName) {
-  if (pstrName != NULL) {
+  if (pstrName != nullptr) {
     if (wcscmp(pstrName, L"IContainer") == 0) return static_cast<IContainerUI*>(this);
     if (wcscmp(pstrName, L"Container") == 0) return static_cast<CContainerUI*>(this);
   }
@@ -47,7 +47,7 @@ LPVOID CContainerUI::GetInterface(LPCWSTR pstrName) {
 // ---------------------------------------------------------------- the child list
 
 CControlUI* CContainerUI::GetItemAt(int iIndex) const {
-  if (iIndex < 0 || iIndex >= m_items.GetSize()) return NULL;
+  if (iIndex < 0 || iIndex >= m_items.GetSize()) return nullptr;
   return static_cast<CControlUI*>(m_items[iIndex]);
 }
 
@@ -55,7 +55,8 @@ int CContainerUI::GetItemIndex(CControlUI* pControl) const { return m_items.Find
 
 bool CContainerUI::SetItemIndex(CControlUI* pControl, int iIndex) {
   const int current = m_items.Find(pControl);
-  if (current < 0) return false;
+  // A place that the child can take once it has left its own: 0 to the count less one.
+  if (current < 0 || iIndex < 0 || iIndex >= m_items.GetSize()) return false;
   NeedUpdate();
   m_items.Remove(current);
   return m_items.InsertAt(iIndex, pControl);
@@ -68,8 +69,8 @@ bool CContainerUI::Add(CControlUI* pControl) {
 }
 
 bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
-  if (pControl == NULL || iIndex < 0 || iIndex > m_items.GetSize()) return false;
-  if (m_pManager != NULL) m_pManager->InitControls(pControl, this);
+  if (pControl == nullptr || iIndex < 0 || iIndex > m_items.GetSize()) return false;
+  if (m_pManager != nullptr) m_pManager->InitControls(pControl, this);
   if (IsVisible()) {
     NeedUpdate();
   } else {
@@ -79,8 +80,16 @@ bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
 }
 
 void CContainerUI::DestroyChild(CControlUI* pControl) {
-  if (!m_bAutoDestroy) return;
-  if (m_bDelayedDestroy && m_pManager != NULL) {
+  if (!m_bAutoDestroy) {
+    // The caller owns the child now: nothing of this tree stays with it.
+    if (m_pManager != nullptr) {
+      m_pManager->ReleaseSubtree(pControl);
+    } else {
+      pControl->SetManager(nullptr, nullptr, false);
+    }
+    return;
+  }
+  if (m_bDelayedDestroy && m_pManager != nullptr) {
     m_pManager->AddDelayedCleanup(pControl);
   } else {
     delete pControl;
@@ -99,7 +108,7 @@ bool CContainerUI::Remove(CControlUI* pControl) {
 
 bool CContainerUI::RemoveAt(int iIndex) {
   CControlUI* child = GetItemAt(iIndex);
-  return child != NULL && Remove(child);
+  return child != nullptr && Remove(child);
 }
 
 void CContainerUI::RemoveAll() {
@@ -152,15 +161,15 @@ void CContainerUI::SetInternVisible(bool bVisible) {
 }
 
 void CContainerUI::SetMouseEnabled(bool bEnable) {
-  if (m_pVerticalScrollBar != NULL) m_pVerticalScrollBar->SetMouseEnabled(bEnable);
-  if (m_pHorizontalScrollBar != NULL) m_pHorizontalScrollBar->SetMouseEnabled(bEnable);
+  if (m_pVerticalScrollBar != nullptr) m_pVerticalScrollBar->SetMouseEnabled(bEnable);
+  if (m_pHorizontalScrollBar != nullptr) m_pHorizontalScrollBar->SetMouseEnabled(bEnable);
   CControlUI::SetMouseEnabled(bEnable);
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
   for (int i = 0; i < m_items.GetSize(); ++i) GetItemAt(i)->SetManager(pManager, this, bInit);
-  if (m_pVerticalScrollBar != NULL) m_pVerticalScrollBar->SetManager(pManager, this, bInit);
-  if (m_pHorizontalScrollBar != NULL) m_pHorizontalScrollBar->SetManager(pManager, this, bInit);
+  if (m_pVerticalScrollBar != nullptr) m_pVerticalScrollBar->SetManager(pManager, this, bInit);
+  if (m_pHorizontalScrollBar != nullptr) m_pHorizontalScrollBar->SetManager(pManager, this, bInit);
   CControlUI::SetManager(pManager, pParent, bInit);
 }
 
@@ -171,7 +180,7 @@ int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
   if (iIndex >= count) iIndex = count - 1;
   const auto selectable = [this](int i) {
     CControlUI* child = GetItemAt(i);
-    return child->GetInterface(L"ListItem") != NULL && child->IsVisible() &&
+    return child->GetInterface(L"ListItem") != nullptr && child->IsVisible() &&
            child->IsEnabled();
   };
   if (bForward) {
@@ -196,7 +205,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
   const bool horizontal = IsShown(m_pHorizontalScrollBar) && m_pHorizontalScrollBar->IsEnabled();
   if (vertical || horizontal) {
     // One table for both bars: the vertical one takes the keys when it is there.
-    void (CContainerUI::*step)() = NULL;
+    void (CContainerUI::*step)() = nullptr;
     if (event.type == EVENT_KEYDOWN) {
       switch (event.key) {
         case VK_PRIOR: step = vertical ? &CContainerUI::PageUp : &CContainerUI::PageLeft; break;
@@ -216,7 +225,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
         default: break;
       }
     }
-    if (step != NULL) {
+    if (step != nullptr) {
       (this->*step)();
       return;
     }
@@ -275,7 +284,7 @@ SIZE Moved(SIZE pos, int dx, int dy) {
 }  // namespace
 
 int CContainerUI::GetLineHeight() const {
-  if (m_pManager == NULL) return 8;
+  if (m_pManager == nullptr) return 8;
   return m_pManager->GetDefaultFontInfo()->metrics.tmHeight + 8;
 }
 
@@ -336,25 +345,25 @@ void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal)
     CScrollBarUI* bar = new CScrollBarUI;
     bar->SetOwner(this);
     bar->SetHorizontal(horizontal);
-    bar->SetManager(m_pManager, NULL, false);
-    if (m_pManager != NULL) {
+    bar->SetManager(m_pManager, nullptr, false);
+    if (m_pManager != nullptr) {
       LPCWSTR defaults =
           m_pManager->GetDefaultAttributeList(horizontal ? L"HScrollBar" : L"VScrollBar");
-      if (defaults != NULL) bar->ApplyAttributeList(defaults);
+      if (defaults != nullptr) bar->ApplyAttributeList(defaults);
     }
     return bar;
   };
-  if (bEnableVertical && m_pVerticalScrollBar == NULL) {
+  if (bEnableVertical && m_pVerticalScrollBar == nullptr) {
     m_pVerticalScrollBar = make(false);
-  } else if (!bEnableVertical && m_pVerticalScrollBar != NULL) {
+  } else if (!bEnableVertical && m_pVerticalScrollBar != nullptr) {
     delete m_pVerticalScrollBar;
-    m_pVerticalScrollBar = NULL;
+    m_pVerticalScrollBar = nullptr;
   }
-  if (bEnableHorizontal && m_pHorizontalScrollBar == NULL) {
+  if (bEnableHorizontal && m_pHorizontalScrollBar == nullptr) {
     m_pHorizontalScrollBar = make(true);
-  } else if (!bEnableHorizontal && m_pHorizontalScrollBar != NULL) {
+  } else if (!bEnableHorizontal && m_pHorizontalScrollBar != nullptr) {
     delete m_pHorizontalScrollBar;
-    m_pHorizontalScrollBar = NULL;
+    m_pHorizontalScrollBar = nullptr;
   }
   NeedUpdate();
 }
@@ -369,7 +378,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int /*cxRequired*/, int cyRequired)
                         rc.bottom + m_pHorizontalScrollBar->GetFixedHeight()};
     m_pHorizontalScrollBar->SetPos(strip);
   }
-  if (m_pVerticalScrollBar == NULL) return;
+  if (m_pVerticalScrollBar == nullptr) return;
   const int height = rc.bottom - rc.top;
   if (cyRequired > height && !m_pVerticalScrollBar->IsVisible()) {
     m_pVerticalScrollBar->SetVisible(true);
@@ -440,7 +449,7 @@ void CContainerUI::SetPos(RECT rc) {
 
 void CContainerUI::SetFloatPos(int iIndex) {
   CControlUI* child = GetItemAt(iIndex);
-  if (child == NULL || !child->IsVisible() || !child->IsFloat()) return;
+  if (child == nullptr || !child->IsVisible() || !child->IsFloat()) return;
   const SIZE xy = child->GetFixedXY();
   const SIZE size = {child->GetFixedWidth(), child->GetFixedHeight()};
   RECT rc;
@@ -514,23 +523,23 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) {
-  if ((uFlags & FIND_VISIBLE) != 0 && !IsVisible()) return NULL;
-  if ((uFlags & FIND_ENABLED) != 0 && !IsEnabled()) return NULL;
+  if ((uFlags & FIND_VISIBLE) != 0 && !IsVisible()) return nullptr;
+  if ((uFlags & FIND_ENABLED) != 0 && !IsEnabled()) return nullptr;
   const bool hitTest = (uFlags & FIND_HITTEST) != 0;
   const POINT* pt = static_cast<const POINT*>(pData);
-  if (hitTest && !::PtInRect(&m_rcItem, *pt)) return NULL;
+  if (hitTest && !::PtInRect(&m_rcItem, *pt)) return nullptr;
 
-  CControlUI* found = NULL;
-  if (m_pVerticalScrollBar != NULL) found = m_pVerticalScrollBar->FindControl(Proc, pData, uFlags);
-  if (found == NULL && m_pHorizontalScrollBar != NULL) {
+  CControlUI* found = nullptr;
+  if (m_pVerticalScrollBar != nullptr) found = m_pVerticalScrollBar->FindControl(Proc, pData, uFlags);
+  if (found == nullptr && m_pHorizontalScrollBar != nullptr) {
     found = m_pHorizontalScrollBar->FindControl(Proc, pData, uFlags);
   }
-  if (found != NULL) return found;
+  if (found != nullptr) return found;
   if (hitTest && !m_bMouseChildEnabled) return CControlUI::FindControl(Proc, pData, uFlags);
 
   if ((uFlags & FIND_ME_FIRST) != 0) {
     found = CControlUI::FindControl(Proc, pData, uFlags);
-    if (found != NULL) return found;
+    if (found != nullptr) return found;
   }
   const RECT inner = GetInnerRect();
   const int count = m_items.GetSize();
@@ -538,32 +547,32 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
   for (int n = 0; n < count; ++n) {
     CControlUI* child = GetItemAt(topFirst ? count - 1 - n : n);
     found = child->FindControl(Proc, pData, uFlags);
-    if (found == NULL) continue;
+    if (found == nullptr) continue;
     // Outside the inner rectangle only floating controls can be hit.
     if (!hitTest || found->IsFloat() || ::PtInRect(&inner, *pt)) return found;
   }
   if ((uFlags & FIND_ME_FIRST) == 0) return CControlUI::FindControl(Proc, pData, uFlags);
-  return NULL;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- attributes
 
 void CContainerUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
-  if (pstrName == NULL || pstrValue == NULL) return;
+  if (pstrName == nullptr || pstrValue == nullptr) return;
   const auto is = [pstrName](LPCWSTR name) { return wcscmp(pstrName, name) == 0; };
   if (is(L"inset")) {
     SetInset(ParseAttributeRect(pstrValue));
   } else if (is(L"mousechild")) {
     SetMouseChildEnabled(ParseAttributeBool(pstrValue));
   } else if (is(L"vscrollbar")) {
-    EnableScrollBar(ParseAttributeBool(pstrValue), m_pHorizontalScrollBar != NULL);
+    EnableScrollBar(ParseAttributeBool(pstrValue), m_pHorizontalScrollBar != nullptr);
   } else if (is(L"vscrollbarstyle")) {
-    EnableScrollBar(true, m_pHorizontalScrollBar != NULL);
+    EnableScrollBar(true, m_pHorizontalScrollBar != nullptr);
     m_pVerticalScrollBar->ApplyAttributeList(pstrValue);
   } else if (is(L"hscrollbar")) {
-    EnableScrollBar(m_pVerticalScrollBar != NULL, ParseAttributeBool(pstrValue));
+    EnableScrollBar(m_pVerticalScrollBar != nullptr, ParseAttributeBool(pstrValue));
   } else if (is(L"hscrollbarstyle")) {
-    EnableScrollBar(m_pVerticalScrollBar != NULL, true);
+    EnableScrollBar(m_pVerticalScrollBar != nullptr, true);
     m_pHorizontalScrollBar->ApplyAttributeList(pstrValue);
   } else if (is(L"childpadding")) {
     SetChildPadding(ParseAttributeInt(pstrValue));
@@ -575,54 +584,54 @@ void CContainerUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 // ---------------------------------------------------------------- descendants by name
 
 CControlUI* CContainerUI::FindSubControl(LPCWSTR pstrSubControlName) {
-  if (m_pManager == NULL) return NULL;
+  if (m_pManager == nullptr) return nullptr;
   return m_pManager->FindSubControlByName(this, pstrSubControlName);
 }
 
 CSkinString CContainerUI::GetSubControlText(LPCWSTR pstrSubControlName) {
   CControlUI* sub = FindSubControl(pstrSubControlName);
-  return sub != NULL ? sub->GetText() : CSkinString();
+  return sub != nullptr ? sub->GetText() : CSkinString();
 }
 
 bool CContainerUI::SetSubControlText(LPCWSTR pstrSubControlName, LPCWSTR pstrText) {
   CControlUI* sub = FindSubControl(pstrSubControlName);
-  if (sub == NULL) return false;
+  if (sub == nullptr) return false;
   sub->SetText(pstrText);
   return true;
 }
 
 int CContainerUI::GetSubControlFixedHeight(LPCWSTR pstrSubControlName) {
   CControlUI* sub = FindSubControl(pstrSubControlName);
-  return sub != NULL ? sub->GetFixedHeight() : -1;
+  return sub != nullptr ? sub->GetFixedHeight() : -1;
 }
 
 bool CContainerUI::SetSubControlFixedHeight(LPCWSTR pstrSubControlName, int cy) {
   CControlUI* sub = FindSubControl(pstrSubControlName);
-  if (sub == NULL) return false;
+  if (sub == nullptr) return false;
   sub->SetFixedHeight(cy);
   return true;
 }
 
 int CContainerUI::GetSubControlFixedWdith(LPCWSTR pstrSubControlName) {
   CControlUI* sub = FindSubControl(pstrSubControlName);
-  return sub != NULL ? sub->GetFixedWidth() : -1;
+  return sub != nullptr ? sub->GetFixedWidth() : -1;
 }
 
 bool CContainerUI::SetSubControlFixedWdith(LPCWSTR pstrSubControlName, int cx) {
   CControlUI* sub = FindSubControl(pstrSubControlName);
-  if (sub == NULL) return false;
+  if (sub == nullptr) return false;
   sub->SetFixedWidth(cx);
   return true;
 }
 
 CSkinString CContainerUI::GetSubControlUserData(LPCWSTR pstrSubControlName) {
   CControlUI* sub = FindSubControl(pstrSubControlName);
-  return sub != NULL ? sub->GetUserData() : CSkinString();
+  return sub != nullptr ? sub->GetUserData() : CSkinString();
 }
 
 bool CContainerUI::SetSubControlUserData(LPCWSTR pstrSubControlName, LPCWSTR pstrText) {
   CControlUI* sub = FindSubControl(pstrSubControlName);
-  if (sub == NULL) return false;
+  if (sub == nullptr) return false;
   sub->SetUserData(pstrText);
   return true;
 }

@@ -1,6 +1,6 @@
 #include "engine/controls/ControlUI.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include "engine/controls/AttributeValues.h"
 #include "engine/core/SkinRect.h"
@@ -14,7 +14,7 @@ namespace {
 
 // Narrows `rc` to the part that every ancestor of `control` shows; false when none is left.
 bool ClipToAncestors(const CControlUI& control, RECT& rc) {
-  for (CControlUI* parent = control.GetParent(); parent != NULL; parent = parent->GetParent()) {
+  for (CControlUI* parent = control.GetParent(); parent != nullptr; parent = parent->GetParent()) {
     RECT visible;
     const RECT& parentPos = parent->GetPos();
     if (!::IntersectRect(&visible, &rc, &parentPos)) return false;
@@ -26,8 +26,8 @@ bool ClipToAncestors(const CControlUI& control, RECT& rc) {
 }  // namespace
 
 CControlUI::CControlUI()
-    : m_pManager(NULL),
-      m_pParent(NULL),
+    : m_pManager(nullptr),
+      m_pParent(nullptr),
       m_bUpdateNeeded(true),
       m_bMenuUsed(false),
       m_rcItem(),
@@ -64,7 +64,7 @@ CControlUI::CControlUI()
 
 CControlUI::~CControlUI() {
   if (onDestroy) onDestroy(this);
-  if (m_pManager != NULL) m_pManager->ReapObjects(this);
+  if (m_pManager != nullptr) m_pManager->ReapObjects(this);
 }
 
 // ---------------------------------------------------------------- identity
@@ -76,8 +76,8 @@ void CControlUI::SetName(LPCWSTR pstrName) { m_sName = pstrName; }
 LPCWSTR CControlUI::GetClass() const { return L"ControlUI"; }
 
 LPVOID CControlUI::GetInterface(LPCWSTR pstrName) {
-  if (pstrName != NULL && wcscmp(pstrName, L"Control") == 0) return this;
-  return NULL;
+  if (pstrName != nullptr && wcscmp(pstrName, L"Control") == 0) return this;
+  return nullptr;
 }
 
 UINT CControlUI::GetControlFlags() const { return 0; }
@@ -89,7 +89,7 @@ CPaintManagerUI* CControlUI::GetManager() const { return m_pManager; }
 void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
   m_pManager = pManager;
   m_pParent = pParent;
-  if (bInit && m_pParent != NULL) Init();
+  if (bInit && m_pParent != nullptr) Init();
 }
 
 CControlUI* CControlUI::GetParent() const { return m_pParent; }
@@ -114,7 +114,7 @@ void CControlUI::SetPos(RECT rc) {
   if (::IsRectEmpty(&invalidate)) invalidate = rc;
 
   m_rcItem = rc;
-  if (m_pManager == NULL) return;
+  if (m_pManager == nullptr) return;
 
   if (!m_bSetPos) {
     m_bSetPos = true;
@@ -123,7 +123,7 @@ void CControlUI::SetPos(RECT rc) {
   }
 
   // A floating control keeps where it was put: the next layout places it there again.
-  if (m_bFloat && m_pParent != NULL) {
+  if (m_bFloat && m_pParent != nullptr) {
     const RECT& parent = m_pParent->GetPos();
     m_cXY.cx = m_cXY.cx >= 0 ? m_rcItem.left - parent.left : m_rcItem.right - parent.right;
     m_cXY.cy = m_cXY.cy >= 0 ? m_rcItem.top - parent.top : m_rcItem.bottom - parent.bottom;
@@ -257,13 +257,13 @@ void CControlUI::SetTag(UINT_PTR pTag) { m_pTag = pTag; }
 
 CSkinString CControlUI::GetVirtualWnd() const {
   if (!m_sVirtualWnd.IsEmpty()) return m_sVirtualWnd;
-  if (m_pParent != NULL) return m_pParent->GetVirtualWnd();
+  if (m_pParent != nullptr) return m_pParent->GetVirtualWnd();
   return CSkinString();
 }
 
 void CControlUI::SetVirtualWnd(LPCWSTR pstrValue) {
   m_sVirtualWnd = pstrValue;
-  if (m_pManager != NULL) m_pManager->UsedVirtualWnd(true);
+  if (m_pManager != nullptr) m_pManager->UsedVirtualWnd(true);
 }
 
 // ---------------------------------------------------------------- state flags
@@ -275,16 +275,16 @@ void CControlUI::SetVisible(bool bVisible) {
   const bool wasVisible = IsVisible();
   m_bVisible = bVisible;
   m_bFocused = false;
-  if (!bVisible && m_pManager != NULL && m_pManager->GetFocus() == this) {
-    m_pManager->SetFocus(NULL);
+  if (!bVisible && m_pManager != nullptr && m_pManager->GetFocus() == this) {
+    m_pManager->SetFocus(nullptr);
   }
   if (IsVisible() != wasVisible) NeedParentUpdate();
 }
 
 void CControlUI::SetInternVisible(bool bVisible) {
   m_bInternVisible = bVisible;
-  if (!bVisible && m_pManager != NULL && m_pManager->GetFocus() == this) {
-    m_pManager->SetFocus(NULL);
+  if (!bVisible && m_pManager != nullptr && m_pManager->GetFocus() == this) {
+    m_pManager->SetFocus(nullptr);
   }
 }
 
@@ -307,7 +307,7 @@ void CControlUI::SetKeyboardEnabled(bool bEnable) { m_bKeyboardEnabled = bEnable
 bool CControlUI::IsFocused() const { return m_bFocused; }
 
 void CControlUI::SetFocus() {
-  if (m_pManager != NULL) m_pManager->SetFocus(this);
+  if (m_pManager != nullptr) m_pManager->SetFocus(this);
 }
 
 bool CControlUI::IsFloat() const { return m_bFloat; }
@@ -321,11 +321,11 @@ void CControlUI::SetFloat(bool bFloat) {
 // ---------------------------------------------------------------- search, events
 
 CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) {
-  if ((uFlags & FIND_VISIBLE) != 0 && !IsVisible()) return NULL;
-  if ((uFlags & FIND_ENABLED) != 0 && !IsEnabled()) return NULL;
+  if ((uFlags & FIND_VISIBLE) != 0 && !IsVisible()) return nullptr;
+  if ((uFlags & FIND_ENABLED) != 0 && !IsEnabled()) return nullptr;
   if ((uFlags & FIND_HITTEST) != 0 &&
       (!m_bMouseEnabled || !::PtInRect(&m_rcItem, *static_cast<LPPOINT>(pData)))) {
-    return NULL;
+    return nullptr;
   }
   return Proc(this, pData);
 }
@@ -344,7 +344,7 @@ void CControlUI::Event(TEventUI& event) {
 void CControlUI::DoEvent(TEventUI& event) {
   switch (event.type) {
     case EVENT_SETCURSOR:
-      ::SetCursor(::LoadCursorW(NULL, IDC_ARROW));
+      ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
       return;
     case EVENT_SETFOCUS:
     case EVENT_KILLFOCUS:
@@ -352,11 +352,11 @@ void CControlUI::DoEvent(TEventUI& event) {
       Invalidate();
       return;
     case EVENT_TIMER:
-      if (m_pManager != NULL) m_pManager->SendNotify(this, L"timer", event.wParam, event.lParam);
+      if (m_pManager != nullptr) m_pManager->SendNotify(this, L"timer", event.wParam, event.lParam);
       return;
     case EVENT_CONTEXTMENU:
       if (IsContextMenuUsed()) {
-        if (m_pManager != NULL) {
+        if (m_pManager != nullptr) {
           m_pManager->SendNotify(this, L"menu", event.wParam, event.lParam);
         }
         return;
@@ -366,12 +366,12 @@ void CControlUI::DoEvent(TEventUI& event) {
       break;
   }
   // Bubbled events skip the parent's onEvent delegates, which saw only its own events.
-  if (m_pParent != NULL) m_pParent->DoEvent(event);
+  if (m_pParent != nullptr) m_pParent->DoEvent(event);
 }
 
 bool CControlUI::ForwardDisabledMouseEvent(TEventUI& event) {
   if (IsMouseEnabled() || !IsMouseEventType(event.type)) return false;
-  if (m_pParent != NULL) {
+  if (m_pParent != nullptr) {
     m_pParent->DoEvent(event);
   } else {
     CControlUI::DoEvent(event);
@@ -388,7 +388,7 @@ bool CControlUI::TrackFocus(const TEventUI& event) {
 // ---------------------------------------------------------------- attributes
 
 void CControlUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
-  if (pstrName == NULL || pstrValue == NULL) return;
+  if (pstrName == nullptr || pstrValue == nullptr) return;
   const auto is = [pstrName](LPCWSTR name) { return wcscmp(pstrName, name) == 0; };
   if (is(L"pos")) {
     const RECT rcPos = ParseAttributeRect(pstrValue);
@@ -418,7 +418,7 @@ void CControlUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
   } else if (is(L"colorhsl")) {
     SetColorHSL(ParseAttributeBool(pstrValue));
   } else if (is(L"bordersize")) {
-    if (wcschr(pstrValue, L',') == NULL) {
+    if (wcschr(pstrValue, L',') == nullptr) {
       SetBorderSize(ParseAttributeInt(pstrValue));
       const RECT none = {0, 0, 0, 0};
       SetBorderSize(none);
@@ -479,7 +479,7 @@ void CControlUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 }
 
 CControlUI* CControlUI::ApplyAttributeList(LPCWSTR pstrList) {
-  if (pstrList == NULL) return this;
+  if (pstrList == nullptr) return this;
   LPCWSTR p = pstrList;
   while (*p != L'\0') {
     LPCWSTR start = p;
@@ -504,7 +504,7 @@ CControlUI* CControlUI::ApplyAttributeList(LPCWSTR pstrList) {
 void CControlUI::Invalidate() {
   if (!IsVisible()) return;
   RECT invalidate = m_rcItem;
-  if (ClipToAncestors(*this, invalidate) && m_pManager != NULL) m_pManager->Invalidate(invalidate);
+  if (ClipToAncestors(*this, invalidate) && m_pManager != nullptr) m_pManager->Invalidate(invalidate);
 }
 
 bool CControlUI::IsUpdateNeeded() const { return m_bUpdateNeeded; }
@@ -513,7 +513,7 @@ void CControlUI::NeedUpdate() {
   if (!IsVisible()) return;
   m_bUpdateNeeded = true;
   Invalidate();
-  if (m_pManager != NULL) m_pManager->NeedUpdate();
+  if (m_pManager != nullptr) m_pManager->NeedUpdate();
 }
 
 void CControlUI::NeedLayoutUpdate() {
@@ -525,13 +525,13 @@ void CControlUI::NeedLayoutUpdate() {
 }
 
 void CControlUI::NeedParentUpdate() {
-  if (GetParent() != NULL) {
+  if (GetParent() != nullptr) {
     GetParent()->NeedUpdate();
     GetParent()->Invalidate();
   } else {
     NeedUpdate();
   }
-  if (m_pManager != NULL) m_pManager->NeedUpdate();
+  if (m_pManager != nullptr) m_pManager->NeedUpdate();
 }
 
 // ---------------------------------------------------------------- painting

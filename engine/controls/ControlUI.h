@@ -114,7 +114,7 @@ class SKINUI_API CControlUI {
   // Applies name="value" pairs separated by single spaces; answers the control.
   CControlUI* ApplyAttributeList(LPCWSTR pstrList);
   // Draws an image description into the item rectangle, clipped to the paint rectangle.
-  bool DrawImage(HDC hDC, LPCWSTR pStrImage, LPCWSTR pStrModify = NULL);
+  bool DrawImage(HDC hDC, LPCWSTR pStrImage, LPCWSTR pStrModify = nullptr);
   DWORD GetAdjustColor(DWORD dwColor);
   void Invalidate();
   bool IsUpdateNeeded() const;

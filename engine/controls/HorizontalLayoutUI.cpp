@@ -1,6 +1,6 @@
 #include "engine/controls/HorizontalLayoutUI.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include "engine/controls/BoxLayout.h"
 #include "engine/controls/ScrollBarUI.h"
@@ -12,7 +12,7 @@ CHorizontalLayoutUI::CHorizontalLayoutUI() : m_separator(false) {}
 LPCWSTR CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
 
 LPVOID CHorizontalLayoutUI::GetInterface(LPCWSTR pstrName) {
-  if (pstrName != NULL && wcscmp(pstrName, L"HorizontalLayout") == 0) return this;
+  if (pstrName != nullptr && wcscmp(pstrName, L"HorizontalLayout") == 0) return this;
   return CContainerUI::GetInterface(pstrName);
 }
 
@@ -33,7 +33,7 @@ RECT CHorizontalLayoutUI::GetThumbRect(bool bUseNew) const {
 }
 
 void CHorizontalLayoutUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
-  if (pstrName == NULL || pstrValue == NULL) return;
+  if (pstrName == nullptr || pstrValue == nullptr) return;
   if (!m_separator.SetAttribute(*this, pstrName, pstrValue)) {
     CContainerUI::SetAttribute(pstrName, pstrValue);
   }
@@ -56,7 +56,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc) {
     return;
   }
   rc = GetInnerRect();
-  const bool hbar = m_pHorizontalScrollBar != NULL && m_pHorizontalScrollBar->IsVisible();
+  const bool hbar = m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible();
   SIZE available = {rc.right - rc.left, rc.bottom - rc.top};
   if (hbar) available.cx += m_pHorizontalScrollBar->GetScrollRange();
   // Only the layout axis scrolls here.

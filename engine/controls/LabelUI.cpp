@@ -1,10 +1,11 @@
 #include "engine/controls/LabelUI.h"
 
-#include <wchar.h>
+#include <gdiplus.h>
+
+#include <cwchar>
 
 #include "engine/controls/AttributeValues.h"
 #include "engine/render/RenderEngine.h"
-#include "engine/window/FontInfo.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -54,10 +55,11 @@ CLabelUI::CLabelUI()
       m_dwTextShadowColorA(0xFF000000),
       m_dwTextShadowColorB(kNoSecondColor),
       m_dwStrokeColor(0),
-      m_ShadowOffset(0, 0, 0, 0),
+      m_ShadowOffset{0, 0, 0, 0},
       m_gdiplusToken(0),
       m_TextRenderingHintAntiAlias(Gdiplus::TextRenderingHintSystemDefault) {
-  if (Gdiplus::GdiplusStartup(&m_gdiplusToken, &m_gdiplusStartupInput, NULL) != Gdiplus::Ok) {
+  const Gdiplus::GdiplusStartupInput startupInput;
+  if (Gdiplus::GdiplusStartup(&m_gdiplusToken, &startupInput, nullptr) != Gdiplus::Ok) {
     m_gdiplusToken = 0;
   }
 }
@@ -70,7 +72,7 @@ CLabelUI::~CLabelUI() {
 LPCWSTR CLabelUI::GetClass() const { return L"LabelUI"; }
 
 LPVOID CLabelUI::GetInterface(LPCWSTR pstrName) {
-  if (pstrName != NULL && wcscmp(pstrName, L"Label") == 0) return this;
+  if (pstrName != nullptr && wcscmp(pstrName, L"Label") == 0) return this;
   return CControlUI::GetInterface(pstrName);
 }
 
@@ -137,7 +139,7 @@ void CLabelUI::SetShowHtml(bool bShowHtml) {
 
 SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
   // Without a window there is no font to measure; the fixed size is all there is.
-  if (m_cxyFixed.cy != 0 || m_pManager == NULL) return CControlUI::EstimateSize(szAvailable);
+  if (m_cxyFixed.cy != 0 || m_pManager == nullptr) return CControlUI::EstimateSize(szAvailable);
   SIZE size = {m_cxyFixed.cx, m_pManager->GetFontInfo(GetFont())->metrics.tmHeight + 4};
   return size;
 }
@@ -151,32 +153,32 @@ void CLabelUI::DoEvent(TEventUI& event) {
 // ---------------------------------------------------------------- attributes
 
 void CLabelUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
-  if (pstrName == NULL || pstrValue == NULL) return;
+  if (pstrName == nullptr || pstrValue == nullptr) return;
   const auto is = [pstrName](LPCWSTR name) { return wcscmp(pstrName, name) == 0; };
   if (is(L"align")) {
     // Each word found anywhere in the value changes the style, in this order; "vcenter"
     // therefore also counts as "center".
-    if (wcsstr(pstrValue, L"left") != NULL) {
+    if (wcsstr(pstrValue, L"left") != nullptr) {
       m_uTextStyle &= ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
       m_uTextStyle |= DT_LEFT;
     }
-    if (wcsstr(pstrValue, L"center") != NULL) {
+    if (wcsstr(pstrValue, L"center") != nullptr) {
       m_uTextStyle &= ~DT_RIGHT;
       m_uTextStyle |= DT_CENTER;
     }
-    if (wcsstr(pstrValue, L"right") != NULL) {
+    if (wcsstr(pstrValue, L"right") != nullptr) {
       m_uTextStyle &= ~(DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       m_uTextStyle |= DT_RIGHT;
     }
-    if (wcsstr(pstrValue, L"top") != NULL) {
+    if (wcsstr(pstrValue, L"top") != nullptr) {
       m_uTextStyle &= ~(DT_VCENTER | DT_BOTTOM);
       m_uTextStyle |= DT_TOP | DT_SINGLELINE;
     }
-    if (wcsstr(pstrValue, L"vcenter") != NULL) {
+    if (wcsstr(pstrValue, L"vcenter") != nullptr) {
       m_uTextStyle &= ~DT_BOTTOM;
       m_uTextStyle |= DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     }
-    if (wcsstr(pstrValue, L"bottom") != NULL) {
+    if (wcsstr(pstrValue, L"bottom") != nullptr) {
       m_uTextStyle &= ~DT_VCENTER;
       m_uTextStyle |= DT_BOTTOM | DT_SINGLELINE;
     }
@@ -251,7 +253,7 @@ RECT CLabelUI::GetTextRect() const {
 }
 
 void CLabelUI::PaintText(HDC hDC) {
-  if (m_pManager == NULL) return;
+  if (m_pManager == nullptr) return;
   UseDefaultTextColors();
   RECT rc = GetTextRect();
   if (GetEnabledEffect()) {
@@ -283,7 +285,7 @@ void CLabelUI::PaintEffectText(HDC hDC, const RECT& rcText) {
                                 static_cast<Gdiplus::REAL>(rcText.right - rcText.left),
                                 static_cast<Gdiplus::REAL>(rcText.bottom - rcText.top));
   Gdiplus::RectF shadowRect = textRect;
-  shadowRect.Offset(m_ShadowOffset.X, m_ShadowOffset.Y);
+  shadowRect.Offset(m_ShadowOffset[0], m_ShadowOffset[1]);
   const Gdiplus::REAL length = m_GradientLength == 0
                                    ? textRect.Height
                                    : static_cast<Gdiplus::REAL>(m_GradientLength);
@@ -395,13 +397,16 @@ void CLabelUI::SetShadowOffset(int nOffset, int nAngle) {
     } else if (nAngle > 90 || nAngle < -90) {
       rc.left += nOffset;
     }
-    m_ShadowOffset.X = static_cast<Gdiplus::REAL>(rc.top);
-    m_ShadowOffset.Y = static_cast<Gdiplus::REAL>(rc.left);
+    m_ShadowOffset[0] = static_cast<float>(rc.top);
+    m_ShadowOffset[1] = static_cast<float>(rc.left);
   });
 }
 
 Gdiplus::RectF CLabelUI::GetShadowOffset() const {
-  return Guarded(L"CLabelUI::GetShadowOffset", [&] { return m_ShadowOffset; });
+  return Guarded(L"CLabelUI::GetShadowOffset", [&] {
+    return Gdiplus::RectF(m_ShadowOffset[0], m_ShadowOffset[1], m_ShadowOffset[2],
+                          m_ShadowOffset[3]);
+  });
 }
 
 void CLabelUI::SetTextColor1(DWORD dwTextColor1) {

@@ -10,7 +10,10 @@
 #include "engine/controls/ControlUI.h"
 #include "engine/core/SkinDefs.h"
 
-#include <gdiplus.h>
+// GDI+ is only drawn with inside the label; users of the shadow offset include <gdiplus.h>.
+namespace Gdiplus {
+struct RectF;
+}
 
 namespace SkinUI {
 
@@ -111,10 +114,11 @@ class SKINUI_API CLabelUI : public CControlUI {
   DWORD m_dwTextShadowColorA;
   DWORD m_dwTextShadowColorB;
   DWORD m_dwStrokeColor;
-  Gdiplus::RectF m_ShadowOffset;
+  // The shadow offset as GDI+ keeps a rectangle: x, y, width, height.
+  float m_ShadowOffset[4];
   CSkinString m_sEffectText;
+  // GDI+ is started with its default start-up input (version 1, no callback).
   ULONG_PTR m_gdiplusToken;
-  Gdiplus::GdiplusStartupInput m_gdiplusStartupInput;
   int m_TextRenderingHintAntiAlias;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/controls/LayoutSeparator.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include <algorithm>
 
@@ -60,14 +60,14 @@ bool CLayoutSeparator::DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlon
       dragState |= STATE_CAPTURED;
       lastMouse = event.mousePos;
       newPos = rcItem;
-      if (!immMode && manager != NULL) manager->AddPostPaint(&layout);
+      if (!immMode && manager != nullptr) manager->AddPostPaint(&layout);
       return true;
     }
     case EVENT_BUTTONUP: {
       if (!IsDragging()) return false;
       dragState &= ~STATE_CAPTURED;
       rcItem = newPos;
-      if (!immMode && manager != NULL) manager->RemovePostPaint(&layout);
+      if (!immMode && manager != nullptr) manager->RemovePostPaint(&layout);
       layout.NeedParentUpdate();
       return true;
     }
@@ -117,14 +117,14 @@ bool CLayoutSeparator::DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlon
       } else {
         invalidate.Join(GetThumbRect(rcItem, true));
         invalidate.Join(GetThumbRect(rcItem, false));
-        if (manager != NULL) manager->Invalidate(invalidate);
+        if (manager != nullptr) manager->Invalidate(invalidate);
       }
       return true;
     }
     case EVENT_SETCURSOR: {
       const RECT band = GetThumbRect(rcItem, false);
       if (!layout.IsEnabled() || !::PtInRect(&band, event.mousePos)) return false;
-      ::SetCursor(::LoadCursorW(NULL, m_vertical ? IDC_SIZENS : IDC_SIZEWE));
+      ::SetCursor(::LoadCursorW(nullptr, m_vertical ? IDC_SIZENS : IDC_SIZEWE));
       return true;
     }
     default:
@@ -154,7 +154,7 @@ bool CLayoutSeparator::SetAttribute(CControlUI& layout, LPCWSTR pstrName, LPCWST
 
 void CLayoutSeparator::SetImmMode(CControlUI& layout, bool bImmediately) {
   if (immMode == bImmediately) return;
-  if (IsDragging() && !immMode && layout.GetManager() != NULL) {
+  if (IsDragging() && !immMode && layout.GetManager() != nullptr) {
     layout.GetManager()->RemovePostPaint(&layout);
   }
   immMode = bImmediately;

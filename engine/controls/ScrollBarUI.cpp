@@ -1,6 +1,6 @@
 #include "engine/controls/ScrollBarUI.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ const DWORD kDefaultThumbColor = 0xFF9C9C9C;
 }  // namespace
 
 CScrollBarUI::CScrollBarUI()
-    : m_pOwner(NULL),
+    : m_pOwner(nullptr),
       m_bHorizontal(false),
       m_nRange(0),
       m_nScrollPos(0),
@@ -32,7 +32,7 @@ CScrollBarUI::CScrollBarUI()
 LPCWSTR CScrollBarUI::GetClass() const { return L"ScrollBarUI"; }
 
 LPVOID CScrollBarUI::GetInterface(LPCWSTR pstrName) {
-  if (pstrName != NULL && wcscmp(pstrName, L"ScrollBar") == 0) return this;
+  if (pstrName != nullptr && wcscmp(pstrName, L"ScrollBar") == 0) return this;
   return CControlUI::GetInterface(pstrName);
 }
 
@@ -103,7 +103,7 @@ RECT CScrollBarUI::GetThumbRect() const {
 }
 
 void CScrollBarUI::Step(bool bPage, bool bForward) {
-  if (m_pOwner != NULL) {
+  if (m_pOwner != nullptr) {
     // The owner moves its content and sets this bar's position with it.
     void (CContainerUI::*step)();
     if (m_bHorizontal) {
@@ -140,7 +140,7 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
 }
 
 void CScrollBarUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
-  if (pstrName == NULL || pstrValue == NULL) return;
+  if (pstrName == nullptr || pstrValue == nullptr) return;
   if (wcscmp(pstrName, L"linesize") == 0) {
     SetLineSize(ParseAttributeInt(pstrValue));
   } else if (wcscmp(pstrName, L"range") == 0) {

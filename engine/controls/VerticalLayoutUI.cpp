@@ -1,6 +1,6 @@
 #include "engine/controls/VerticalLayoutUI.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include "engine/controls/BoxLayout.h"
 #include "engine/controls/ScrollBarUI.h"
@@ -12,7 +12,7 @@ CVerticalLayoutUI::CVerticalLayoutUI() : m_separator(true) {}
 LPCWSTR CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
 
 LPVOID CVerticalLayoutUI::GetInterface(LPCWSTR pstrName) {
-  if (pstrName != NULL && wcscmp(pstrName, L"VerticalLayout") == 0) return this;
+  if (pstrName != nullptr && wcscmp(pstrName, L"VerticalLayout") == 0) return this;
   return CContainerUI::GetInterface(pstrName);
 }
 
@@ -33,7 +33,7 @@ RECT CVerticalLayoutUI::GetThumbRect(bool bUseNew) const {
 }
 
 void CVerticalLayoutUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
-  if (pstrName == NULL || pstrValue == NULL) return;
+  if (pstrName == nullptr || pstrValue == nullptr) return;
   if (!m_separator.SetAttribute(*this, pstrName, pstrValue)) {
     CContainerUI::SetAttribute(pstrName, pstrValue);
   }
@@ -55,8 +55,8 @@ void CVerticalLayoutUI::SetPos(RECT rc) {
     ProcessScrollBar(rc, 0, 0);
     return;
   }
-  const bool vbar = m_pVerticalScrollBar != NULL && m_pVerticalScrollBar->IsVisible();
-  const bool hbar = m_pHorizontalScrollBar != NULL && m_pHorizontalScrollBar->IsVisible();
+  const bool vbar = m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible();
+  const bool hbar = m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible();
   SIZE available = {rc.right - rc.left, rc.bottom - rc.top};
   if (hbar) available.cx += m_pHorizontalScrollBar->GetScrollRange();
   const POINT origin = {rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0),

@@ -2,9 +2,9 @@
 // reaches the capacity the capacity doubles (11 from nothing) and the block is reallocated.
 #pragma once
 
-#include <limits.h>
-#include <stdint.h>
-#include <stdlib.h>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 
 namespace SkinUI {
 namespace detail {

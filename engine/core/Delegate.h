@@ -3,7 +3,7 @@
 // The member-function delegate is a template, so the three classes share this header.
 #pragma once
 
-#include <string.h>
+#include <cstring>
 
 #include <new>
 

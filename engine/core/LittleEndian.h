@@ -2,7 +2,7 @@
 // that neither the host's byte order nor the alignment of the bytes matters.
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 
 namespace SkinUI {
 

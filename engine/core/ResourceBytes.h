@@ -11,11 +11,11 @@ namespace SkinUI {
 inline bool LoadResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type, BYTE*& bytes,
                               DWORD& size) {
   HRSRC resource = ::FindResourceW(module, name, type);
-  if (resource == NULL) return false;
+  if (resource == nullptr) return false;
   HGLOBAL loaded = ::LoadResource(module, resource);
-  if (loaded == NULL) return false;
+  if (loaded == nullptr) return false;
   void* data = ::LockResource(loaded);
-  if (data == NULL) return false;
+  if (data == nullptr) return false;
   bytes = static_cast<BYTE*>(data);
   size = ::SizeofResource(module, resource);
   return true;

@@ -9,7 +9,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 #include <tchar.h>
-#include <stddef.h>
+#include <cstddef>
 
 // The engine's classes are linked into the executable; nothing is exported by name.
 #define SKINUI_API

@@ -1,11 +1,11 @@
 #include "engine/core/SkinString.h"
 
 #include <stdarg.h>
-#include <limits.h>
-#include <stdint.h>
-#include <stdlib.h>
-#include <string.h>
-#include <wchar.h>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
 
 #include <shlwapi.h>
 

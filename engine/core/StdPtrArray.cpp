@@ -1,7 +1,7 @@
 #include "engine/core/StdPtrArray.h"
 
-#include <stdlib.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/ArrayGrowth.h"
 

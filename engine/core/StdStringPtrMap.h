@@ -28,8 +28,21 @@ class SKINUI_API CStdStringPtrMap {
   bool Remove(LPCWSTR key);
   void RemoveAll();
   int GetSize() const;
+  // The key at a position of the walk GetAt(0), GetAt(1), ...: each call walks the buckets
+  // from the start, so a loop over all keys is quadratic; ForEach visits each entry once.
   LPCWSTR GetAt(int iIndex) const;
   LPCWSTR operator[](int nIndex) const;
+
+  // Calls visit(key, value) once for every entry, in the order of GetAt. The map must not
+  // change while the walk runs.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (int i = m_nBuckets - 1; i >= 0; --i) {
+      for (const TITEM* pItem = m_aT[i]; pItem != nullptr; pItem = pItem->pNext) {
+        visit(pItem->Key.GetData(), pItem->Data);
+      }
+    }
+  }
 
  protected:
   TITEM** m_aT;

@@ -1,8 +1,8 @@
 #include "engine/markup/DialogBuilder.h"
 
-#include <stdlib.h>
-#include <wchar.h>
-#include <wctype.h>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
 
 #include "engine/activex/ActiveXUI.h"
 #include "engine/activex/WebBrowserUI.h"
@@ -15,6 +15,7 @@
 #include "engine/controls/ScrollBarUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/core/ResourceBytes.h"
+#include "engine/markup/ResourceSource.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -66,17 +67,17 @@ CControlUI* MakeControlOfTag(LPCWSTR tag) {
   for (const ControlTag& entry : kControlTags) {
     if (entry.length == length && wcscmp(entry.name, tag) == 0) return entry.make();
   }
-  return NULL;
+  return nullptr;
 }
 
 // Plug-in factories in load order, then the builder's callback; null when nobody can.
 CControlUI* MakeControlElsewhere(LPCWSTR tag, IDialogBuilderCallback* callback) {
-  const CStdPtrArray* plugins = CPaintManagerUI::GetPlugins();
+  const CStdPtrArray* plugins = CResourceSource::GetPlugins();
   for (int i = 0; i < plugins->GetSize(); ++i) {
     LPCREATECONTROL factory = reinterpret_cast<LPCREATECONTROL>(plugins->GetAt(i));
     if (CControlUI* control = factory(tag)) return control;
   }
-  return callback != NULL ? callback->CreateControl(tag) : NULL;
+  return callback != nullptr ? callback->CreateControl(tag) : nullptr;
 }
 
 // ---------------------------------------------------------------- Window settings
@@ -162,12 +163,12 @@ void ApplyWindowAttribute(CPaintManagerUI& manager, LPCWSTR name, LPCWSTR value)
 
 // ---------------------------------------------------------------- declarations
 
-bool IsNamed(LPCWSTR name, LPCWSTR expected) { return name != NULL && wcscmp(name, expected) == 0; }
+bool IsNamed(LPCWSTR name, LPCWSTR expected) { return name != nullptr && wcscmp(name, expected) == 0; }
 
 // The declaration's value of an attribute; with repeated names the last one counts, as the
 // attributes are read in document order. Null when the element does not have it.
 LPCWSTR Attribute(CMarkupNode& node, LPCWSTR name) {
-  LPCWSTR found = NULL;
+  LPCWSTR found = nullptr;
   const int count = node.GetAttributeCount();
   for (int i = 0; i < count; ++i) {
     if (IsNamed(node.GetAttributeName(i), name)) found = node.GetAttributeValue(i);
@@ -175,7 +176,7 @@ LPCWSTR Attribute(CMarkupNode& node, LPCWSTR name) {
   return found;
 }
 
-bool HasText(LPCWSTR text) { return text != NULL && *text != L'\0'; }
+bool HasText(LPCWSTR text) { return text != nullptr && *text != L'\0'; }
 
 void DeclareImage(CMarkupNode& node, CPaintManagerUI& manager) {
   LPCWSTR name = Attribute(node, L"name");
@@ -183,15 +184,15 @@ void DeclareImage(CMarkupNode& node, CPaintManagerUI& manager) {
   LPCWSTR type = Attribute(node, L"restype");
   LPCWSTR mask = Attribute(node, L"mask");
   // Hexadecimal after an optional "#"; the conversion accepts a "0x" of its own.
-  const DWORD maskValue = mask != NULL ? ParseAttributeColor(mask) : 0;
-  manager.AddImage(name, HasText(type) ? type : NULL, maskValue);
+  const DWORD maskValue = mask != nullptr ? ParseAttributeColor(mask) : 0;
+  manager.AddImage(name, HasText(type) ? type : nullptr, maskValue);
 }
 
 void DeclareFont(CMarkupNode& node, CPaintManagerUI& manager) {
   LPCWSTR name = Attribute(node, L"name");
   if (!HasText(name)) return;
   LPCWSTR size = Attribute(node, L"size");
-  const int height = size != NULL ? ParseAttributeInt(size) : 12;
+  const int height = size != nullptr ? ParseAttributeInt(size) : 12;
   const bool bold = ParseAttributeBool(Attribute(node, L"bold"));
   const bool underline = ParseAttributeBool(Attribute(node, L"underline"));
   const bool italic = ParseAttributeBool(Attribute(node, L"italic"));
@@ -205,7 +206,7 @@ void DeclareDefault(CMarkupNode& node, CPaintManagerUI& manager) {
   LPCWSTR name = Attribute(node, L"name");
   if (!HasText(name)) return;
   LPCWSTR value = Attribute(node, L"value");
-  manager.AddDefaultAttributeList(name, value != NULL ? value : L"");
+  manager.AddDefaultAttributeList(name, value != nullptr ? value : L"");
 }
 
 struct Declaration {
@@ -225,7 +226,7 @@ const Declaration* DeclarationOf(LPCWSTR tag) {
   for (const Declaration& declaration : kDeclarations) {
     if (IsNamed(tag, declaration.tag)) return &declaration;
   }
-  return NULL;
+  return nullptr;
 }
 
 // Resource types and skin file names do not depend on case; file names may be written with
@@ -240,10 +241,10 @@ bool SameName(LPCWSTR a, LPCWSTR b) {
 }
 
 bool SameSource(STRINGorID a, LPCWSTR aType, STRINGorID b, LPCWSTR bType) {
-  if (a.m_lpstr == NULL || b.m_lpstr == NULL) return false;
+  if (a.m_lpstr == nullptr || b.m_lpstr == nullptr) return false;
   if (a.IsId() != b.IsId()) return false;
   if (a.IsId()) {
-    return a.m_lpstr == b.m_lpstr && aType != NULL && bType != NULL && SameName(aType, bType);
+    return a.m_lpstr == b.m_lpstr && aType != nullptr && bType != nullptr && SameName(aType, bType);
   }
   if (a.m_lpstr[0] == L'<') return wcscmp(a.m_lpstr, b.m_lpstr) == 0;
   return SameName(a.m_lpstr, b.m_lpstr);
@@ -254,21 +255,21 @@ bool SameSource(STRINGorID a, LPCWSTR aType, STRINGorID b, LPCWSTR bType) {
 // ---------------------------------------------------------------- CDialogBuilder
 
 CDialogBuilder::CDialogBuilder()
-    : builderCallback(NULL),
-      builderResourceType(NULL),
-      builderSource(static_cast<LPCWSTR>(NULL)),
-      includingBuilder(NULL) {}
+    : builderCallback(nullptr),
+      builderResourceType(nullptr),
+      builderSource(static_cast<LPCWSTR>(nullptr)),
+      includingBuilder(nullptr) {}
 
 CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type,
                                    IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager,
                                    CControlUI* pParent) {
   bool loaded = false;
   if (xml.IsId()) {
-    BYTE* bytes = NULL;
+    BYTE* bytes = nullptr;
     DWORD size = 0;
-    if (type == NULL || !LoadResourceBytes(CPaintManagerUI::GetResourceDll(), xml.m_lpstr, type,
+    if (type == nullptr || !LoadResourceBytes(CResourceSource::GetResourceDll(), xml.m_lpstr, type,
                                            bytes, size)) {
-      return NULL;
+      return nullptr;
     }
     // The loader only reads the bytes, so the read-only resource can be handed over as is.
     loaded = builderMarkup.LoadFromMem(bytes, size, MARKUP_ENCODING_UTF8);
@@ -278,11 +279,11 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type,
   } else {
     loaded = builderMarkup.LoadFromFile(xml.m_lpstr, MARKUP_ENCODING_UTF8);
   }
-  if (!loaded) return NULL;
+  if (!loaded) return nullptr;
   // The name is only borrowed: it is read by the Includes of this one build.
   builderSource = xml;
   CControlUI* result = Create(pCallback, pManager, pParent);
-  builderSource = STRINGorID(static_cast<LPCWSTR>(NULL));
+  builderSource = STRINGorID(static_cast<LPCWSTR>(nullptr));
   return result;
 }
 
@@ -290,10 +291,10 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintMana
                                    CControlUI* pParent) {
   builderCallback = pCallback;
   CMarkupNode root = builderMarkup.GetRoot();
-  if (!root.IsValid()) return NULL;
-  if (pManager != NULL) {
+  if (!root.IsValid()) return nullptr;
+  if (pManager != nullptr) {
     ApplyDeclarations(root, pManager);
-    if (IsNamed(root.GetName(), L"Window") && pManager->GetPaintWindow() != NULL) {
+    if (IsNamed(root.GetName(), L"Window") && pManager->GetPaintWindow() != nullptr) {
       const int count = root.GetAttributeCount();
       for (int i = 0; i < count; ++i) {
         ApplyWindowAttribute(*pManager, root.GetAttributeName(i), root.GetAttributeValue(i));
@@ -323,7 +324,7 @@ void CDialogBuilder::ApplyDeclarations(CMarkupNode& root, CPaintManagerUI* pMana
 }
 
 bool CDialogBuilder::IsBuilding(STRINGorID source, LPCWSTR type) const {
-  for (const CDialogBuilder* builder = this; builder != NULL;
+  for (const CDialogBuilder* builder = this; builder != nullptr;
        builder = builder->includingBuilder) {
     if (SameSource(builder->builderSource, builder->builderResourceType, source, type)) {
       return true;
@@ -349,7 +350,7 @@ void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* pParent,
   if (source[0] == L'\0') return;
   // In a document read from a resource, the source names another resource of that type.
   const STRINGorID included =
-      builderResourceType != NULL ? STRINGorID(static_cast<UINT>(wcstoul(source, NULL, 10)))
+      builderResourceType != nullptr ? STRINGorID(static_cast<UINT>(wcstoul(source, nullptr, 10)))
                                   : STRINGorID(source);
   // A document that includes itself, directly or through others, would be built again
   // without end: that Include is skipped, and the rest of the document is built.
@@ -360,37 +361,37 @@ void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* pParent,
     CControlUI* first =
         builder.Create(included, builderResourceType, builderCallback, pManager, pParent);
     // Without a parent nothing would own what the included document made.
-    if (pParent == NULL) delete first;
+    if (pParent == nullptr) delete first;
   }
 }
 
 CControlUI* CDialogBuilder::_Parse(CMarkupNode* pRoot, CControlUI* pParent,
                                    CPaintManagerUI* pManager) {
-  IContainerUI* container = NULL;
+  IContainerUI* container = nullptr;
   bool containerAsked = false;
-  CControlUI* result = NULL;
+  CControlUI* result = nullptr;
   for (CMarkupNode node = pRoot->GetChild(); node.IsValid(); node = node.GetSibling()) {
     LPCWSTR tag = node.GetName();
-    if (tag == NULL || DeclarationOf(tag) != NULL) continue;
+    if (tag == nullptr || DeclarationOf(tag) != nullptr) continue;
     if (IsNamed(tag, L"Include")) {
       BuildInclude(node, pParent, pManager);
       continue;
     }
     CControlUI* control = MakeControlOfTag(tag);
-    if (control == NULL) control = MakeControlElsewhere(tag, builderCallback);
-    if (control == NULL) continue;  // skipped with everything inside it
+    if (control == nullptr) control = MakeControlElsewhere(tag, builderCallback);
+    if (control == nullptr) continue;  // skipped with everything inside it
 
     if (node.HasChildren()) _Parse(&node, control, pManager);
 
-    if (pParent != NULL) {
+    if (pParent != nullptr) {
       if (!containerAsked) {
         container = static_cast<IContainerUI*>(pParent->GetInterface(L"IContainer"));
         containerAsked = true;
       }
-      if (container == NULL) {
+      if (container == nullptr) {
         // A parent that cannot hold children ends this level.
         delete control;
-        return NULL;
+        return nullptr;
       }
       if (!container->Add(control)) {
         delete control;
@@ -399,8 +400,8 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* pRoot, CControlUI* pParent,
     }
 
     // The tag's defaults first, so that the element's own attributes override them.
-    if (pManager != NULL) {
-      control->SetManager(pManager, NULL, false);
+    if (pManager != nullptr) {
+      control->SetManager(pManager, nullptr, false);
       if (LPCWSTR defaults = pManager->GetDefaultAttributeList(tag)) {
         control->ApplyAttributeList(defaults);
       }
@@ -410,11 +411,11 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* pRoot, CControlUI* pParent,
       control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
     }
     // The tree is attached to the manager for good when the frame hands its root over.
-    if (pManager != NULL) control->SetManager(NULL, NULL, false);
+    if (pManager != nullptr) control->SetManager(nullptr, nullptr, false);
 
-    if (result == NULL) {
+    if (result == nullptr) {
       result = control;
-    } else if (pParent == NULL) {
+    } else if (pParent == nullptr) {
       // Only the first control of the top level is answered; nothing would own the others.
       delete control;
     }

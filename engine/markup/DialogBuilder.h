@@ -22,20 +22,20 @@ class SKINUI_API CDialogBuilder {
   // Loads the document, then builds it. `xml` is a resource id of resource type `type` in
   // the resource module, inline markup (a text beginning with "<") or a skin file name.
   // Answers the first control made at the top level, or null.
-  CControlUI* Create(STRINGorID xml, LPCWSTR type = NULL,
-                     IDialogBuilderCallback* pCallback = NULL, CPaintManagerUI* pManager = NULL,
-                     CControlUI* pParent = NULL);
+  CControlUI* Create(STRINGorID xml, LPCWSTR type = nullptr,
+                     IDialogBuilderCallback* pCallback = nullptr, CPaintManagerUI* pManager = nullptr,
+                     CControlUI* pParent = nullptr);
   // Builds the document already loaded.
-  CControlUI* Create(IDialogBuilderCallback* pCallback = NULL, CPaintManagerUI* pManager = NULL,
-                     CControlUI* pParent = NULL);
+  CControlUI* Create(IDialogBuilderCallback* pCallback = nullptr, CPaintManagerUI* pManager = nullptr,
+                     CControlUI* pParent = nullptr);
 
   CMarkup* GetMarkup();
   void GetLastErrorMessage(LPWSTR pstrMessage, SIZE_T cchMax) const;
   void GetLastErrorLocation(LPWSTR pstrSource, SIZE_T cchMax) const;
 
  private:
-  CControlUI* _Parse(CMarkupNode* parent, CControlUI* pParent = NULL,
-                     CPaintManagerUI* pManager = NULL);
+  CControlUI* _Parse(CMarkupNode* parent, CControlUI* pParent = nullptr,
+                     CPaintManagerUI* pManager = nullptr);
   void ApplyDeclarations(CMarkupNode& root, CPaintManagerUI* pManager);
   void BuildInclude(CMarkupNode& node, CControlUI* pParent, CPaintManagerUI* pManager);
   // True when this builder, or one of the builders whose Includes led to it, is building

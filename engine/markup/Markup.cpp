@@ -1,10 +1,10 @@
 #include "engine/markup/Markup.h"
 
-#include <stdint.h>
-#include <stdlib.h>
-#include <string.h>
-#include <wchar.h>
-#include <wctype.h>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
 
 #include <memory>
 #include <new>
@@ -12,7 +12,7 @@
 #include "engine/core/FileHandle.h"
 #include "engine/core/SkinString.h"
 #include "engine/markup/ResourceArchive.h"
-#include "engine/window/PaintManagerUI.h"
+#include "engine/markup/ResourceSource.h"
 
 namespace SkinUI {
 
@@ -25,7 +25,7 @@ const DWORD kMaxDocumentBytes = 4 * 1024 * 1024;
 const WCHAR kOutOfMemory[] = L"Out of memory";
 
 LPWSTR AllocateText(size_t chars) {
-  if (chars > SIZE_MAX / sizeof(WCHAR)) return NULL;
+  if (chars > SIZE_MAX / sizeof(WCHAR)) return nullptr;
   return static_cast<LPWSTR>(malloc(chars * sizeof(WCHAR)));
 }
 
@@ -34,19 +34,19 @@ typedef std::unique_ptr<BYTE[]> ByteBuffer;
 }  // namespace
 
 CMarkup::CMarkup(LPCWSTR pstrXML)
-    : textBuffer(NULL),
-      elements(NULL),
+    : textBuffer(nullptr),
+      elements(nullptr),
       elementCount(0),
       elementCapacity(0),
       preserveWhitespace(true) {
   errorMessage[0] = L'\0';
   errorLocation[0] = L'\0';
-  if (pstrXML != NULL) Load(pstrXML);
+  if (pstrXML != nullptr) Load(pstrXML);
 }
 
 CMarkup::~CMarkup() { Release(); }
 
-bool CMarkup::IsValid() const { return elements != NULL; }
+bool CMarkup::IsValid() const { return elements != nullptr; }
 
 void CMarkup::SetPreserveWhitespace(bool bPreserve) { preserveWhitespace = bPreserve; }
 
@@ -54,7 +54,7 @@ bool CMarkup::Load(LPCWSTR pstrXML) {
   Release();
   const size_t chars = wcslen(pstrXML) + 1;
   textBuffer = AllocateText(chars);
-  if (textBuffer == NULL) return _Failed(kOutOfMemory);
+  if (textBuffer == nullptr) return _Failed(kOutOfMemory);
   memcpy(textBuffer, pstrXML, chars * sizeof(WCHAR));
   if (!_Parse()) {
     Release();
@@ -78,11 +78,11 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
     const int byteCount = static_cast<int>(dwSize);
     int chars = 0;
     if (byteCount > 0) {
-      chars = ::MultiByteToWideChar(codePage, 0, bytes, byteCount, NULL, 0);
+      chars = ::MultiByteToWideChar(codePage, 0, bytes, byteCount, nullptr, 0);
       if (chars <= 0) return _Failed(L"Could not convert text");
     }
     textBuffer = AllocateText(static_cast<size_t>(chars) + 1);
-    if (textBuffer == NULL) return _Failed(kOutOfMemory);
+    if (textBuffer == nullptr) return _Failed(kOutOfMemory);
     if (chars > 0) ::MultiByteToWideChar(codePage, 0, bytes, byteCount, textBuffer, chars);
     textBuffer[chars] = L'\0';
   } else {
@@ -92,7 +92,7 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
     if (!littleEndian && !bigEndian) return _Failed(L"Expected byte-order mark");
     const size_t chars = (dwSize - 2) / 2;
     textBuffer = AllocateText(chars + 1);
-    if (textBuffer == NULL) return _Failed(kOutOfMemory);
+    if (textBuffer == nullptr) return _Failed(kOutOfMemory);
     memcpy(textBuffer, pByte + 2, chars * sizeof(WCHAR));
     textBuffer[chars] = L'\0';
     // Swapped in our own copy: the caller's bytes may be a read-only resource.
@@ -114,11 +114,11 @@ bool CMarkup::LoadFromFile(LPCWSTR pstrFilename, int encoding) {
   Release();
   ByteBuffer bytes;
   DWORD size = 0;
-  if (CPaintManagerUI::GetResourceZip().IsEmpty()) {
-    CSkinString path = CPaintManagerUI::GetResourcePath();
+  if (CResourceSource::GetResourceZip().IsEmpty()) {
+    CSkinString path = CResourceSource::GetResourcePath();
     path += pstrFilename;
-    CFileHandle file(::CreateFileW(path.GetData(), GENERIC_READ, FILE_SHARE_READ, NULL,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    CFileHandle file(::CreateFileW(path.GetData(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return _Failed(L"Error opening file");
     LARGE_INTEGER fileSize;
     if (!::GetFileSizeEx(file.Get(), &fileSize)) return _Failed(L"Could not read file");
@@ -128,12 +128,12 @@ bool CMarkup::LoadFromFile(LPCWSTR pstrFilename, int encoding) {
     bytes.reset(new (std::nothrow) BYTE[size]);
     if (!bytes) return _Failed(kOutOfMemory);
     DWORD read = 0;
-    if (!::ReadFile(file.Get(), bytes.get(), size, &read, NULL) || read != size) {
+    if (!::ReadFile(file.Get(), bytes.get(), size, &read, nullptr) || read != size) {
       return _Failed(L"Could not read file");
     }
   } else {
     CResourceArchive archive;
-    if (archive.Get() == NULL) return _Failed(L"Error opening zip file");
+    if (archive.Get() == nullptr) return _Failed(L"Error opening zip file");
     int index = -1;
     ZipArchiveEntry entry;
     if (ZipArchiveFind(archive.Get(), pstrFilename, true, &index, &entry) != ZIP_OK) {
@@ -154,8 +154,8 @@ bool CMarkup::LoadFromFile(LPCWSTR pstrFilename, int encoding) {
 void CMarkup::Release() {
   free(textBuffer);
   free(elements);
-  textBuffer = NULL;
-  elements = NULL;
+  textBuffer = nullptr;
+  elements = nullptr;
   elementCount = 0;
 }
 
@@ -176,7 +176,7 @@ bool CMarkup::_Parse() {
   errorMessage[0] = L'\0';
   errorLocation[0] = L'\0';
   // Entry 0 stands for "none" in the links, so it never describes an element.
-  if (_ReserveElement() == NULL) return _Failed(kOutOfMemory);
+  if (_ReserveElement() == nullptr) return _Failed(kOutOfMemory);
   LPWSTR pstrText = textBuffer;
   return _Parse(pstrText, 0);
 }
@@ -202,7 +202,7 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
       continue;
     }
 
-    if (_ReserveElement() == NULL) return _Failed(kOutOfMemory);
+    if (_ReserveElement() == nullptr) return _Failed(kOutOfMemory);
     const ULONG iPos = elementCount - 1;
     // Always by index: reserving may move the table.
     elements[iPos].start = static_cast<ULONG>(pstrText - textBuffer);
@@ -266,11 +266,11 @@ CMarkup::XMLELEMENT* CMarkup::_ReserveElement() {
   if (elementCount == 0) elementCapacity = 0;
   if (elementCount == elementCapacity) {
     const ULONG growth = elementCapacity / 2 + 500;
-    if (elementCapacity > ULONG_MAX - growth) return NULL;
+    if (elementCapacity > ULONG_MAX - growth) return nullptr;
     const ULONG capacity = elementCapacity + growth;
-    if (capacity > SIZE_MAX / sizeof(XMLELEMENT)) return NULL;
+    if (capacity > SIZE_MAX / sizeof(XMLELEMENT)) return nullptr;
     void* grown = realloc(elements, capacity * sizeof(XMLELEMENT));
-    if (grown == NULL) return NULL;
+    if (grown == nullptr) return nullptr;
     elements = static_cast<XMLELEMENT*>(grown);
     elementCapacity = capacity;
   }
@@ -366,7 +366,7 @@ bool CMarkup::_Failed(LPCWSTR pstrError, LPCWSTR pstrLocation) {
   const size_t cchLocation = sizeof(errorLocation) / sizeof(errorLocation[0]);
   wcsncpy(errorMessage, pstrError, cchMessage - 1);
   errorMessage[cchMessage - 1] = L'\0';
-  if (pstrLocation != NULL) {
+  if (pstrLocation != nullptr) {
     wcsncpy(errorLocation, pstrLocation, cchLocation - 1);
     errorLocation[cchLocation - 1] = L'\0';
   } else {

@@ -17,7 +17,7 @@ class SKINUI_API CMarkup {
   friend class CMarkupNode;
 
  public:
-  CMarkup(LPCWSTR pstrXML = NULL);
+  CMarkup(LPCWSTR pstrXML = nullptr);
   ~CMarkup();
   CMarkup(const CMarkup&) = delete;
   CMarkup& operator=(const CMarkup&) = delete;
@@ -61,7 +61,7 @@ class SKINUI_API CMarkup {
   bool _ParseData(LPWSTR& pstrText, LPWSTR& pstrData, WCHAR cEnd);
   void _ParseMetaChar(LPWSTR& pstrText, LPWSTR& pstrDest);
   bool _ParseAttributes(LPWSTR& pstrText);
-  bool _Failed(LPCWSTR pstrError, LPCWSTR pstrLocation = NULL);
+  bool _Failed(LPCWSTR pstrError, LPCWSTR pstrLocation = nullptr);
 };
 
 }  // namespace SkinUI

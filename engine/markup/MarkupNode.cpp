@@ -1,41 +1,41 @@
 #include "engine/markup/MarkupNode.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include "engine/markup/Markup.h"
 
 namespace SkinUI {
 
-CMarkupNode::CMarkupNode() : position(0), attributeCount(0), owner(NULL) {}
+CMarkupNode::CMarkupNode() : position(0), attributeCount(0), owner(nullptr) {}
 
 CMarkupNode::CMarkupNode(CMarkup* pOwner, int iPosition)
     : position(iPosition), attributeCount(0), owner(pOwner) {}
 
-bool CMarkupNode::IsValid() const { return owner != NULL; }
+bool CMarkupNode::IsValid() const { return owner != nullptr; }
 
 CMarkupNode CMarkupNode::GetParent() {
-  if (owner == NULL) return CMarkupNode();
+  if (owner == nullptr) return CMarkupNode();
   const ULONG iPos = owner->elements[position].parent;
   if (iPos == 0) return CMarkupNode();
   return CMarkupNode(owner, static_cast<int>(iPos));
 }
 
 CMarkupNode CMarkupNode::GetSibling() {
-  if (owner == NULL) return CMarkupNode();
+  if (owner == nullptr) return CMarkupNode();
   const ULONG iPos = owner->elements[position].next;
   if (iPos == 0) return CMarkupNode();
   return CMarkupNode(owner, static_cast<int>(iPos));
 }
 
 CMarkupNode CMarkupNode::GetChild() {
-  if (owner == NULL) return CMarkupNode();
+  if (owner == nullptr) return CMarkupNode();
   const ULONG iPos = owner->elements[position].child;
   if (iPos == 0) return CMarkupNode();
   return CMarkupNode(owner, static_cast<int>(iPos));
 }
 
 CMarkupNode CMarkupNode::GetChild(LPCWSTR pstrName) {
-  if (owner == NULL) return CMarkupNode();
+  if (owner == nullptr) return CMarkupNode();
   for (ULONG iPos = owner->elements[position].child; iPos != 0;
        iPos = owner->elements[iPos].next) {
     if (wcscmp(owner->textBuffer + owner->elements[iPos].start, pstrName) == 0) {
@@ -46,61 +46,61 @@ CMarkupNode CMarkupNode::GetChild(LPCWSTR pstrName) {
 }
 
 bool CMarkupNode::HasSiblings() const {
-  return owner != NULL && owner->elements[position].next != 0;
+  return owner != nullptr && owner->elements[position].next != 0;
 }
 
 bool CMarkupNode::HasChildren() const {
-  return owner != NULL && owner->elements[position].child != 0;
+  return owner != nullptr && owner->elements[position].child != 0;
 }
 
 LPCWSTR CMarkupNode::GetName() const {
-  if (owner == NULL) return NULL;
+  if (owner == nullptr) return nullptr;
   return owner->textBuffer + owner->elements[position].start;
 }
 
 LPCWSTR CMarkupNode::GetValue() const {
-  if (owner == NULL) return NULL;
+  if (owner == nullptr) return nullptr;
   return owner->textBuffer + owner->elements[position].data;
 }
 
 bool CMarkupNode::HasAttributes() {
-  if (owner == NULL) return false;
+  if (owner == nullptr) return false;
   if (attributeCount == 0) _MapAttributes();
   return attributeCount > 0;
 }
 
 bool CMarkupNode::HasAttribute(LPCWSTR pstrName) {
-  if (owner == NULL) return false;
+  if (owner == nullptr) return false;
   return _FindAttribute(pstrName) >= 0;
 }
 
 int CMarkupNode::GetAttributeCount() {
-  if (owner == NULL) return 0;
+  if (owner == nullptr) return 0;
   if (attributeCount == 0) _MapAttributes();
   return attributeCount;
 }
 
 LPCWSTR CMarkupNode::GetAttributeName(int iIndex) {
-  if (owner == NULL) return NULL;
+  if (owner == nullptr) return nullptr;
   if (attributeCount == 0) _MapAttributes();
   if (iIndex < 0 || iIndex >= attributeCount) return L"";
   return owner->textBuffer + attributes[iIndex].nameIndex;
 }
 
 LPCWSTR CMarkupNode::GetAttributeValue(int iIndex) {
-  if (owner == NULL) return NULL;
+  if (owner == nullptr) return nullptr;
   if (attributeCount == 0) _MapAttributes();
   if (iIndex < 0 || iIndex >= attributeCount) return L"";
   return owner->textBuffer + attributes[iIndex].valueIndex;
 }
 
 LPCWSTR CMarkupNode::GetAttributeValue(LPCWSTR pstrName) {
-  if (owner == NULL) return NULL;
+  if (owner == nullptr) return nullptr;
   return GetAttributeValue(_FindAttribute(pstrName));
 }
 
 bool CMarkupNode::GetAttributeValue(int iIndex, LPWSTR pstrValue, SIZE_T cchMax) {
-  if (owner == NULL) return false;
+  if (owner == nullptr) return false;
   if (attributeCount == 0) _MapAttributes();
   if (iIndex < 0 || iIndex >= attributeCount) return false;
   wcsncpy(pstrValue, owner->textBuffer + attributes[iIndex].valueIndex, cchMax);
@@ -108,7 +108,7 @@ bool CMarkupNode::GetAttributeValue(int iIndex, LPWSTR pstrValue, SIZE_T cchMax)
 }
 
 bool CMarkupNode::GetAttributeValue(LPCWSTR pstrName, LPWSTR pstrValue, SIZE_T cchMax) {
-  if (owner == NULL) return false;
+  if (owner == nullptr) return false;
   return GetAttributeValue(_FindAttribute(pstrName), pstrValue, cchMax);
 }
 

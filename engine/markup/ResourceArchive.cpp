@@ -1,23 +1,23 @@
 #include "engine/markup/ResourceArchive.h"
 
 #include "engine/core/SkinString.h"
-#include "engine/window/PaintManagerUI.h"
+#include "engine/markup/ResourceSource.h"
 
 namespace SkinUI {
 
-CResourceArchive::CResourceArchive() : m_handle(NULL), m_owned(false) {
-  if (CPaintManagerUI::IsCachedResourceZip()) {
-    m_handle = CPaintManagerUI::GetResourceZipHandle();
+CResourceArchive::CResourceArchive() : m_handle(nullptr), m_owned(false) {
+  if (CResourceSource::IsCachedResourceZip()) {
+    m_handle = CResourceSource::GetResourceZipHandle();
   } else {
-    CSkinString path = CPaintManagerUI::GetResourcePath();
-    path += CPaintManagerUI::GetResourceZip();
+    CSkinString path = CResourceSource::GetResourcePath();
+    path += CResourceSource::GetResourceZip();
     m_handle = ZipArchiveOpen(const_cast<LPWSTR>(path.GetData()), 0, ZIP_SOURCE_FILE);
     m_owned = true;
   }
 }
 
 CResourceArchive::~CResourceArchive() {
-  if (m_owned && m_handle != NULL) ZipArchiveClose(m_handle);
+  if (m_owned && m_handle != nullptr) ZipArchiveClose(m_handle);
 }
 
 }  // namespace SkinUI

@@ -25,7 +25,7 @@ bool IsLive(HZIPARCHIVE archive) {
 }
 
 ZIPRESULT CheckHandle(HZIPARCHIVE archive) {
-  if (archive == NULL) return ZIP_ARGS;
+  if (archive == nullptr) return ZIP_ARGS;
   return IsLive(archive) ? ZIP_OK : ZIP_NOT_ARCHIVE_HANDLE;
 }
 
@@ -45,7 +45,7 @@ ZIPRESULT OnArchive(HZIPARCHIVE archive, ZIPRESULT outOfMemory, Operation operat
 
 HZIPARCHIVE ZipArchiveOpen(void* source, DWORD length, DWORD kind) {
   ZipArchiveHandle__* archive = new (std::nothrow) ZipArchiveHandle__;
-  if (archive == nullptr) return NULL;
+  if (archive == nullptr) return nullptr;
   ZIPRESULT result = ZIP_READ_FAILED;
   try {
     result = archive->reader.Open(source, length, kind);
@@ -54,7 +54,7 @@ HZIPARCHIVE ZipArchiveOpen(void* source, DWORD length, DWORD kind) {
   }
   if (result != ZIP_OK) {
     delete archive;
-    return NULL;
+    return nullptr;
   }
   archive->nextLive = liveArchives;
   liveArchives = archive;

@@ -1,7 +1,7 @@
 #include "engine/markup/ZipReader.h"
 
-#include <string.h>
-#include <wchar.h>
+#include <cstring>
+#include <cwchar>
 
 #include "engine/core/LittleEndian.h"
 
@@ -125,7 +125,7 @@ bool NameEquals(const std::string& stored, const std::string& wanted, bool ignor
 CZipReader::CZipReader()
     : sourceKind(0),
       file(INVALID_HANDLE_VALUE),
-      memory(NULL),
+      memory(nullptr),
       sourceSize(0),
       prefixLength(0),
       describedIndex(-1),
@@ -144,7 +144,7 @@ int CZipReader::GetEntryCount() const { return static_cast<int>(entries.size());
 
 ZIPRESULT CZipReader::Open(void* source, DWORD length, DWORD kind) {
   if (sourceKind != 0) return ZIP_ALREADY_OPEN;
-  if (source == NULL) return ZIP_ARGS;
+  if (source == nullptr) return ZIP_ARGS;
   switch (kind) {
     case ZIP_SOURCE_HANDLE: {
       HANDLE process = ::GetCurrentProcess();
@@ -156,8 +156,8 @@ ZIPRESULT CZipReader::Open(void* source, DWORD length, DWORD kind) {
       break;
     }
     case ZIP_SOURCE_FILE:
-      file = ::CreateFileW(static_cast<LPCWSTR>(source), GENERIC_READ, FILE_SHARE_READ, NULL,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+      file = ::CreateFileW(static_cast<LPCWSTR>(source), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file == INVALID_HANDLE_VALUE) return ZIP_NOFILE;
       break;
     case ZIP_SOURCE_MEMORY:
@@ -189,7 +189,7 @@ void CZipReader::Close() {
   CloseEntry();
   if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
   file = INVALID_HANDLE_VALUE;
-  memory = NULL;
+  memory = nullptr;
   sourceKind = 0;
   sourceSize = 0;
   prefixLength = 0;
@@ -200,7 +200,7 @@ void CZipReader::Close() {
 bool CZipReader::ReadAt(ULONGLONG position, void* buffer, DWORD length) {
   if (position > sourceSize || length > sourceSize - position) return false;
   BYTE* out = static_cast<BYTE*>(buffer);
-  if (memory != NULL) {
+  if (memory != nullptr) {
     if (length > 0) memcpy(out, memory + position, length);
     return true;
   }
@@ -309,7 +309,7 @@ bool CZipReader::ReadLocalHeader(const CentralEntry& entry, LocalHeader* header)
 }
 
 ZIPRESULT CZipReader::Find(LPCWSTR name, bool ignoreCase, int* index, ZipArchiveEntry* entry) {
-  if (name == NULL) return ZIP_ARGS;
+  if (name == nullptr) return ZIP_ARGS;
   const size_t length = wcsnlen(name, kMaxWantedName);
   std::string wanted;
   if (length < kMaxWantedName && length > 0) {
@@ -319,7 +319,7 @@ ZIPRESULT CZipReader::Find(LPCWSTR name, bool ignoreCase, int* index, ZipArchive
     for (size_t i = 0; i < length; ++i) slashed[i] = name[i] == L'\\' ? L'/' : name[i];
     char bytes[kMaxWantedName * 4];
     const int converted = ::WideCharToMultiByte(CP_ACP, 0, slashed, static_cast<int>(length),
-                                                bytes, sizeof bytes, NULL, NULL);
+                                                bytes, sizeof bytes, nullptr, nullptr);
     wanted.assign(bytes, converted > 0 ? converted : 0);
   }
   if (length < kMaxWantedName && (length == 0 || !wanted.empty())) {
@@ -328,12 +328,12 @@ ZIPRESULT CZipReader::Find(LPCWSTR name, bool ignoreCase, int* index, ZipArchive
       // An entry found is read from its start: without this, finding and reading the same
       // entry a second time through a held archive would deliver nothing.
       CloseEntry();
-      if (index != NULL) *index = static_cast<int>(i);
-      if (entry != NULL) Describe(static_cast<int>(i), entry);
+      if (index != nullptr) *index = static_cast<int>(i);
+      if (entry != nullptr) Describe(static_cast<int>(i), entry);
       return ZIP_OK;
     }
   }
-  if (index != NULL) *index = -1;
+  if (index != nullptr) *index = -1;
   return ZIP_NOT_FOUND;
 }
 
@@ -348,7 +348,7 @@ void CZipReader::Describe(int index, ZipArchiveEntry* entry) {
   if (!central.name.empty()) {
     const int nameLength = static_cast<int>(central.name.size());
     const int needed =
-        ::MultiByteToWideChar(CP_ACP, 0, central.name.data(), nameLength, NULL, 0);
+        ::MultiByteToWideChar(CP_ACP, 0, central.name.data(), nameLength, nullptr, 0);
     if (needed > 0) {
       // Longer names are cut to what the record holds.
       std::wstring wide(static_cast<size_t>(needed), L'\0');
@@ -393,7 +393,7 @@ bool CZipReader::OpenEntry(int index) {
     return false;
   }
   if (central.method == kMethodDeflated) {
-    if (memory == NULL) input.resize(kBlockSize);
+    if (memory == nullptr) input.resize(kBlockSize);
     stream = z_stream();
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
     inflating = true;
@@ -425,7 +425,7 @@ bool CZipReader::ReadDeflated(BYTE* destination, DWORD length) {
   while (stream.avail_out > 0) {
     if (stream.avail_in == 0 && compressedLeft > 0) {
       const DWORD chunk = compressedLeft < kBlockSize ? compressedLeft : kBlockSize;
-      if (memory != NULL) {
+      if (memory != nullptr) {
         // OpenEntry checked that the whole compressed range lies inside the block.
         stream.next_in = const_cast<Bytef*>(memory + dataPosition);
       } else {
@@ -445,7 +445,7 @@ bool CZipReader::ReadDeflated(BYTE* destination, DWORD length) {
 }
 
 ZIPRESULT CZipReader::Extract(int index, void* destination, DWORD length, DWORD kind) {
-  if (kind != ZIP_SOURCE_MEMORY || destination == NULL) return ZIP_ARGS;
+  if (kind != ZIP_SOURCE_MEMORY || destination == nullptr) return ZIP_ARGS;
   if (index < 0 || index >= GetEntryCount()) return ZIP_ARGS;
   if (index != openIndex) {
     CloseEntry();

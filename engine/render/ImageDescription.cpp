@@ -1,9 +1,9 @@
 #include "engine/render/ImageDescription.h"
 
-#include <stdint.h>
-#include <stdlib.h>
-#include <string.h>
-#include <wchar.h>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
 
 namespace SkinUI {
 

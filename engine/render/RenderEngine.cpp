@@ -3,8 +3,8 @@
 #include "engine/render/RenderEngine.h"
 
 #include <gdiplus.h>
-#include <limits.h>
-#include <stdint.h>
+#include <climits>
+#include <cstdint>
 
 #include <memory>
 #include <new>
@@ -12,10 +12,10 @@
 #include "engine/core/FileHandle.h"
 #include "engine/core/ResourceBytes.h"
 #include "engine/markup/ResourceArchive.h"
+#include "engine/markup/ResourceSource.h"
 #include "engine/markup/ZipArchive.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/GdiObject.h"
-#include "engine/window/PaintManagerUI.h"
 
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
@@ -106,7 +106,7 @@ void ReadResource(STRINGorID name, LPCWSTR type, CEncodedBytes& bytes) {
   BYTE* data = nullptr;
   DWORD size = 0;
   // A loaded resource stays mapped with its module, so it is decoded where it lies.
-  if (LoadResourceBytes(CPaintManagerUI::GetResourceDll(), name.m_lpstr, type, data, size)) {
+  if (LoadResourceBytes(CResourceSource::GetResourceDll(), name.m_lpstr, type, data, size)) {
     bytes.Borrow(data, size);
   }
 }
@@ -148,8 +148,8 @@ TImageInfo* CRenderEngine::LoadImage(STRINGorID bitmap, LPCWSTR type, DWORD mask
     ReadResource(bitmap, type, bytes);
   } else if (!bitmap.IsId()) {
     // An integer id names nothing in the resource folder or the archive.
-    if (CPaintManagerUI::GetResourceZip().IsEmpty()) {
-      CSkinString path = CPaintManagerUI::GetResourcePath();
+    if (CResourceSource::GetResourceZip().IsEmpty()) {
+      CSkinString path = CResourceSource::GetResourcePath();
       path += bitmap.m_lpstr;
       ReadWholeFile(path, bytes);
     } else {

@@ -1,7 +1,7 @@
 // Colour fills, gradients, colour adjustment, lines, frames and text.
-#include <math.h>
-#include <string.h>
-#include <wchar.h>
+#include <cmath>
+#include <cstring>
+#include <cwchar>
 
 #include <algorithm>
 

@@ -14,16 +14,19 @@
 // Every pass answers handled.
 #include <shlwapi.h>
 
-#include "engine/core/SkinRect.h"
 #include "engine/controls/ControlUI.h"
+#include "engine/core/SkinRect.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/ObjectSelection.h"
 #include "engine/render/RenderEngine.h"
+#include "engine/window/ImageTable.h"
+#include "engine/window/InputRouter.h"
 #include "engine/window/PaintManagerUI.h"
+#include "engine/window/WindowShadowInfo.h"
 
 namespace SkinUI {
 
-HPEN CPaintManagerUI::updateRectPen = NULL;
+HPEN CPaintManagerUI::updateRectPen = nullptr;
 
 namespace {
 
@@ -50,7 +53,7 @@ class CPaintScope {
 // ---------------------------------------------------------------- process and accessors
 
 void CPaintManagerUI::PrepareProcessForPainting() {
-  if (updateRectPen != NULL) return;
+  if (updateRectPen != nullptr) return;
   updateRectPen = ::CreatePen(PS_SOLID, 1, kUpdateRectColor);
   ::InitCommonControls();
   // Stays loaded: the drawing routines look AlphaBlend and GradientFill up in it.
@@ -62,7 +65,7 @@ HDC CPaintManagerUI::GetPaintDC() const { return paintDC; }
 HBITMAP CPaintManagerUI::GetPaintOffscreenBitmap() const { return offscreenBitmap.Get(); }
 
 bool CPaintManagerUI::IsLayered() const {
-  return paintWindow != NULL &&
+  return paintWindow != nullptr &&
          (::GetWindowLongPtrW(paintWindow, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
 }
 
@@ -79,16 +82,16 @@ bool CPaintManagerUI::LayoutTree() {
   RECT client = {};
   ::GetClientRect(paintWindow, &client);
   // A minimised or empty window is laid out (and told "windowinit") once it has a size.
-  if (::IsRectEmpty(&client) || root == NULL) return false;
+  if (::IsRectEmpty(&client) || root == nullptr) return false;
   bool wholeTree = false;
   if (root->IsUpdateNeeded()) {
     root->SetPos(client);
     wholeTree = true;
   } else {
     // Containers come before their children, so that each subtree is laid out once.
-    CControlUI* control = NULL;
-    while ((control = root->FindControl(__FindControlFromUpdate, NULL,
-                                        FIND_VISIBLE | FIND_ME_FIRST)) != NULL) {
+    CControlUI* control = nullptr;
+    while ((control = root->FindControl(__FindControlFromUpdate, nullptr,
+                                        FIND_VISIBLE | FIND_ME_FIRST)) != nullptr) {
       control->SetPos(control->GetPos());
       // A control whose SetPos does not clear its request would be found for ever.
       if (control->IsUpdateNeeded()) break;
@@ -103,14 +106,14 @@ bool CPaintManagerUI::LayoutTree() {
 
 // ---------------------------------------------------------------- WM_PAINT
 
-bool CPaintManagerUI::OnPaintMessage(LRESULT& /*result*/) {
+bool CPaintManagerUI::OnPaintMessage() {
   RECT update = {};
   if (!::GetUpdateRect(paintWindow, &update, FALSE)) return true;
-  if (root == NULL) {
+  if (root == nullptr) {
     CPaintScope validate(paintWindow);
     return true;
   }
-  if (alphaBackground) {
+  if (images->IsAlphaBackground()) {
     PaintLayered();
   } else {
     PaintOffscreen(update);
@@ -124,7 +127,7 @@ void CPaintManagerUI::PaintOffscreen(const RECT& rcUpdate) {
     offscreenDC.Reset();
     offscreenBitmap.Reset();
   }
-  if (focusNeeded) SetNextTabControl(true);
+  if (input->IsFocusNeeded()) SetNextTabControl(true);
   if (!offscreenBitmap || !offscreenDC) {
     RECT client = {};
     ::GetClientRect(paintWindow, &client);
@@ -135,14 +138,15 @@ void CPaintManagerUI::PaintOffscreen(const RECT& rcUpdate) {
     CPaintScope paint(paintWindow);
     const RECT& rcPaint = paint.PaintRect();
     // Without a surface the window stays as it is; the next paint tries again.
-    if (root != NULL && offscreenDC && offscreenBitmap) {
+    if (root != nullptr && offscreenDC && offscreenBitmap) {
       HDC hDC = offscreenDC.Get();
       CObjectSelection selection(hDC, offscreenBitmap.Get());
       const int saved = ::SaveDC(hDC);
       root->DoPaint(hDC, rcPaint);
-      // The size is read on every round: a control may leave the list while it paints.
-      for (int i = 0; i < postPaintControls.GetSize(); ++i) {
-        static_cast<CControlUI*>(postPaintControls[i])->DoPostPaint(hDC, rcPaint);
+      // By index, the size read on every round: a control may leave the list while it
+      // paints.
+      for (size_t i = 0; i < postPaintControls.size(); ++i) {
+        postPaintControls[i]->DoPostPaint(hDC, rcPaint);
       }
       ::RestoreDC(hDC, saved);
       ::BitBlt(paintDC, rcPaint.left, rcPaint.top, RectWidth(rcPaint), RectHeight(rcPaint), hDC,
@@ -155,7 +159,7 @@ void CPaintManagerUI::PaintOffscreen(const RECT& rcUpdate) {
     }
   }
   // A control that asked for layout while it painted gets it in a paint of its own.
-  if (updateNeeded) ::InvalidateRect(paintWindow, NULL, FALSE);
+  if (updateNeeded) ::InvalidateRect(paintWindow, nullptr, FALSE);
 }
 
 void CPaintManagerUI::PaintLayered() {
@@ -167,12 +171,12 @@ void CPaintManagerUI::PaintLayered() {
   ::GetClientRect(paintWindow, &client);
   CPaintScope paint(paintWindow);
   if (updateNeeded) LayoutTree();
-  if (focusNeeded) SetNextTabControl(true);
+  if (input->IsFocusNeeded()) SetNextTabControl(true);
   // The whole client area is painted every time, onto pixels that start fully transparent.
-  void* bits = NULL;
+  void* bits = nullptr;
   backgroundDC.Create(paintDC);
   backgroundBitmap.Reset(CreateDibSection32(paintDC, RectWidth(client), RectHeight(client), &bits));
-  if (root != NULL && backgroundDC && backgroundBitmap) {
+  if (root != nullptr && backgroundDC && backgroundBitmap) {
     CObjectSelection selection(backgroundDC.Get(), backgroundBitmap.Get());
     RECT content = client;
     if (windowShadow) DrawWindowShadow(content);
@@ -183,7 +187,7 @@ void CPaintManagerUI::PaintLayered() {
     SIZE size = {RectWidth(client), RectHeight(client)};
     POINT source = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(paintWindow, NULL, &destination, &size, backgroundDC.Get(), &source,
+    ::UpdateLayeredWindow(paintWindow, nullptr, &destination, &size, backgroundDC.Get(), &source,
                           0, &blend, ULW_ALPHA);
   }
   // The window keeps what it was given; the surface is not needed until the next paint, and
@@ -194,20 +198,20 @@ void CPaintManagerUI::PaintLayered() {
 
 // ---------------------------------------------------------------- WM_PRINTCLIENT
 
-bool CPaintManagerUI::OnPrintClientMessage(WPARAM wParam, LPARAM lParam, LRESULT& /*result*/) {
+bool CPaintManagerUI::OnPrintClientMessage(WPARAM wParam, LPARAM lParam) {
   HDC target = reinterpret_cast<HDC>(wParam);
-  if (target == NULL) return false;
+  if (target == nullptr) return false;
   RECT client = {};
   ::GetClientRect(paintWindow, &client);
   const int saved = ::SaveDC(target);
-  if (root != NULL) root->DoPaint(target, client);
+  if (root != nullptr) root->DoPaint(target, client);
   if ((lParam & PRF_CHILDREN) != 0) {
-    for (HWND child = ::GetWindow(paintWindow, GW_CHILD); child != NULL;
+    for (HWND child = ::GetWindow(paintWindow, GW_CHILD); child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT)) {
       RECT position = {};
       ::GetWindowRect(child, &position);
       ::MapWindowPoints(HWND_DESKTOP, paintWindow, reinterpret_cast<LPPOINT>(&position), 2);
-      ::SetWindowOrgEx(target, -position.left, -position.top, NULL);
+      ::SetWindowOrgEx(target, -position.left, -position.top, nullptr);
       ::SendMessageW(child, WM_PRINT, wParam, lParam | PRF_NONCLIENT);
     }
   }
@@ -234,7 +238,7 @@ void CPaintManagerUI::CalRealShadowRect(const RECT& rcWnd, TWindowShadowInfo& in
 
 void CPaintManagerUI::GenerateShadowRenderString(const RECT& rcSource, const RECT& rcDest,
                                                  LPWSTR pstrOut, int cchOut) const {
-  if (pstrOut == NULL || cchOut <= 0) return;
+  if (pstrOut == nullptr || cchOut <= 0) return;
   // Truncated, never overrun, when the picture's name is too long for the buffer.
   ::wnsprintfW(pstrOut, cchOut, L"file='%s' dest='%u,%u,%u,%u' source='%u,%u,%u,%u'",
                shadowImage.GetData(), static_cast<unsigned>(rcDest.left),

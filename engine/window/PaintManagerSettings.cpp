@@ -1,12 +1,23 @@
 // The window settings that a skin's Window element stores in the paint manager: sizes, the
 // resize border, the caption area, round corners, opacity, the update-rectangle frame and
 // the pieces of an optional drawn shadow. The frame reads them when it handles its window's
-// messages; the paint path reads the shadow.
+// messages; the paint path reads the shadow. Also the process-wide colour adjustment that
+// controls apply to their colours when they paint.
 #include "engine/window/PaintManagerUI.h"
+
+#include "engine/controls/ControlUI.h"
 
 namespace SkinUI {
 
+short CPaintManagerUI::m_H = 180;
+short CPaintManagerUI::m_S = 100;
+short CPaintManagerUI::m_L = 100;
+
 namespace {
+
+short Clamp(short value, short low, short high) {
+  return value < low ? low : (value > high ? high : value);
+}
 
 typedef BOOL(WINAPI* LPSETLAYEREDWINDOWATTRIBUTES)(HWND, COLORREF, BYTE, DWORD);
 
@@ -23,8 +34,8 @@ void CPaintManagerUI::SetInitSize(int cx, int cy) {
   initSize.cx = cx;
   initSize.cy = cy;
   // Once a tree is attached the window has its size; the skin's size is only the start.
-  if (root == NULL && paintWindow != NULL) {
-    ::SetWindowPos(paintWindow, NULL, 0, 0, cx, cy,
+  if (root == nullptr && paintWindow != nullptr) {
+    ::SetWindowPos(paintWindow, nullptr, 0, 0, cx, cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
@@ -68,13 +79,13 @@ int CPaintManagerUI::GetTransparent() const { return opacity; }
 // value takes the layered style away again (the stored opacity stays clamped).
 void CPaintManagerUI::SetTransparent(int nOpacity) {
   opacity = nOpacity < 0 ? 0 : (nOpacity > 255 ? 255 : nOpacity);
-  if (paintWindow == NULL) return;
+  if (paintWindow == nullptr) return;
   HMODULE user32 = ::GetModuleHandleW(L"User32.dll");
-  if (user32 == NULL) return;
+  if (user32 == nullptr) return;
   LPSETLAYEREDWINDOWATTRIBUTES setLayeredWindowAttributes =
       reinterpret_cast<LPSETLAYEREDWINDOWATTRIBUTES>(
           reinterpret_cast<void*>(::GetProcAddress(user32, "SetLayeredWindowAttributes")));
-  if (setLayeredWindowAttributes == NULL) return;
+  if (setLayeredWindowAttributes == nullptr) return;
   const bool layered = nOpacity >= 0 && nOpacity <= 255;
   const LONG_PTR style = ::GetWindowLongPtrW(paintWindow, GWL_EXSTYLE);
   const LONG_PTR wanted = layered ? (style | WS_EX_LAYERED) : (style & ~WS_EX_LAYERED);
@@ -125,5 +136,25 @@ const RECT& CPaintManagerUI::GetTopShadowRect() const { return shadowTop; }
 const RECT& CPaintManagerUI::GetBottomShadowRect() const { return shadowBottom; }
 const RECT& CPaintManagerUI::GetLeftShadowRect() const { return shadowLeft; }
 const RECT& CPaintManagerUI::GetRightShadowRect() const { return shadowRight; }
+
+// ---------------------------------------------------------------- colour adjustment
+
+void CPaintManagerUI::SetHSL(bool /*bUseHSL*/, short H, short S, short L) {
+  if (m_H == H && m_S == S && m_L == L) return;
+  m_H = Clamp(H, 0, 360);
+  m_S = Clamp(S, 0, 200);
+  m_L = Clamp(L, 0, 200);
+  // Every attached window repaints with the new adjustment.
+  for (int i = 0; i < m_aPreMessages.GetSize(); ++i) {
+    CPaintManagerUI* manager = static_cast<CPaintManagerUI*>(m_aPreMessages[i]);
+    if (manager->root != nullptr) manager->root->Invalidate();
+  }
+}
+
+void CPaintManagerUI::GetHSL(short* H, short* S, short* L) {
+  if (H != nullptr) *H = m_H;
+  if (S != nullptr) *S = m_S;
+  if (L != nullptr) *L = m_L;
+}
 
 }  // namespace SkinUI

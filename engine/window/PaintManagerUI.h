@@ -1,28 +1,51 @@
-// The paint manager: one per frame window. It owns the window's control tree, fonts,
-// images, timers and settings, turns native messages into control events, and paints.
-// Its static members hold the process-wide resource settings (where skins are read
-// from) and the list of attached managers that the message loop consults.
+// The paint manager: one per frame window. It owns the window's control tree and the parts
+// that serve it (the image table, the font table and default attributes, the timer table,
+// the input and focus router, the notification queue), turns native messages into control
+// events, lays the tree out and paints it. Its static operations answer the process-wide
+// resource settings (kept by CResourceSource) and hold the list of attached managers that
+// the message loop consults.
+//
+// Parts and what they own:
+//
+//   part                 | owns
+//   ---------------------+---------------------------------------------------------------
+//   CImageTable          | pictures by name, the background-transparency flag
+//   CFontTable           | the fonts by index and the default font
+//   CDefaultAttributes   | default colours and per-tag attribute lists
+//   CTimerTable          | control timers and their native identifiers
+//   CInputRouter         | hot, pressed, keyed and focused control, capture, tooltip, Tab
+//   CNotificationQueue   | notifiers and queued notifications
+//   CNameTable           | control names
+//   the manager itself   | window, tree root, deferred deletions, searches, paint surfaces,
+//                        | window settings, filters and accelerators
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "engine/core/SkinDefs.h"
 #include "engine/core/SkinString.h"
 #include "engine/core/StdPtrArray.h"
-#include "engine/markup/ZipArchive.h"
-// Image table, fonts by index and colour adjustment (PaintManagerImages.cpp,
-// PaintManagerFonts.cpp, PaintManagerColors.cpp).
 #include "engine/core/StdStringPtrMap.h"
 #include "engine/core/UIEvents.h"
-#include "engine/render/ImageInfo.h"
-#include "engine/window/FontInfo.h"
-#include "engine/window/WindowShadowInfo.h"
-// Paint surfaces (PaintManagerPaint.cpp).
+#include "engine/markup/ZipArchive.h"
 #include "engine/render/GdiObject.h"
+#include "engine/render/ImageInfo.h"
 #include "engine/render/MemoryDC.h"
+#include "engine/window/FontInfo.h"
 
 namespace SkinUI {
 
 class IMessageFilterUI;
 class ITranslateAccelerator;
+class CImageTable;
+class CFontTable;
+class CDefaultAttributes;
+class CTimerTable;
+class CInputRouter;
+class CNotificationQueue;
+class CNameTable;
+struct TWindowShadowInfo;
 
 // Entry point that a control plug-in module exports as "CreateControl".
 typedef CControlUI* (*LPCREATECONTROL)(LPCWSTR pstrType);
@@ -37,8 +60,11 @@ class SKINUI_API CPaintManagerUI {
   // ---- attachment
   void Init(HWND hWnd);
   HWND GetPaintWindow() const;
+  // True while the attached window exists: false before Init and once the window has been
+  // destroyed (also while a handler that destroyed it is still unwinding).
+  bool HasWindow() const;
 
-  // ---- resource settings (process-wide)
+  // ---- resource settings (process-wide; CResourceSource keeps them)
   static HINSTANCE GetInstance();
   static CSkinString GetInstancePath();
   static CSkinString GetCurrentPath();
@@ -74,11 +100,11 @@ class SKINUI_API CPaintManagerUI {
   static bool TranslateMessage(const LPMSG pMsg);
   static void Term();
 
-  // ---- image table (PaintManagerImages.cpp). Entries are owned by the table; pointers
-  // handed out stay valid until the entry is removed or the manager is destroyed.
+  // ---- image table. Entries are owned by the table; pointers handed out stay valid until
+  // the entry is removed or the manager is destroyed.
   TImageInfo* GetImage(LPCWSTR bitmap);
-  TImageInfo* GetImageEx(LPCWSTR bitmap, LPCWSTR type = NULL, DWORD mask = 0);
-  TImageInfo* AddImage(LPCWSTR bitmap, LPCWSTR type = NULL, DWORD mask = 0);
+  TImageInfo* GetImageEx(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0);
+  TImageInfo* AddImage(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0);
   TImageInfo* AddImage(LPCWSTR bitmap, HBITMAP hBitmap, int iWidth, int iHeight, bool bAlpha);
   bool RemoveImage(LPCWSTR bitmap);
   void RemoveAllImages();
@@ -87,9 +113,9 @@ class SKINUI_API CPaintManagerUI {
   void SetBackgroundTransparent(bool bTrans);
   bool IsAlphaBackground() const;
 
-  // ---- the font table, addressed by index, and the default font (PaintManagerFonts.cpp).
-  // An index outside the table answers the default font. Fonts are measured with the
-  // paint DC (the screen's while the manager has no window) the first time they are read.
+  // ---- the font table, addressed by index, and the default font. An index outside the
+  // table answers the default font. Fonts are measured with the paint DC (the screen's
+  // while the manager has no window) the first time they are read.
   HFONT AddFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic);
   HFONT AddFontAt(int index, LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline,
                   bool bItalic);
@@ -148,8 +174,8 @@ class SKINUI_API CPaintManagerUI {
   const RECT& GetLeftShadowRect() const;
   const RECT& GetRightShadowRect() const;
 
-  // ---- process-wide colour adjustment (PaintManagerColors.cpp): hue 0-360, saturation
-  // and lightness 0-200; 180/100/100 leaves colours as they are. The flag is not used.
+  // ---- process-wide colour adjustment: hue 0-360, saturation and lightness 0-200;
+  // 180/100/100 leaves colours as they are. The flag is not used.
   static void SetHSL(bool bUseHSL, short H, short S, short L);
   static void GetHSL(short* H, short* S, short* L);
 
@@ -171,48 +197,53 @@ class SKINUI_API CPaintManagerUI {
   void GenerateShadowRenderString(const RECT& rcSource, const RECT& rcDest, LPWSTR pstrOut,
                                   int cchOut) const;
 
-  // ---- the control tree, focus, notifications and post-paint registrations
-  // (PaintManagerControls.cpp). The manager owns the root; a dying control makes the
-  // manager forget it (ReapObjects), and removed controls are deleted later, outside the
-  // event that removed them (AddDelayedCleanup, WM_APP + 1).
+  // ---- the control tree, names, deferred deletion and post-paint registrations. The
+  // manager owns the root; a dying control makes the manager forget it (ReapObjects), and
+  // removed controls are deleted later, outside the event that removed them
+  // (AddDelayedCleanup, WM_APP + 1).
   bool AttachDialog(CControlUI* pControl);
-  bool InitControls(CControlUI* pControl, CControlUI* pParent = NULL);
+  bool InitControls(CControlUI* pControl, CControlUI* pParent = nullptr);
   void ReapObjects(CControlUI* pControl);
+  // A subtree leaves the manager without dying (a container that does not destroy its
+  // children gave it back): every control of it is forgotten as by ReapObjects, then the
+  // subtree's root is left with no manager and no parent.
+  void ReleaseSubtree(CControlUI* pControl);
   void AddDelayedCleanup(CControlUI* pControl);
   CControlUI* GetRoot() const;
-  CControlUI* GetFocus() const;
-  void SetFocus(CControlUI* pControl);
-  POINT GetMousePos() const;
   void Invalidate(RECT& rcItem);
   void NeedUpdate();
-  void SetCapture();
-  void ReleaseCapture();
-  bool IsCaptured() const;
+  bool IsUpdateNeeded() const;
   void UsedVirtualWnd(bool bUsed);
   CControlUI* FindControl(POINT pt) const;
   CControlUI* FindControl(LPCWSTR pstrName) const;
   CControlUI* FindSubControlByName(CControlUI* pParent, LPCWSTR pstrName) const;
-  bool AddNotifier(INotifyUI* pControl);
-  bool RemoveNotifier(INotifyUI* pControl);
-  void SendNotify(TNotifyUI& Msg, bool bAsync = false);
-  void SendNotify(CControlUI* pControl, LPCWSTR pstrMessage, WPARAM wParam = 0,
-                  LPARAM lParam = 0, bool bAsync = false);
   bool AddPostPaint(CControlUI* pControl);
   bool RemovePostPaint(CControlUI* pControl);
   int GetPostPaintCount() const;
   bool SetPostPaintIndex(CControlUI* pControl, int iIndex);
 
-  // ---- input state, keyboard focus order and Alt shortcuts (PaintManagerInput.cpp,
-  // PaintManagerFocus.cpp)
+  // ---- notifications
+  bool AddNotifier(INotifyUI* pControl);
+  bool RemoveNotifier(INotifyUI* pControl);
+  void SendNotify(TNotifyUI& Msg, bool bAsync = false);
+  void SendNotify(CControlUI* pControl, LPCWSTR pstrMessage, WPARAM wParam = 0,
+                  LPARAM lParam = 0, bool bAsync = false);
+
+  // ---- input state, keyboard focus order and Alt shortcuts (the input router)
+  CControlUI* GetFocus() const;
+  void SetFocus(CControlUI* pControl);
+  POINT GetMousePos() const;
+  void SetCapture();
+  void ReleaseCapture();
+  bool IsCaptured() const;
   HWND GetTooltipWindow() const;
   SIZE GetClientSize() const;
   // Moves the focus to `pControl` once the pending layout is done (at the next paint).
   void SetFocusNeeded(CControlUI* pControl);
   bool SetNextTabControl(bool bForward = true);
 
-  // ---- searches below a control (null: the root) and option groups
-  // (PaintManagerSearch.cpp). The by-class searches fill one result list that the next
-  // by-class search reuses.
+  // ---- searches below a control (null: the root) and option groups. The by-class
+  // searches fill one result list that the next by-class search reuses.
   CControlUI* FindSubControlByPoint(CControlUI* pParent, POINT pt) const;
   CControlUI* FindSubControlByClass(CControlUI* pParent, LPCWSTR pstrClass, int iIndex = 0);
   CStdPtrArray* FindSubControlsByClass(CControlUI* pParent, LPCWSTR pstrClass);
@@ -222,18 +253,18 @@ class SKINUI_API CPaintManagerUI {
   void RemoveOptionGroup(LPCWSTR pStrGroupName, CControlUI* pControl);
   void RemoveAllOptionGroups();
 
-  // ---- control timers (PaintManagerTimers.cpp)
+  // ---- control timers
   bool SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse);
   bool KillTimer(CControlUI* pControl, UINT nTimerID);
   void KillTimer(CControlUI* pControl);
   void RemoveAllTimers();
 
-  // ---- native messages to control events (PaintManagerMessages.cpp). True when the
-  // message is handled; lRes then holds the answer.
+  // ---- native messages to control events. True when the message is handled; lRes then
+  // holds the answer.
   bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
 
-  // ---- default colours and per-class default attribute lists (PaintManagerDefaults.cpp);
-  // the getters answer the parent resource's values when one is set.
+  // ---- default colours and per-class default attribute lists; the getters answer the
+  // parent resource's values when one is set.
   DWORD GetDefaultDisabledColor() const;
   void SetDefaultDisabledColor(DWORD dwColor);
   DWORD GetDefaultFontColor() const;
@@ -250,49 +281,7 @@ class SKINUI_API CPaintManagerUI {
   const CStdStringPtrMap& GetDefaultAttribultes() const;
   void RemoveAllDefaultAttributeList();
 
- private:
-  HWND paintWindow;
-  HDC paintDC;
-  CPaintManagerUI* parentResource;
-
-  CStdPtrArray preMessageFilters;
-  CStdPtrArray messageFilters;
-  CStdPtrArray translateAccelerators;
-
-  // Image table: key (the name asked for) -> TImageInfo*.
-  CStdStringPtrMap imageTable;
-  bool alphaBackground = false;
-
-  // Control tree, input and notifications (PaintManagerControls.cpp, PaintManagerTimers.cpp,
-  // PaintManagerMessages.cpp).
-  HWND tooltipWindow = NULL;
-  TOOLINFOW toolInfo = {};
-  CControlUI* root = NULL;
-  CControlUI* focus = NULL;
-  CControlUI* hotControl = NULL;
-  CControlUI* clickControl = NULL;
-  CControlUI* keyControl = NULL;
-  POINT lastMousePos = {-1, -1};
-  UINT lastTimerId = 0x1000;
-  bool firstLayout = true;
-  bool updateNeeded = false;
-  bool focusNeeded = false;
-  bool mouseTracking = false;
-  bool mouseCaptured = false;
-  bool usedVirtualWnd = false;
-  CStdPtrArray notifiers;          // INotifyUI*
-  CStdPtrArray timers;             // TimerEntry*, owned
-  CStdPtrArray postPaintControls;  // CControlUI*
-  CStdPtrArray delayedCleanup;     // CControlUI*, owned until deleted on WM_APP + 1
-  // Posted by AddDelayedCleanup; MessageHandler then deletes what `delayedCleanup` holds.
-  static constexpr UINT kDelayedCleanupMessage = WM_APP + 1;
-  CStdPtrArray asyncNotify;        // TNotifyUI*, owned copies
-  CStdStringPtrMap nameHash;       // control name -> CControlUI*
-  CStdPtrArray foundControls;      // CControlUI*, result of the by-class searches
-  CStdStringPtrMap optionGroups;   // group name -> owned CStdPtrArray of CControlUI*
-  // Deletes what the control half of the manager owns; the destructor calls it first.
-  void ReleaseControls();
-  void DeliverQueuedNotifications();
+  // ---- search callbacks
   static CControlUI* CALLBACK __FindControlFromNameHash(CControlUI* pThis, LPVOID pData);
   static CControlUI* CALLBACK __FindControlFromPoint(CControlUI* pThis, LPVOID pData);
   static CControlUI* CALLBACK __FindControlFromName(CControlUI* pThis, LPVOID pData);
@@ -303,34 +292,22 @@ class SKINUI_API CPaintManagerUI {
   static CControlUI* CALLBACK __FindControlFromUpdate(CControlUI* pThis, LPVOID pData);
   static CControlUI* CALLBACK __FindControlFromCount(CControlUI* pThis, LPVOID pData);
 
-  // The rows of MessageHandler that are longer than a few lines (PaintManagerInput.cpp).
-  // Those answering bool answer true when the message is handled.
-  void OnCloseMessage();
-  void OnGetMinMaxInfo(LPARAM lParam) const;
-  bool OnMouseHover(LPARAM lParam);
-  void OnMouseLeave();
-  void OnButtonPress(UINT uMsg, WPARAM wParam, LPARAM lParam);
-  void OnContextMenu(WPARAM wParam, LPARAM lParam);
-  void OnMouseWheel(WPARAM wParam, LPARAM lParam);
-  bool OnSetCursor(WPARAM wParam, LPARAM lParam);
+ private:
+  // The manager whose default colours this one answers: the last of its parent chain.
+  const CPaintManagerUI& DefaultsOwner() const;
+  // The window's device context, or null while there is no window: fonts then measure
+  // with the screen's.
+  HDC MeasureDC() const { return paintDC; }
+  void DeliverQueuedNotifications();
+  void DeleteDelayedControls();
   bool ReflectToChild(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) const;
-  // Key, character and system-key events: the key from wParam, the last mouse position and
-  // the modifier state from the keyboard; no sender.
-  void SendKeyEvent(CControlUI* pControl, int type, WPARAM wParam) const;
-  // The modifier state that key, wheel and set-cursor events carry.
-  static WORD GetKeyStateFromKeyboard();
-  // The control under the point when it belongs to this manager, else null.
-  CControlUI* FindOwnControl(POINT pt) const;
-  // Tab, Alt + character and system keys after the pre-message filters
-  // (PaintManagerFocus.cpp); true consumes the message.
-  bool PreHandleKeys(UINT uMsg, WPARAM wParam, LPARAM lParam);
-  // The focused control loses the focus to `pNext` (possibly null): EVENT_KILLFOCUS with
-  // `pNext` as sender and "killfocus"; afterwards no control has the focus.
-  void DropFocus(CControlUI* pNext);
+  void OnGetMinMaxInfo(LPARAM lParam) const;
+  // Deletes the tree and everything that points into it; the destructor calls it first.
+  void ReleaseControls();
 
   // WM_PAINT and WM_PRINTCLIENT (PaintManagerPaint.cpp).
-  bool OnPaintMessage(LRESULT& result);
-  bool OnPrintClientMessage(WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool OnPaintMessage();
+  bool OnPrintClientMessage(WPARAM wParam, LPARAM lParam);
   // Lays out what needs it; true when the whole tree was laid out anew.
   bool LayoutTree();
   void PaintOffscreen(const RECT& rcUpdate);
@@ -338,26 +315,40 @@ class SKINUI_API CPaintManagerUI {
   // Made once per process by the first manager; never deleted.
   static void PrepareProcessForPainting();
   static HPEN updateRectPen;
-  CMemoryDC offscreenDC;                  // normal path; lives until the next full layout
-  CMemoryDC backgroundDC;                 // layered path; lives for one paint
-  CGdiObject<HBITMAP> offscreenBitmap;    // client size, compatible with paintDC
-  CGdiObject<HBITMAP> backgroundBitmap;   // 32-bit DIB section, likewise
 
-  // Default colours and attribute lists (PaintManagerDefaults.cpp).
-  DWORD defaultDisabledColor = 0xFFA7A6AA;
-  DWORD defaultFontColor = 0xFF000000;
-  DWORD defaultLinkFontColor = 0xFF0000FF;
-  DWORD defaultLinkHoverFontColor = 0xFFD3215F;
-  DWORD defaultSelectedBkColor = 0xFFBAE4FF;
-  CStdStringPtrMap defaultAttributes;  // tag name -> owned CSkinString
-  // The manager whose default colours this one answers: the last of its parent chain.
-  const CPaintManagerUI& DefaultsOwner() const;
+  HWND paintWindow = nullptr;
+  HDC paintDC = nullptr;
+  CPaintManagerUI* parentResource = nullptr;
 
-  // Font table (PaintManagerFonts.cpp). The default font is made with the manager.
-  static TFontInfo MakeDefaultFontInfo();
-  void MeasureFont(TFontInfo* info) const;
-  TFontInfo defaultFontInfo = MakeDefaultFontInfo();  // owned font object
-  CStdPtrArray customFonts;                           // TFontInfo*, owned
+  std::unique_ptr<CImageTable> images;
+  std::unique_ptr<CFontTable> fonts;
+  std::unique_ptr<CDefaultAttributes> defaults;
+  std::unique_ptr<CTimerTable> timers;
+  std::unique_ptr<CNotificationQueue> notifications;
+  std::unique_ptr<CNameTable> names;
+  std::unique_ptr<CInputRouter> input;
+
+  std::vector<IMessageFilterUI*> preMessageFilters;
+  std::vector<IMessageFilterUI*> messageFilters;
+  std::vector<ITranslateAccelerator*> translateAccelerators;
+
+  // The control tree.
+  CControlUI* root = nullptr;
+  bool firstLayout = true;
+  bool updateNeeded = false;
+  bool usedVirtualWnd = false;
+  std::vector<CControlUI*> postPaintControls;
+  // Controls waiting for WM_APP + 1 to be deleted; owned.
+  std::vector<std::unique_ptr<CControlUI>> delayedCleanup;
+  static constexpr UINT kDelayedCleanupMessage = WM_APP + 1;
+  CStdPtrArray foundControls;  // result of the by-class searches
+  std::vector<std::pair<CSkinString, std::unique_ptr<CStdPtrArray>>> optionGroups;
+
+  // Paint surfaces.
+  CMemoryDC offscreenDC;                // normal path; lives until the next full layout
+  CMemoryDC backgroundDC;               // layered path; lives for one paint
+  CGdiObject<HBITMAP> offscreenBitmap;  // client size, compatible with paintDC
+  CGdiObject<HBITMAP> backgroundBitmap; // 32-bit DIB section, likewise
 
   // Window settings (PaintManagerSettings.cpp).
   int opacity = 255;
@@ -380,14 +371,16 @@ class SKINUI_API CPaintManagerUI {
   RECT shadowRight = {0, 0, 0, 0};
 
  public:
-  // Process-wide settings; public so that frames and tests can read them directly.
-  static HINSTANCE m_hInstance;
-  static HINSTANCE m_hResourceInstance;
-  static CSkinString m_pStrResourcePath;
-  static CSkinString m_pStrResourceZip;
-  static bool m_bCachedResourceZip;
-  static HZIPARCHIVE m_hResourceZip;
-  static CStdPtrArray m_aPlugins;
+  // The process-wide resource settings under the names frames and tests know them by; they
+  // are CResourceSource's.
+  static HINSTANCE& m_hInstance;
+  static HINSTANCE& m_hResourceInstance;
+  static CSkinString& m_pStrResourcePath;
+  static CSkinString& m_pStrResourceZip;
+  static bool& m_bCachedResourceZip;
+  static HZIPARCHIVE& m_hResourceZip;
+  static CStdPtrArray& m_aPlugins;
+  // Every attached manager, in the order of attachment; the message loop walks it.
   static CStdPtrArray m_aPreMessages;
   // When not empty, the face name of every new manager's default font.
   static CSkinString m_pStrDefaultFontName;

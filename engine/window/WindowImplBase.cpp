@@ -10,7 +10,7 @@
 
 namespace SkinUI {
 
-LPBYTE WindowImplBase::m_lpResourceZIPBuffer = NULL;
+LPBYTE WindowImplBase::m_lpResourceZIPBuffer = nullptr;
 DWORD WindowImplBase::m_dwResourceZIPSize = 0;
 
 SKIN_BEGIN_MESSAGE_MAP(WindowImplBase, CNotifyPump)
@@ -92,15 +92,15 @@ bool WindowImplBase::SetUpSkinResources() {
       CPaintManagerUI::SetResourceZip(GetZIPFileName().GetData(), true);
       break;
     case SKIN_RESTYPE_ZIPRESOURCE: {
-      if (m_lpResourceZIPBuffer == NULL) {
-        BYTE* bytes = NULL;
+      if (m_lpResourceZIPBuffer == nullptr) {
+        BYTE* bytes = nullptr;
         DWORD size = 0;
         if (!LoadResourceBytes(CPaintManagerUI::GetResourceDll(),
                                MAKEINTRESOURCEW(GetResourceID()), L"ZIPRES", bytes, size)) {
           return false;
         }
-        LPBYTE copy = size != 0 ? new (std::nothrow) BYTE[size] : NULL;
-        if (copy == NULL) return false;
+        LPBYTE copy = size != 0 ? new (std::nothrow) BYTE[size] : nullptr;
+        if (copy == nullptr) return false;
         ::CopyMemory(copy, bytes, size);
         m_lpResourceZIPBuffer = copy;
         m_dwResourceZIPSize = size;
@@ -121,7 +121,7 @@ CControlUI* WindowImplBase::BuildSkin() {
     const UINT id = static_cast<UINT>(::_wtoi(document.GetData()));
     return builder.Create(STRINGorID(id), L"xml", this, &paintManager);
   }
-  return builder.Create(STRINGorID(document.GetData()), NULL, this, &paintManager);
+  return builder.Create(STRINGorID(document.GetData()), nullptr, this, &paintManager);
 }
 
 LRESULT WindowImplBase::OnCreate(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lParam*/,
@@ -134,7 +134,7 @@ LRESULT WindowImplBase::OnCreate(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lPar
                           WS_CLIPCHILDREN);
   RECT client = {};
   ::GetClientRect(hwnd, &client);
-  ::SetWindowPos(hwnd, NULL, client.left, client.top, client.right - client.left,
+  ::SetWindowPos(hwnd, nullptr, client.left, client.top, client.right - client.left,
                  client.bottom - client.top, SWP_FRAMECHANGED);
 
   paintManager.Init(hwnd);
@@ -142,8 +142,8 @@ LRESULT WindowImplBase::OnCreate(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lPar
 
   if (!SetUpSkinResources()) return 0;
   CControlUI* root = BuildSkin();
-  if (root == NULL) {
-    ::MessageBoxW(NULL, L"加载资源文件失败", L"SkinUI", MB_OK | MB_ICONERROR);
+  if (root == nullptr) {
+    ::MessageBoxW(nullptr, L"加载资源文件失败", L"SkinUI", MB_OK | MB_ICONERROR);
     ::ExitProcess(1);
   }
   paintManager.AttachDialog(root);
@@ -168,7 +168,7 @@ LONG WindowImplBase::GetStyle() {
   return style & ~static_cast<LONG>(WS_CAPTION);
 }
 
-CControlUI* WindowImplBase::CreateControl(LPCWSTR /*pstrClass*/) { return NULL; }
+CControlUI* WindowImplBase::CreateControl(LPCWSTR /*pstrClass*/) { return nullptr; }
 
 // ---------------------------------------------------------------- non-client area
 
@@ -223,7 +223,7 @@ LRESULT WindowImplBase::OnNcHitTest(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM lPa
   if (pt.x >= client.left + caption.left && pt.x < client.right - caption.right &&
       pt.y >= caption.top && pt.y < caption.bottom) {
     CControlUI* control = paintManager.FindControl(pt);
-    if (control != NULL && !KeepsTheClick(control)) return HTCAPTION;
+    if (control != nullptr && !KeepsTheClick(control)) return HTCAPTION;
   }
   return HTCLIENT;
 }
@@ -326,7 +326,7 @@ LRESULT WindowImplBase::OnErasebkgnd(UINT, WPARAM, LPARAM, BOOL& /*bHandled*/) {
 void WindowImplBase::Notify(TNotifyUI& msg) { NotifyPump(msg); }
 
 void WindowImplBase::OnClick(TNotifyUI& msg) {
-  const CSkinString name = msg.sender != NULL ? msg.sender->GetName() : CSkinString();
+  const CSkinString name = msg.sender != nullptr ? msg.sender->GetName() : CSkinString();
   if (name == L"closebtn") {
     Close(IDOK);
   } else if (name == L"minbtn") {
@@ -360,7 +360,7 @@ void WindowImplBase::OnFinalMessage(HWND /*hWnd*/) {
   paintManager.RemovePreMessageFilter(this);
   paintManager.RemoveNotifier(this);
   CControlUI* tree = paintManager.GetRoot();
-  if (tree == NULL) return;
+  if (tree == nullptr) return;
   // Reaping the root makes the manager let go of it: the tree is ours to delete then.
   paintManager.ReapObjects(tree);
   delete tree;

@@ -17,13 +17,13 @@ bool RegistrationSucceeded(ATOM atom) {
 
 }  // namespace
 
-CWindowWnd::CWindowWnd() : hwnd(NULL), oldWndProc(::DefWindowProcW), subclassed(false) {}
+CWindowWnd::CWindowWnd() : hwnd(nullptr), oldWndProc(::DefWindowProcW), subclassed(false) {}
 
 HWND CWindowWnd::GetHWND() const { return hwnd; }
 
 CWindowWnd::operator HWND() const { return hwnd; }
 
-LPCWSTR CWindowWnd::GetSuperClassName() const { return NULL; }
+LPCWSTR CWindowWnd::GetSuperClassName() const { return nullptr; }
 
 UINT CWindowWnd::GetClassStyle() const { return 0; }
 
@@ -40,7 +40,7 @@ bool CWindowWnd::RegisterWindowClass() {
   wc.style = GetClassStyle();
   wc.lpfnWndProc = CWindowWnd::__WndProc;
   wc.hInstance = CPaintManagerUI::GetInstance();
-  wc.hCursor = ::LoadCursorW(NULL, IDC_ARROW);
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = GetWindowClass();
   return RegistrationSucceeded(::RegisterClassW(&wc));
 }
@@ -49,7 +49,7 @@ bool CWindowWnd::RegisterSuperclass() {
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof(wc);
   LPCWSTR superClass = GetSuperClassName();
-  if (!::GetClassInfoExW(NULL, superClass, &wc) &&
+  if (!::GetClassInfoExW(nullptr, superClass, &wc) &&
       !::GetClassInfoExW(CPaintManagerUI::GetInstance(), superClass, &wc)) {
     return false;
   }
@@ -65,15 +65,15 @@ bool CWindowWnd::RegisterSuperclass() {
 HWND CWindowWnd::Create(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x,
                         int y, int cx, int cy, HMENU hMenu) {
   const bool registered =
-      GetSuperClassName() != NULL ? RegisterSuperclass() : RegisterWindowClass();
-  if (!registered) return NULL;
+      GetSuperClassName() != nullptr ? RegisterSuperclass() : RegisterWindowClass();
+  if (!registered) return nullptr;
   HWND created = ::CreateWindowExW(dwExStyle, GetWindowClass(), pstrName, dwStyle, x, y, cx, cy,
                                    hwndParent, hMenu, CPaintManagerUI::GetInstance(), this);
   // A window that fails during creation (WM_NCCREATE or WM_CREATE refusing it) has already
   // been through WM_NCDESTROY and OnFinalMessage, where the object may have deleted itself:
   // the object is touched again only when the window exists. Otherwise hwnd was set during
   // WM_NCCREATE and is the same handle.
-  if (created != NULL) hwnd = created;
+  if (created != nullptr) hwnd = created;
   return created;
 }
 
@@ -85,7 +85,7 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle, DWORD 
 
 HWND CWindowWnd::CreateSkinWindow(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle,
                                   DWORD dwExStyle) {
-  return Create(hwndParent, pstrName, dwStyle, dwExStyle, 0, 0, 0, 0, NULL);
+  return Create(hwndParent, pstrName, dwStyle, dwExStyle, 0, 0, 0, 0, nullptr);
 }
 
 // ---------------------------------------------------------------- subclassing
@@ -93,7 +93,7 @@ HWND CWindowWnd::CreateSkinWindow(HWND hwndParent, LPCWSTR pstrName, DWORD dwSty
 HWND CWindowWnd::Subclass(HWND hWnd) {
   WNDPROC previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
       hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CWindowWnd::__WndProc)));
-  if (previous == NULL) return NULL;
+  if (previous == nullptr) return nullptr;
   oldWndProc = previous;
   subclassed = true;
   hwnd = hWnd;
@@ -117,7 +117,7 @@ namespace {
 void StoreObject(HWND hWnd, bool inProperty, CWindowWnd* object) {
   if (!inProperty) {
     ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
-  } else if (object != NULL) {
+  } else if (object != nullptr) {
     ::SetPropW(hWnd, kObjectProperty, static_cast<HANDLE>(object));
   } else {
     // Removed rather than set to null: a window must take its properties away before
@@ -145,28 +145,35 @@ LRESULT CALLBACK CWindowWnd::__ControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, 
 
 LRESULT CWindowWnd::RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
                                  bool inProperty) {
-  CWindowWnd* pThis = NULL;
+  CWindowWnd* pThis = nullptr;
   if (uMsg == WM_NCCREATE) {
     const CREATESTRUCTW* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     pThis = static_cast<CWindowWnd*>(cs->lpCreateParams);
-    if (pThis != NULL) {
+    if (pThis != nullptr) {
       pThis->hwnd = hWnd;
       StoreObject(hWnd, inProperty, pThis);
     }
   } else {
     pThis = LoadObject(hWnd, inProperty);
-    if (uMsg == WM_NCDESTROY && pThis != NULL) {
+    if (uMsg == WM_NCDESTROY && pThis != nullptr) {
       LRESULT lRes = ::CallWindowProcW(pThis->oldWndProc, hWnd, uMsg, wParam, lParam);
-      StoreObject(hWnd, inProperty, NULL);
+      StoreObject(hWnd, inProperty, nullptr);
       if (pThis->subclassed) pThis->Unsubclass();
-      pThis->hwnd = NULL;
-      // The last use of the object: it may delete itself here.
-      pThis->OnFinalMessage(hWnd);
+      pThis->hwnd = nullptr;
+      if (pThis->dispatchDepth > 0) {
+        // Code of the object is still running for this window further up the stack: the
+        // object hears of the end when that code has returned.
+        pThis->finishedWindow = hWnd;
+      } else {
+        // The last use of the object: it may delete itself here.
+        pThis->OnFinalMessage(hWnd);
+      }
       return lRes;
     }
   }
   // Messages that come before WM_NCCREATE (WM_GETMINMAXINFO) have no object yet.
-  if (pThis == NULL) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+  if (pThis == nullptr) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+  DispatchScope scope(pThis);
   // An exception must not leave through the system's frames: the 32-bit build unwinds
   // with DWARF tables, which cannot pass user32, so it would end the process. Caught
   // here, a throwing handler loses its message and the application goes on, as the
@@ -176,6 +183,30 @@ LRESULT CWindowWnd::RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
   } catch (...) {
     return 0;
   }
+}
+
+// ---------------------------------------------------------------- dispatch scopes
+
+CWindowWnd* CWindowWnd::FromHandle(HWND window) {
+  if (window == nullptr) return nullptr;
+  const WNDPROC proc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC));
+  if (proc == CWindowWnd::__WndProc) return LoadObject(window, false);
+  if (proc == CWindowWnd::__ControlProc) return LoadObject(window, true);
+  return nullptr;
+}
+
+CWindowWnd::DispatchScope::DispatchScope(HWND window) : DispatchScope(FromHandle(window)) {}
+
+CWindowWnd::DispatchScope::DispatchScope(CWindowWnd* bound) : object(bound) {
+  if (object != nullptr) ++object->dispatchDepth;
+}
+
+CWindowWnd::DispatchScope::~DispatchScope() {
+  if (object == nullptr || --object->dispatchDepth > 0) return;
+  HWND finished = object->finishedWindow;
+  if (finished == nullptr) return;
+  object->finishedWindow = nullptr;
+  object->OnFinalMessage(finished);  // the object may be gone after this
 }
 
 // ---------------------------------------------------------------- showing and closing
@@ -192,15 +223,15 @@ UINT CWindowWnd::ShowModal() {
   HWND self = hwnd;
   HWND owner = ::GetWindow(self, GW_OWNER);
   ::ShowWindow(self, SW_SHOWNORMAL);
-  if (owner != NULL) ::EnableWindow(owner, FALSE);
+  if (owner != nullptr) ::EnableWindow(owner, FALSE);
   UINT result = 0;
   MSG msg = {};
-  while (::IsWindow(self) && ::GetMessageW(&msg, NULL, 0, 0) > 0) {
+  while (::IsWindow(self) && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == WM_CLOSE && msg.hwnd == self) {
       result = static_cast<UINT>(msg.wParam);
       // Before the close is dispatched, so that activation passes to the owner when the
       // window goes away.
-      if (owner != NULL) {
+      if (owner != nullptr) {
         ::EnableWindow(owner, TRUE);
         ::SetFocus(owner);
       }
@@ -210,7 +241,7 @@ UINT CWindowWnd::ShowModal() {
       ::DispatchMessageW(&msg);
     }
   }
-  if (owner != NULL) {
+  if (owner != nullptr) {
     ::EnableWindow(owner, TRUE);
     ::SetFocus(owner);
   }
@@ -235,11 +266,11 @@ void CWindowWnd::CenterWindow() {
   HWND owner = ::GetWindow(hwnd, GW_OWNER);
   MONITORINFO mi = {};
   mi.cbSize = sizeof(mi);
-  ::GetMonitorInfoW(::MonitorFromWindow(owner != NULL ? owner : hwnd, MONITOR_DEFAULTTONEAREST),
+  ::GetMonitorInfoW(::MonitorFromWindow(owner != nullptr ? owner : hwnd, MONITOR_DEFAULTTONEAREST),
                     &mi);
   const RECT area = mi.rcWork;
   RECT centre = area;
-  if (owner != NULL) ::GetWindowRect(owner, &centre);
+  if (owner != nullptr) ::GetWindowRect(owner, &centre);
 
   int left = (centre.left + centre.right) / 2 - width / 2;
   int top = (centre.top + centre.bottom) / 2 - height / 2;
@@ -254,7 +285,7 @@ void CWindowWnd::CenterWindow() {
   } else if (top + height > area.bottom) {
     top = area.bottom - height;
   }
-  ::SetWindowPos(hwnd, NULL, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CWindowWnd::SetIcon(UINT nRes) {
@@ -286,9 +317,9 @@ void CWindowWnd::ResizeClient(int cx, int cy) {
   const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd, GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
   // A child window's "menu" is its identifier.
-  const BOOL hasMenu = (style & WS_CHILD) == 0 && ::GetMenu(hwnd) != NULL;
+  const BOOL hasMenu = (style & WS_CHILD) == 0 && ::GetMenu(hwnd) != nullptr;
   if (!::AdjustWindowRectEx(&rc, style, hasMenu, exStyle)) return;
-  ::SetWindowPos(hwnd, NULL, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+  ::SetWindowPos(hwnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

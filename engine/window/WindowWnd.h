@@ -13,7 +13,13 @@
 //   subclassed   | window  | window's previous proc| true       | yes, from Subclass on
 //   unsubclassed | window  | DefWindowProcW        | false      | no (the window's own proc)
 //
-// WM_NCDESTROY of a bound window returns the object to "unbound" before OnFinalMessage.
+// WM_NCDESTROY of a bound window returns the object to "unbound" at once. OnFinalMessage,
+// where a frame usually deletes itself, waits until nothing of the object is running for
+// that window any more: a window destroyed while it dispatches a message (a click handler
+// that closes its own frame) hears of it once the outermost dispatch of that window has
+// returned; one destroyed from outside hears of it at once. Code that works for a window
+// outside its window procedure (pre-translation in the message loop) holds a DispatchScope
+// for the same reason.
 #pragma once
 
 #include "engine/core/SkinDefs.h"
@@ -24,6 +30,25 @@ class SKINUI_API CWindowWnd {
  public:
   CWindowWnd();
 
+  // While a scope lives, the window's object is in a dispatch: should the window be
+  // destroyed meanwhile, OnFinalMessage runs when the last scope ends. A scope for a window
+  // that is not bound to an object of this class does nothing.
+  class SKINUI_API DispatchScope {
+   public:
+    explicit DispatchScope(HWND window);
+    ~DispatchScope();
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+   private:
+    friend class CWindowWnd;
+    explicit DispatchScope(CWindowWnd* object);
+    CWindowWnd* object;
+  };
+
+  // The object bound to a window by this class's window procedures; null for any other.
+  static CWindowWnd* FromHandle(HWND window);
+
   HWND GetHWND() const;
   operator HWND() const;
 
@@ -32,9 +57,9 @@ class SKINUI_API CWindowWnd {
 
   HWND Create(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle, DWORD dwExStyle,
               int x = CW_USEDEFAULT, int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT,
-              int cy = CW_USEDEFAULT, HMENU hMenu = NULL);
+              int cy = CW_USEDEFAULT, HMENU hMenu = nullptr);
   HWND Create(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle, DWORD dwExStyle, const RECT rc,
-              HMENU hMenu = NULL);
+              HMENU hMenu = nullptr);
   HWND CreateSkinWindow(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle, DWORD dwExStyle);
   HWND Subclass(HWND hWnd);
   void Unsubclass();
@@ -70,6 +95,11 @@ class SKINUI_API CWindowWnd {
   bool subclassed;
 
  private:
+  // Dispatches of this object's window under way, and the window whose destruction waits
+  // for them to end (null when none does).
+  int dispatchDepth = 0;
+  HWND finishedWindow = nullptr;
+
   // The common body of both window procedures; they differ only in where the window keeps
   // its object (user-data slot or window property).
   static LRESULT RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,

@@ -3,7 +3,7 @@
 // finishes a document).
 
 // Winsock first: it must come before <windows.h>.
-#include "activex/RequestProbe.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 #include <wrl/client.h>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "activex/HostWindow.h"
+#include "activex/MessagePump.h"
 #include "activex/RecordingHandler.h"
 #include "engine/activex/WebBrowserUI.h"
 #include "support/RectChecks.h"
@@ -85,27 +86,23 @@ TEST_F(SystemBrowserTest, InPlaceMovedHiddenAndReleased) {
 }
 
 TEST_F(SystemBrowserTest, CancelInBeforeNavigate2StopsTheRequest) {
-  RequestProbe probe;
-  ASSERT_TRUE(probe.ok());
+  testsupport::CLoopbackHttpServer server;
+  server.Route("/blocked", testsupport::HttpResponse::Html("<p>blocked</p>"));
+  server.Route("/allowed", testsupport::HttpResponse::Html("<p>allowed</p>"));
+  ASSERT_TRUE(server.Start());
   handler_.cancelContaining = L"/blocked";
   CWebBrowserUI* control = Browser();
   ASSERT_NE(nullptr, control->GetWebBrowser2());
 
-  control->Navigate2(probe.Url(L"/blocked").c_str());
+  control->Navigate2(server.WideUrl("/blocked").c_str());
   ASSERT_TRUE(PumpUntil([&] { return !handler_.addresses.empty(); }));
-  EXPECT_EQ(probe.Url(L"/blocked"), handler_.addresses[0]);
+  EXPECT_EQ(server.WideUrl("/blocked"), handler_.addresses[0]);
 
   // A navigation that is let through does reach the server; the cancelled one never did.
-  control->Navigate2(probe.Url(L"/allowed").c_str());
-  auto asked = [&](const char* path) {
-    const std::vector<std::string>& requests = probe.Requests();
-    return std::any_of(requests.begin(), requests.end(), [&](const std::string& line) {
-      return line.find(std::string(" ") + path + " ") != std::string::npos;
-    });
-  };
-  ASSERT_TRUE(PumpUntil([&] { return asked("/allowed"); }));
-  EXPECT_FALSE(asked("/blocked"));
-  EXPECT_EQ(probe.Url(L"/allowed"), handler_.addresses.back());
+  control->Navigate2(server.WideUrl("/allowed").c_str());
+  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/allowed") > 0; }));
+  EXPECT_EQ(0u, server.CountRequests("/blocked"));
+  EXPECT_EQ(server.WideUrl("/allowed"), handler_.addresses.back());
 }
 
 TEST_F(SystemBrowserTest, KeysTypedOutsideTheBrowserAreNotOffered) {

@@ -13,7 +13,3 @@ if(TARGET activex_tests)
   add_dependencies(activex_tests activex_test_object)
 endif()
 
-# The system browser tests listen on a loopback socket.
-if(TARGET activex_tests)
-  target_link_libraries(activex_tests PRIVATE ws2_32)
-endif()

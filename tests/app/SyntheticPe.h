@@ -4,8 +4,8 @@
 // section table and the sections' raw data.
 #pragma once
 
-#include <stdint.h>
-#include <string.h>
+#include <cstdint>
+#include <cstring>
 
 #include <string>
 #include <vector>

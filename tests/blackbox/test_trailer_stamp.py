@@ -1,19 +1,16 @@
 """Black-box tests of the operator's trailer-stamp tool, run under wine64 on built clients.
 
-The expected bytes are worked out here with the build's own stamping script (a separate
-implementation of the same PE walk), so the two are checked against each other too.
+The expected bytes are worked out here with a walk of the section table of the test's own,
+so that the tool's reading of PE files is checked against a second one.
 """
 import os
 import shutil
+import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 
 import harness as h
-
-sys.path.insert(0, os.path.join(h.SOURCE, "tools"))
-import stamp_trailer  # noqa: E402
 
 TOOL = os.path.join(h.BUILD, "trailer-stamp.exe")
 DEFAULT_LOGIN = "http://127.0.0.1:18080/login.html"
@@ -34,8 +31,19 @@ def write(path, data):
         f.write(data)
 
 
+def trailer_offset(image):
+    """The first byte after the raw data of the sections of a PE image."""
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    assert image[pe:pe + 4] == b"PE\0\0"
+    count = struct.unpack_from("<H", image, pe + 6)[0]
+    table = pe + 24 + struct.unpack_from("<H", image, pe + 20)[0]
+    ends = [pointer + size for size, pointer in
+            (struct.unpack_from("<II", image, table + i * 40 + 16) for i in range(count)) if size]
+    return max(ends)
+
+
 def without_trailer(image):
-    return image[:stamp_trailer.trailer_offset(image)]
+    return image[:trailer_offset(image)]
 
 
 class TrailerStampTest(unittest.TestCase):

@@ -8,6 +8,8 @@
 #include "engine/controls/ButtonUI.h"
 #include "engine/controls/LabelUI.h"
 
+#include <gdiplus.h>
+
 using SkinUI::CLabelUI;
 using controlstest::ManagerWindow;
 using controlstest::Rect;

@@ -183,4 +183,71 @@ TEST_F(LifetimeTest, ReattachingATreeDefersTheOldOne) {
   EXPECT_EQ(nullptr, manager.GetRoot());
 }
 
+// A container that does not destroy its children hands a removed one back to the caller:
+// nothing of the tree or the manager may stay with it, nor it with them.
+TEST_F(LifetimeTest, AChildRemovedWithoutAutoDestroyComesBackDetached) {
+  enum class Way { Remove, RemoveAt, RemoveAll };
+  for (Way way : {Way::Remove, Way::RemoveAt, Way::RemoveAll}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    ManagerWindow host{200, 200};
+    CPaintManagerUI& manager = host.manager();
+    auto* tree = new CContainerUI;
+    auto* box = new CContainerUI;
+    box->SetName(L"box");
+    auto* inner = new CButtonUI;
+    inner->SetName(L"inner");
+    box->Add(inner);
+    tree->Add(box);
+    manager.AttachDialog(tree);
+    tree->SetPos(Rect(0, 0, 200, 200));
+    ASSERT_EQ(inner, manager.FindControl(L"inner"));
+    manager.SetFocus(inner);
+    ASSERT_EQ(inner, manager.GetFocus());
+    ASSERT_TRUE(manager.SetTimer(inner, 3, 60000));
+
+    tree->SetAutoDestroy(false);
+    if (way == Way::Remove) {
+      ASSERT_TRUE(tree->Remove(box));
+    } else if (way == Way::RemoveAt) {
+      ASSERT_TRUE(tree->RemoveAt(0));
+    } else {
+      tree->RemoveAll();
+    }
+
+    EXPECT_EQ(0, tree->GetCount());
+    EXPECT_EQ(nullptr, box->GetParent());
+    EXPECT_EQ(nullptr, box->GetManager());
+    EXPECT_EQ(nullptr, inner->GetManager());
+    EXPECT_EQ(box, inner->GetParent()) << "the removed subtree stays whole";
+    EXPECT_EQ(nullptr, manager.FindControl(L"box"));
+    EXPECT_EQ(nullptr, manager.FindControl(L"inner"));
+    EXPECT_EQ(nullptr, manager.GetFocus());
+    EXPECT_FALSE(manager.KillTimer(inner, 3)) << "the timer went with the removal";
+
+    // The tree and its manager go; the caller's controls do not point into them.
+    host.DestroyManager();
+    box->SetVisible(false);
+    box->SetText(L"still mine");
+    inner->Invalidate();
+    box->NeedUpdate();
+    delete box;
+  }
+}
+
+// A bad index leaves the list as it was, as the container's other operations do.
+TEST_F(LifetimeTest, SetItemIndexOutsideTheListChangesNothing) {
+  auto* second = new CButtonUI;
+  root->Add(second);
+  for (int index : {-1, 2, 7}) {
+    EXPECT_FALSE(root->SetItemIndex(victim, index)) << index;
+    ASSERT_EQ(2, root->GetCount()) << index;
+    EXPECT_EQ(victim, root->GetItemAt(0)) << index;
+    EXPECT_EQ(second, root->GetItemAt(1)) << index;
+  }
+  EXPECT_TRUE(root->SetItemIndex(victim, 1));
+  EXPECT_EQ(victim, root->GetItemAt(1));
+  window.DestroyManager();
+  EXPECT_EQ(1, g_deaths) << "the moved child went with its tree";
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The control tree and its paint manager: searches, focus, notifications at once and
-// queued, timers, event delivery and bubbling, visibility, the separator drag.
+// The control tree: searches, what visibility and enabling do to the focus, event delivery
+// and bubbling, visibility, the separator drag. The paint manager's own notification,
+// timer and focus rules are tested with the window (tests/window).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,20 +113,15 @@ TEST_F(TreeTest, NamesAreRegisteredWhenControlsJoinTheTree) {
   EXPECT_FALSE(root->SetSubControlUserData(L"nobody", L"x"));
 }
 
-TEST_F(TreeTest, FocusMovesWithEventsAndNotifications) {
+// How focus moves with events and notifications is the paint manager's (tests/window); here
+// what the control's own state does to the focus.
+TEST_F(TreeTest, HiddenOrDisabledControlsNeitherTakeNorKeepTheFocus) {
   CPaintManagerUI& manager = window.manager();
   under->SetFocus();
   EXPECT_EQ(under, manager.GetFocus());
   EXPECT_TRUE(under->IsFocused());
   over->SetFocus();
-  EXPECT_EQ(over, manager.GetFocus());
   EXPECT_FALSE(under->IsFocused());
-  ASSERT_EQ(3u, recorder.entries.size());
-  EXPECT_EQ(L"setfocus", recorder.entries[0].type);
-  EXPECT_EQ(L"killfocus", recorder.entries[1].type);
-  EXPECT_EQ(under, recorder.entries[1].sender);
-  EXPECT_EQ(L"setfocus", recorder.entries[2].type);
-  EXPECT_EQ(over, recorder.entries[2].sender);
 
   hidden->SetFocus();
   disabled->SetFocus();
@@ -151,73 +147,6 @@ TEST_F(TreeTest, HiddenContainersHideTheirChildren) {
   EXPECT_TRUE(under->IsVisible());
   EXPECT_TRUE(late->IsVisible());
   EXPECT_FALSE(hidden->IsVisible()) << "its own flag still hides it";
-}
-
-int g_refusals = 0;
-bool RefuseNotification(void*) {
-  ++g_refusals;
-  return false;
-}
-
-TEST_F(TreeTest, NotificationsReachEveryNotifierAtOnceOrWhenQueued) {
-  CPaintManagerUI& manager = window.manager();
-  CNotifyRecorder second;
-  manager.AddNotifier(&second);
-  g_refusals = 0;
-  under->onNotify += RefuseNotification;
-
-  manager.SendNotify(under, L"now", 3, 4);
-  EXPECT_EQ(1, g_refusals);
-  EXPECT_EQ(1, recorder.Count(L"now")) << "a refusing delegate stops no notifier";
-  EXPECT_EQ(1, second.Count(L"now"));
-
-  manager.SendNotify(under, L"later1", 0, 0, true);
-  manager.SendNotify(over, L"later2", 0, 0, true);
-  EXPECT_EQ(0, recorder.Count(L"later1")) << "queued until a message passes";
-  recorder.onNotify = [&](SkinUI::TNotifyUI& msg) {
-    if (msg.type == L"later1") manager.SendNotify(root, L"later3", 0, 0, true);
-  };
-  window.Send(WM_NULL);
-  ASSERT_EQ(4u, recorder.entries.size());
-  EXPECT_EQ(L"later1", recorder.entries[1].type);
-  EXPECT_EQ(L"later2", recorder.entries[2].type);
-  EXPECT_EQ(L"later3", recorder.entries[3].type) << "queued during delivery, same pass";
-  EXPECT_EQ(2, g_refusals) << "the sender's delegates hear its queued notifications too";
-  window.Send(WM_NULL);
-  EXPECT_EQ(4u, recorder.entries.size()) << "none is delivered twice";
-
-  EXPECT_TRUE(manager.RemoveNotifier(&second));
-  EXPECT_FALSE(manager.RemoveNotifier(&second));
-}
-
-TEST_F(TreeTest, TimersMapOntoNativeIdentifiers) {
-  CPaintManagerUI& manager = window.manager();
-  ASSERT_TRUE(manager.SetTimer(under, 5, 60000));
-  EXPECT_FALSE(manager.SetTimer(under, 5, 60000)) << "already running";
-  ASSERT_TRUE(manager.SetTimer(over, 5, 60000));
-  window.Send(WM_TIMER, 17);  // the first timer's native identifier
-  window.Send(WM_TIMER, 18);
-  ASSERT_EQ(2, recorder.Count(L"timer"));
-  EXPECT_EQ(under, recorder.entries[0].sender);
-  EXPECT_EQ(5u, recorder.entries[0].wParam) << "the control's own identifier";
-  EXPECT_EQ(over, recorder.entries[1].sender);
-
-  EXPECT_TRUE(manager.KillTimer(under, 5));
-  EXPECT_FALSE(manager.KillTimer(under, 5));
-  window.Send(WM_TIMER, 17);
-  EXPECT_EQ(2, recorder.Count(L"timer")) << "a killed timer is silent";
-  ASSERT_TRUE(manager.SetTimer(under, 5, 60000));
-  window.Send(WM_TIMER, 17);
-  EXPECT_EQ(3, recorder.Count(L"timer")) << "restarted under the same native identifier";
-
-  manager.KillTimer(over);
-  window.Send(WM_TIMER, 18);
-  EXPECT_EQ(3, recorder.Count(L"timer"));
-  manager.RemoveAllTimers();
-  window.Send(WM_TIMER, 17);
-  EXPECT_EQ(3, recorder.Count(L"timer"));
-  CPaintManagerUI detached;
-  EXPECT_FALSE(detached.SetTimer(under, 1, 10)) << "no window, no timer";
 }
 
 bool Block(void*) { return false; }

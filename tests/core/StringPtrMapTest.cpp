@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <stdint.h>
+#include <cstdint>
 
 #include <string>
 #include <vector>

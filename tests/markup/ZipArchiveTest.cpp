@@ -3,8 +3,8 @@
 // page followed by an inaccessible one, so a read past the source faults at once.
 #include <gtest/gtest.h>
 
-#include <limits.h>
-#include <string.h>
+#include <climits>
+#include <cstring>
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 // The software blend against the platform's AlphaBlend on the same input.
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <cstdlib>
 
 #include "engine/render/RenderEngine.h"
 #include "support/DibCanvas.h"

@@ -88,6 +88,37 @@ TEST_F(PaintManagerEventsTest, QueuedNotificationsArriveWithTheNextMessageInOrde
   manager().RemoveNotifier(&requeue);
 }
 
+int g_refusals = 0;
+bool RefuseNotification(void*) {
+  ++g_refusals;
+  return false;
+}
+
+// The sender's own delegates hear its notifications first, queued ones too; their answer
+// stops no notifier, and every notifier hears each notification once.
+TEST_F(PaintManagerEventsTest, TheSendersDelegatesAndEveryNotifierHearEachNotification) {
+  CNotifyRecorder second;
+  manager().AddNotifier(&second);
+  g_refusals = 0;
+  Find(L"a")->onNotify += RefuseNotification;
+
+  manager().SendNotify(Find(L"a"), L"now", 3, 4);
+  EXPECT_EQ(g_refusals, 1);
+  EXPECT_EQ(notes_.Count(L"now"), 1) << "a refusing delegate stops no notifier";
+  EXPECT_EQ(second.Count(L"now"), 1);
+  EXPECT_EQ(notes_.entries[0].wParam, 3u);
+
+  manager().SendNotify(Find(L"a"), L"later", 0, 0, true);
+  window_.Send(WM_NULL);
+  EXPECT_EQ(g_refusals, 2) << "queued notifications reach the sender's delegates too";
+  EXPECT_EQ(second.Count(L"later"), 1);
+
+  EXPECT_TRUE(manager().RemoveNotifier(&second));
+  EXPECT_FALSE(manager().RemoveNotifier(&second));
+  manager().SendNotify(Find(L"a"), L"after", 0, 0);
+  EXPECT_EQ(second.Count(L"after"), 0);
+}
+
 TEST_F(PaintManagerEventsTest, AControlDeletedDuringAPressGetsNothingMoreAndLosesItsQueuedNotes) {
   window_.Send(WM_LBUTTONDOWN, MK_LBUTTON, window_.At(L"b"));
   notes_.entries.clear();
@@ -137,8 +168,22 @@ TEST_F(PaintManagerEventsTest, ControlTimersRunOnNativeIdentifiersFromSeventeen)
   ASSERT_TRUE(manager().SetTimer(b, 5, 60000));
   window_.Send(WM_TIMER, 17);
   EXPECT_EQ(log_.Of(L"b", EVENT_TIMER).size(), 1u);
-  EXPECT_TRUE(NativeTimerRuns(17));
-  EXPECT_TRUE(NativeTimerRuns(18));
+
+  // Every timer of one control, then every timer of the window.
+  ASSERT_TRUE(manager().SetTimer(b, 6, 60000));
+  manager().KillTimer(b);
+  log_.Clear();
+  window_.Send(WM_TIMER, 17);
+  window_.Send(WM_TIMER, 19);
+  EXPECT_TRUE(log_.Of(L"b", EVENT_TIMER).empty());
+  EXPECT_FALSE(manager().KillTimer(b, 5)) << "the entries went with them";
+  manager().RemoveAllTimers();
+  window_.Send(WM_TIMER, 18);
+  EXPECT_TRUE(log_.entries.empty());
+  EXPECT_FALSE(NativeTimerRuns(17));
+  EXPECT_FALSE(NativeTimerRuns(18));
+  CPaintManagerUI detached;
+  EXPECT_FALSE(detached.SetTimer(b, 1, 10)) << "no window, no timer";
 }
 
 TEST_F(PaintManagerEventsTest, AControlsDeathKillsItsTimers) {

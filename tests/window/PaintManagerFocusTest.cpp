@@ -269,4 +269,36 @@ TEST_F(PaintManagerFocusTest, KeysGoToTheFocusAndTheReleaseToWhoGotThePress) {
   EXPECT_TRUE(log.entries.empty());
 }
 
+// The control that loses the focus hears of it after the manager has let go of it, so that
+// its "killfocus" handler may move the focus anywhere: the handler's choice stands, and
+// nobody else gets the focus behind its back.
+TEST_F(PaintManagerFocusTest, AKillFocusHandlerMayMoveTheFocusAnywhereIncludingBack) {
+  struct Case {
+    const wchar_t* movesTo;  // where a's "killfocus" handler puts the focus
+  } cases[] = {{L"a"}, {L"d"}};
+  Build(kTabTree);
+  for (const Case& c : cases) {
+    notes_.onNotify = nullptr;
+    window_.manager().SetFocus(window_.Find(L"a"));
+    ASSERT_EQ(FocusName(), L"a");
+    EventLog log;
+    for (const wchar_t* name : {L"a", L"b", L"d"}) log.Watch(window_.Find(name));
+    // Moves the focus every time a loses it, with no guard: a handler that keeps the focus
+    // on a must not make the manager ask it again and again.
+    notes_.onNotify = [&](TNotifyUI& msg) {
+      if (msg.type == L"killfocus" && msg.sender == window_.Find(L"a")) {
+        window_.manager().SetFocus(window_.Find(c.movesTo));
+      }
+    };
+    window_.manager().SetFocus(window_.Find(L"b"));
+    EXPECT_EQ(FocusName(), c.movesTo);
+    for (const wchar_t* name : {L"a", L"b", L"d"}) {
+      EXPECT_EQ(window_.Find(name)->IsFocused(), std::wcscmp(name, c.movesTo) == 0)
+          << name << " after a handler moved the focus to " << c.movesTo;
+    }
+    EXPECT_TRUE(log.Of(L"b", EVENT_SETFOCUS).empty()) << c.movesTo;
+  }
+  notes_.onNotify = nullptr;
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/controls/ControlUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/window/PaintManagerUI.h"
+#include "engine/window/WindowShadowInfo.h"
 #include "support/DibCanvas.h"
 #include "support/GdiObjectCounter.h"
 #include "support/NotifyRecorder.h"

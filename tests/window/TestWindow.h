@@ -27,6 +27,8 @@ class TestWindow final : public SkinUI::CWindowWnd {
   // Runs before the default handling; answers true when it handled the message (the answer
   // then goes to *result).
   std::function<bool(UINT, WPARAM, LPARAM, LRESULT*)> onMessage;
+  // Runs at the end of OnFinalMessage.
+  std::function<void()> onFinal;
 
   std::vector<Seen> seen;
   int finalMessages = 0;
@@ -66,6 +68,7 @@ class TestWindow final : public SkinUI::CWindowWnd {
     hwndDuringFinal = hwnd;
     userDataDuringFinal = ::GetWindowLongPtrW(hWnd, GWLP_USERDATA);
     propertyDuringFinal = ::GetPropW(hWnd, L"WndX");
+    if (onFinal) onFinal();
   }
 
  private:

@@ -3,7 +3,7 @@
 // Exit codes: 0 done, 1 refused or failed (nothing written), 2 wrong usage.
 #include <windows.h>
 
-#include <stdio.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <string>
@@ -34,18 +34,18 @@ enum ExitCode { kDone = 0, kFailed = 1, kWrongUsage = 2 };
 // Console output in UTF-16 when it is a console, otherwise UTF-8 bytes.
 void Write(DWORD stream, const std::wstring& text) {
   HANDLE handle = ::GetStdHandle(stream);
-  if (handle == NULL || handle == INVALID_HANDLE_VALUE || text.empty()) return;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
   DWORD mode = 0, written = 0;
   if (::GetConsoleMode(handle, &mode)) {
-    ::WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, NULL);
+    ::WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     return;
   }
   const int length = static_cast<int>(text.size());
-  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, NULL, 0, NULL, NULL);
+  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return;
   std::string utf8(bytes, '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, &utf8[0], bytes, NULL, NULL);
-  ::WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, NULL);
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, &utf8[0], bytes, nullptr, nullptr);
+  ::WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }
 
 void Print(const std::wstring& text) { Write(STD_OUTPUT_HANDLE, text); }
@@ -60,7 +60,7 @@ std::wstring SystemMessage(DWORD code) {
   const DWORD flags =
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
   std::wstring message;
-  if (::FormatMessageW(flags, NULL, code, 0, reinterpret_cast<LPWSTR>(&text), 0, NULL) && text) {
+  if (::FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr) && text) {
     message = text;
     ::LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
@@ -72,8 +72,8 @@ std::wstring SystemMessage(DWORD code) {
 }
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, std::wstring& error) {
-  CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+  CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size = {};
   if (!file.IsValid() || !::GetFileSizeEx(file.Get(), &size)) {
     error = L"cannot read " + path + L": " + SystemMessage(::GetLastError());
@@ -89,7 +89,7 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, std::wstring& e
   while (done < bytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
     DWORD got = 0;
-    if (!::ReadFile(file.Get(), &bytes[done], chunk, &got, NULL) || got == 0) {
+    if (!::ReadFile(file.Get(), &bytes[done], chunk, &got, nullptr) || got == 0) {
       error = L"cannot read " + path + L": " + SystemMessage(::GetLastError());
       return false;
     }
@@ -107,8 +107,8 @@ bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, std
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temp = path + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
            std::to_wstring(attempt) + L".tmp";
-    handle = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
+    handle = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     code = ::GetLastError();
     if (handle != INVALID_HANDLE_VALUE || code != ERROR_FILE_EXISTS) break;
   }
@@ -122,7 +122,7 @@ bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, std
   while (ok && done < bytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
     DWORD written = 0;
-    ok = ::WriteFile(file.Get(), bytes.data() + done, chunk, &written, NULL) && written == chunk;
+    ok = ::WriteFile(file.Get(), bytes.data() + done, chunk, &written, nullptr) && written == chunk;
     done += written;
   }
   ok = ok && ::FlushFileBuffers(file.Get());
@@ -142,12 +142,12 @@ bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, std
 
 // The full, long-name form of `path`; for a file that does not exist yet, its folder's.
 std::wstring CanonicalPath(const std::wstring& path) {
-  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, NULL, NULL);
+  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return path;
   std::wstring full(needed, L'\0');
-  full.resize(::GetFullPathNameW(path.c_str(), needed, &full[0], NULL));
+  full.resize(::GetFullPathNameW(path.c_str(), needed, &full[0], nullptr));
   const auto longName = [](const std::wstring& name, std::wstring& out) {
-    const DWORD size = ::GetLongPathNameW(name.c_str(), NULL, 0);
+    const DWORD size = ::GetLongPathNameW(name.c_str(), nullptr, 0);
     if (size == 0) return false;
     out.assign(size, L'\0');
     out.resize(::GetLongPathNameW(name.c_str(), &out[0], size));
@@ -169,8 +169,8 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
   if (::CompareStringOrdinal(ca.c_str(), -1, cb.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
   const auto identity = [](const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
     CFileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                   FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS, NULL));
+                                   FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return file.IsValid() && ::GetFileInformationByHandle(file.Get(), &info);
   };
   BY_HANDLE_FILE_INFORMATION ia = {}, ib = {};

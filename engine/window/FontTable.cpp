@@ -1,0 +1,133 @@
+#include "engine/window/FontTable.h"
+
+#include "engine/render/ObjectSelection.h"
+
+namespace SkinUI {
+
+namespace {
+
+LOGFONTW StockFontDescription() {
+  LOGFONTW description = {};
+  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
+  description.lfCharSet = DEFAULT_CHARSET;
+  return description;
+}
+
+// A font of the skin: the stock GUI font's description with the face, the pixel height and
+// the flags replaced. Bold adds to the stock weight rather than setting it.
+HFONT CreateSkinFont(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
+  LOGFONTW description = StockFontDescription();
+  ::lstrcpynW(description.lfFaceName, face != nullptr ? face : L"", LF_FACESIZE);
+  description.lfHeight = -size;
+  if (bold) description.lfWeight += FW_BOLD;
+  if (underline) description.lfUnderline = TRUE;
+  if (italic) description.lfItalic = TRUE;
+  return ::CreateFontIndirectW(&description);
+}
+
+// The record keeps the arguments as passed (not the weight the font was made with); its
+// metrics stay zero until the font is measured.
+TFontInfo Describe(HFONT font, LPCWSTR face, int size, bool bold, bool underline, bool italic) {
+  TFontInfo info;
+  info.font = font;
+  info.faceName = face;
+  info.size = size;
+  info.bold = bold;
+  info.underline = underline;
+  info.italic = italic;
+  return info;
+}
+
+}  // namespace
+
+void CFontTable::FontRelease::operator()(TFontInfo* info) const {
+  if (info->font != nullptr) ::DeleteObject(info->font);
+  delete info;
+}
+
+CFontTable::CFontTable(LPCWSTR defaultFace) {
+  LOGFONTW description = StockFontDescription();
+  if (defaultFace != nullptr && defaultFace[0] != L'\0') {
+    ::lstrcpynW(description.lfFaceName, defaultFace, LF_FACESIZE);
+  }
+  defaultFont = Describe(::CreateFontIndirectW(&description), description.lfFaceName,
+                         -description.lfHeight, description.lfWeight >= FW_BOLD,
+                         description.lfUnderline == 1, description.lfItalic == 1);
+}
+
+CFontTable::~CFontTable() {
+  if (defaultFont.font != nullptr) ::DeleteObject(defaultFont.font);
+}
+
+// Without a window there is no paint DC yet; the screen's gives the same metrics for the
+// display the window will appear on.
+void CFontTable::Measure(TFontInfo& info, HDC measureDC) {
+  HDC dc = measureDC != nullptr ? measureDC : ::GetDC(nullptr);
+  if (dc == nullptr) return;
+  {
+    CObjectSelection font(dc, info.font);
+    ::GetTextMetricsW(dc, &info.metrics);
+  }
+  if (dc != measureDC) ::ReleaseDC(nullptr, dc);
+}
+
+HFONT CFontTable::AddAt(int index, LPCWSTR face, int size, bool bold, bool underline,
+                        bool italic, HDC measureDC) {
+  if (index < 0 || index > Count()) return nullptr;
+  HFONT font = CreateSkinFont(face, size, bold, underline, italic);
+  if (font == nullptr) return nullptr;
+  std::unique_ptr<TFontInfo, FontRelease> info(
+      new TFontInfo(Describe(font, face, size, bold, underline, italic)));
+  if (measureDC != nullptr) Measure(*info, measureDC);
+  fonts.insert(fonts.begin() + index, std::move(info));
+  return font;
+}
+
+void CFontTable::SetDefault(LPCWSTR face, int size, bool bold, bool underline, bool italic,
+                            HDC measureDC) {
+  HFONT font = CreateSkinFont(face, size, bold, underline, italic);
+  if (font == nullptr) return;
+  if (defaultFont.font != nullptr) ::DeleteObject(defaultFont.font);
+  defaultFont = Describe(font, face, size, bold, underline, italic);
+  if (measureDC != nullptr) Measure(defaultFont, measureDC);
+}
+
+TFontInfo* CFontTable::Default(HDC measureDC) {
+  if (defaultFont.metrics.tmHeight == 0) Measure(defaultFont, measureDC);
+  return &defaultFont;
+}
+
+TFontInfo* CFontTable::At(int index, HDC measureDC) {
+  if (index < 0 || index >= Count()) return nullptr;
+  TFontInfo& info = *fonts[index];
+  if (info.metrics.tmHeight == 0) Measure(info, measureDC);
+  return &info;
+}
+
+int CFontTable::IndexOf(HFONT font) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (fonts[i]->font == font) return i;
+  }
+  return -1;
+}
+
+int CFontTable::IndexOf(LPCWSTR face, int size, bool bold, bool underline, bool italic) const {
+  for (int i = 0; i < Count(); ++i) {
+    const TFontInfo& info = *fonts[i];
+    if (info.faceName == (face != nullptr ? face : L"") && info.size == size &&
+        info.bold == bold && info.underline == underline && info.italic == italic) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool CFontTable::RemoveAt(int index) {
+  if (index < 0 || index >= Count()) return false;
+  fonts.erase(fonts.begin() + index);
+  return true;
+}
+
+void CFontTable::RemoveAll() { fonts.clear(); }
+
+}  // namespace SkinUI

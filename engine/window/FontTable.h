@@ -1,0 +1,49 @@
+// The fonts of one paint manager, addressed by index in the order the skin adds them, with
+// the default font that any index outside the table answers. Fonts are measured with the
+// device context the caller gives (the screen's when none) the first time their metrics
+// are read; the table deletes every font it made.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/SkinDefs.h"
+#include "engine/window/FontInfo.h"
+
+namespace SkinUI {
+
+class CFontTable {
+ public:
+  // The default font is the stock GUI font, with `defaultFace` as its face when not empty.
+  explicit CFontTable(LPCWSTR defaultFace);
+  ~CFontTable();
+  CFontTable(const CFontTable&) = delete;
+  CFontTable& operator=(const CFontTable&) = delete;
+
+  // Makes a font and inserts it at `index` (0 to Count()); null when it cannot be made.
+  HFONT AddAt(int index, LPCWSTR face, int size, bool bold, bool underline, bool italic,
+              HDC measureDC);
+  // Replaces the default font; nothing changes when the new one cannot be made.
+  void SetDefault(LPCWSTR face, int size, bool bold, bool underline, bool italic, HDC measureDC);
+  TFontInfo* Default(HDC measureDC);
+
+  int Count() const { return static_cast<int>(fonts.size()); }
+  // The entry at `index`, measured; null outside the table.
+  TFontInfo* At(int index, HDC measureDC);
+  int IndexOf(HFONT font) const;
+  int IndexOf(LPCWSTR face, int size, bool bold, bool underline, bool italic) const;
+  bool RemoveAt(int index);
+  void RemoveAll();
+
+ private:
+  struct FontRelease {
+    void operator()(TFontInfo* info) const;
+  };
+
+  static void Measure(TFontInfo& info, HDC measureDC);
+
+  TFontInfo defaultFont;  // its font object is owned
+  std::vector<std::unique_ptr<TFontInfo, FontRelease>> fonts;
+};
+
+}  // namespace SkinUI
