@@ -13,3 +13,8 @@ if(TARGET activex_tests)
   add_dependencies(activex_tests activex_test_object)
 endif()
 
+
+# The end-to-end tests load the project's test browser object from the build tree.
+if(TARGET activex_tests AND TARGET testbrowser)
+  add_dependencies(activex_tests testbrowser)
+endif()
