@@ -2,12 +2,21 @@
 
 #include "app/ClientConfig.h"
 #include "app/LoginWindowAccess.h"
+#include "app/MircroClientWebFrame.h"
 #include "engine/controls/ControlUI.h"
 #include "resources/resource.h"
 
 using SkinUI::CControlUI;
 using SkinUI::CSkinString;
 using SkinUI::TNotifyUI;
+
+namespace {
+
+// WS_POPUP, WS_VISIBLE, WS_CLIPSIBLINGS, WS_CLIPCHILDREN, WS_CAPTION and WS_SYSMENU; the
+// frame takes the caption away again when it is created.
+const DWORD kWebFrameStyle = 0x96C80000;
+
+}  // namespace
 
 CMicroClientLogin::CMicroClientLogin() : webFrame(nullptr) {}
 
@@ -37,8 +46,11 @@ void CMicroClientLogin::KeepWebFrameInPlace() {
   if (webFrame == nullptr) return;
   RECT window = {};
   if (!::GetWindowRect(hwnd, &window)) return;
-  // Here the web login frame's PlaceFrame(window) moves the frame to the window's top-left
-  // corner plus its recorded offset, at its recorded size.
+  webFrame->PlaceFrame(window);
+}
+
+void CMicroClientLogin::ForgetWebFrame(const CMircroClientWebFrame* frame) {
+  if (webFrame == frame) webFrame = nullptr;
 }
 
 void CMicroClientLogin::InitWindow() {
@@ -50,10 +62,19 @@ void CMicroClientLogin::InitWindow() {
   RECT caption = {0, 0, 0, config.loginFrameSize.cx};
   paintManager.SetCaptionRect(caption);
 
-  // Here the web login frame is made and stored in webFrame, placed by
-  // config.loginWebRect (PlaceFrame), created as a popup owned by this window ("KamuWindow",
-  // style 0x96C80000) and shown; the login window creates nothing over that rectangle
-  // while the web login frame is not part of the client.
+  // The web login frame: a popup owned by this window, placed over loginWebRect of the
+  // background at the first move and on every one after.
+  CMircroClientWebFrame* frame = new CMircroClientWebFrame;
+  frame->SetLoginWindow(this);
+  webFrame = frame;
+  frame->PlaceFrame(config.loginWebRect);
+  if (frame->Create(hwnd, L"KamuWindow", kWebFrameStyle, 0, 0, 0, 0, 0, nullptr) != nullptr) {
+    frame->ShowWindow(true, true);
+  } else if (webFrame == frame) {
+    // Never bound to a window: nothing else will delete it.
+    webFrame = nullptr;
+    frame->Discard();
+  }
 
   PlaceButton(L"minbtn", config.miniRect);
   PlaceButton(L"closebtn", config.closeRect);

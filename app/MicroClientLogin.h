@@ -27,6 +27,10 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
   // Ends the message loop; the default processing of the message goes on.
   LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
+  // Called by the web login frame as it goes.
+  void ForgetWebFrame(const CMircroClientWebFrame* frame);
+  CMircroClientWebFrame* WebFrame() const { return webFrame; }
+
  private:
   // The object deletes itself when its window is gone.
   ~CMicroClientLogin() override;
@@ -37,6 +41,6 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
   void KeepWebFrameInPlace();
 
   // Created by InitWindow and owned by the login window's native window; never deleted
-  // here (it deletes itself). Null while the frame does not exist.
+  // here (it deletes itself, and says so). Null while the frame does not exist.
   CMircroClientWebFrame* webFrame;
 };

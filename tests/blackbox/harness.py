@@ -35,6 +35,8 @@ class Window:
         self.title = parts[4]
         self.rect = tuple(int(v) for v in parts[5].split(','))
         self.texts = parts[6].split('|') if len(parts) > 6 and parts[6] else []
+        # Z maximised, I minimised, N neither.
+        self.state = parts[7].strip() if len(parts) > 7 else 'N'
 
     def __repr__(self):
         return f'Window({self.hwnd:#x} {self.cls!r} {self.title!r} visible={self.visible} rect={self.rect})'

@@ -3,7 +3,8 @@
 // messages to them. It runs under the same wineserver as the program under test.
 //
 //   wintool list                      one line per top-level window:
-//                                     hwnd<TAB>pid<TAB>visible<TAB>class<TAB>title<TAB>l,t,r,b<TAB>child texts joined by |
+//                                     hwnd<TAB>pid<TAB>visible<TAB>class<TAB>title<TAB>l,t,r,b<TAB>child texts joined by |<TAB>state
+//                                     (state: Z maximised, I minimised, N neither)
 //   wintool post HWND MSG WPARAM LPARAM   PostMessageW (numbers in decimal or 0x hex)
 //   wintool command HWND ID           posts WM_COMMAND with the id (answers a message box: 1 = OK)
 //   wintool pixel X Y                 the screen pixel at X,Y as RRGGBB
@@ -59,7 +60,9 @@ BOOL CALLBACK ListWindow(HWND hwnd, LPARAM) {
            ::IsWindowVisible(hwnd) ? 1 : 0);
   wchar_t rect[96];
   swprintf(rect, 96, L"\t%ld,%ld,%ld,%ld\t", rc.left, rc.top, rc.right, rc.bottom);
-  PrintUtf8(std::wstring(head) + Clean(cls) + L"\t" + WindowText(hwnd) + rect + children + L"\n");
+  const wchar_t* state = ::IsZoomed(hwnd) ? L"Z" : ::IsIconic(hwnd) ? L"I" : L"N";
+  PrintUtf8(std::wstring(head) + Clean(cls) + L"\t" + WindowText(hwnd) + rect + children + L"\t" +
+            state + L"\n");
   return TRUE;
 }
 
