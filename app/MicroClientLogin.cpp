@@ -18,7 +18,7 @@ const DWORD kWebFrameStyle = 0x96C80000;
 
 }  // namespace
 
-CMicroClientLogin::CMicroClientLogin() : webFrame(nullptr) {}
+CMicroClientLogin::CMicroClientLogin() : webFrame(nullptr), wasIconic(false), appearing(false) {}
 
 CMicroClientLogin::~CMicroClientLogin() { ForgetLoginWindow(this); }
 
@@ -39,7 +39,35 @@ LRESULT CMicroClientLogin::ResponseDefaultKeyEvent(WPARAM /*wParam*/) { return 0
 LRESULT CMicroClientLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   // The web login frame follows every move and resize, from the entry's centring on.
   if (uMsg == WM_SIZE || uMsg == WM_MOVE) KeepWebFrameInPlace();
-  return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  if (uMsg == WM_WINDOWPOSCHANGED && lParam != 0) {
+    const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    const bool iconic = ::IsIconic(hwnd) != FALSE;
+    // Shown, or restored: the window appears (again) at its next paint.
+    if ((pos->flags & SWP_SHOWWINDOW) != 0 || (wasIconic && !iconic)) appearing = true;
+    wasIconic = iconic;
+  }
+  const LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  // A paint never ends the window; other messages may have, so nothing else touches it here.
+  if (uMsg == WM_PAINT && appearing) {
+    appearing = false;
+    KeepWebFrameOnTop();
+  }
+  return result;
+}
+
+void CMicroClientLogin::KeepWebFrameOnTop() {
+  if (webFrame == nullptr) return;
+  HWND frame = webFrame->GetHWND();
+  if (frame == nullptr || !::IsWindowVisible(frame)) return;
+  // The system keeps an owned window above its owner. A display server that stacks windows
+  // in the order they appear (X under Wine without a window manager) puts the login window
+  // over the frame instead: being see-through, the login window appears only with its first
+  // picture, after the frame, and again after each restore. Such a server restacks a window
+  // only when its place in the z-order really changes, so the frame goes under its owner and
+  // straight back on top, which leaves the z-order as it was.
+  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  ::SetWindowPos(frame, hwnd, 0, 0, 0, 0, keep);
+  ::SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, keep);
 }
 
 void CMicroClientLogin::KeepWebFrameInPlace() {

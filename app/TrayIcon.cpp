@@ -2,6 +2,11 @@
 
 #include <cwchar>
 
+#if !defined(_WIN64)
+// The record the shell is handed is the full structure of 32-bit Windows.
+static_assert(sizeof(NOTIFYICONDATAW) == 956, "the full NOTIFYICONDATAW of 32-bit Windows");
+#endif
+
 CTrayIcon::CTrayIcon() : data() {}
 
 CTrayIcon::~CTrayIcon() {
