@@ -400,10 +400,15 @@ class RequestLog:
     def flush(self):
         pass
 
-    def requests(self, method=None, path_prefix=''):
+    def mark(self):
+        """A place in the log: requests(since=mark) leaves out what came before."""
+        with self.lock:
+            return len(self.lines)
+
+    def requests(self, method=None, path_prefix='', since=0):
         """(method, path) of the requests so far, in order, optionally only some."""
         with self.lock:
-            lines = list(self.lines)
+            lines = self.lines[since:]
         found = []
         for line in lines:
             parts = line.split(' ')

@@ -3,6 +3,7 @@ shows no page: a home page that already holds the keyword opens the game at once
 of separators only, a frame at the very corner of the login window, and the game window's
 customer-service button without a customer-service address."""
 import os
+import shutil
 import tempfile
 import time
 import unittest
@@ -26,6 +27,7 @@ class WineBrowserTest(h.ClientTestCase):
         cls.site = h.DemoSite()
         cls.addClassCleanup(cls.site.stop)
         cls.shell_dir = tempfile.mkdtemp(prefix='microclient-shell-')
+        cls.addClassCleanup(shutil.rmtree, cls.shell_dir, True)
         cls.shell_record = os.path.join(cls.shell_dir, 'opened.txt')
         h.record_shell_opens(cls, cls.shell_record)
 
@@ -35,6 +37,7 @@ class WineBrowserTest(h.ClientTestCase):
         h.xdotool('mousemove', 1599, 999)
         if os.path.exists(self.shell_record):
             os.remove(self.shell_record)
+        self.since = self.site.log.mark()
 
     def test_keyword_in_the_home_page_opens_the_game_at_once(self):
         game_address = '/game.html?server=1&gameClient=pc'
@@ -47,10 +50,10 @@ class WineBrowserTest(h.ClientTestCase):
         login, frame = login_windows()
         self.assertEqual([w.visible for w in login + frame], [False, False], 'login window and frame hidden')
         # The game window opens the address; the login frame, which saw it first, never does.
-        h.wait_until(lambda: self.site.log.requests('GET', game_address), timeout=30,
+        h.wait_until(lambda: self.site.log.requests('GET', game_address, since=self.since), timeout=30,
                      what='the game page requested')
         time.sleep(1.5)
-        self.assertEqual(self.site.log.requests('GET'), [('GET', game_address)])
+        self.assertEqual(self.site.log.requests('GET', since=self.since), [('GET', game_address)])
         self.assertIsNone(client.poll())
 
     def test_customer_service_without_an_address_does_nothing(self):
