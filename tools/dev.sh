@@ -249,7 +249,11 @@ cmd_run() {
       sleep 3
     fi
     import -window root "$login_shot"
-    log "screenshot of the login window with the login page: $login_shot"
+    if [[ $browser == test ]]; then
+      log "screenshot of the login window with the login page: $login_shot"
+    else
+      log "screenshot of the login window (its frame blank): $login_shot"
+    fi
   fi
   if [[ -z "$private" ]]; then
     if [[ -n "$screenshots" && $browser == test ]]; then
