@@ -302,6 +302,23 @@ def xdotool(*args):
 
 # ---------------------------------------------------------------- the trailer
 
+def drag(x, y, dx, dy, arrived, what='the window moved'):
+    """Presses at (x, y), moves by (dx, dy) in ten steps and lets go once arrived() holds.
+
+    The button stays down until the window is seen where it should be: a client busy with
+    something else may take the press late, and a move loop that starts after the release
+    would see no drag at all."""
+    xdotool('mousemove', x, y)
+    xdotool('mousedown', 1)
+    try:
+        for step in range(1, 11):
+            time.sleep(0.05)
+            xdotool('mousemove', x + dx * step // 10, y + dy * step // 10)
+        wait_until(arrived, timeout=20, what=what)
+    finally:
+        xdotool('mouseup', 1)
+
+
 def trailer_offset(image):
     """The first byte after the raw data of the sections of a PE image."""
     import struct

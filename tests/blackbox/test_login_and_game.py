@@ -120,17 +120,10 @@ class LoginAndGameTest(h.ClientTestCase):
         for step, (dx, dy) in enumerate(((0, 0), (60, 40))):
             with self.subTest(moved=(dx, dy)):
                 if step:
-                    x, y = self.login.rect[0] + BACKGROUND_POINT[0], self.login.rect[1] + BACKGROUND_POINT[1]
-                    h.xdotool('mousemove', x, y)
-                    h.xdotool('mousedown', 1)
-                    for i in range(1, 11):
-                        time.sleep(0.05)
-                        h.xdotool('mousemove', x + dx * i // 10, y + dy * i // 10)
-                    time.sleep(0.2)
-                    h.xdotool('mouseup', 1)
                     moved = self.login.rect[0] + dx, self.login.rect[1] + dy
-                    h.wait_until(lambda: h.find_windows(title='Varnholm')[0].rect[:2] == moved, timeout=10,
-                                 what='the login window moved')
+                    h.drag(self.login.rect[0] + BACKGROUND_POINT[0], self.login.rect[1] + BACKGROUND_POINT[1], dx, dy,
+                           lambda: h.find_windows(title='Varnholm')[0].rect[:2] == moved,
+                           what='the login window moved')
                 left, top = h.find_windows(title='Varnholm')[0].rect[:2]
                 wanted = (left + WEB_RECT[0], top + WEB_RECT[1], left + WEB_RECT[2], top + WEB_RECT[3])
                 h.wait_until(lambda: self.frame().rect == wanted, timeout=10, what=f'the frame at {wanted}')

@@ -74,16 +74,8 @@ class LoginWindowTest(h.ClientTestCase):
 
     def test_dragging_the_background_moves_the_window(self):
         before = self.rect()
-        x, y = self.at(*BACKGROUND_POINT)
-        h.xdotool('mousemove', x, y)
-        h.xdotool('mousedown', 1)
-        for step in range(1, 11):
-            time.sleep(0.05)
-            h.xdotool('mousemove', x + 6 * step, y + 4 * step)
-        time.sleep(0.2)
-        h.xdotool('mouseup', 1)
         moved = tuple(v + d for v, d in zip(before, (60, 40, 60, 40)))
-        h.wait_until(lambda: self.rect() == moved, timeout=10, what=f'the window at {moved}')
+        h.drag(*self.at(*BACKGROUND_POINT), 60, 40, lambda: self.rect() == moved, what=f'the window at {moved}')
 
     def test_buttons_show_hot_and_pushed_pictures_and_a_press_dragged_off_does_nothing(self):
         away = self.at(*BACKGROUND_POINT)

@@ -93,17 +93,9 @@ class WineBrowserTest(h.ClientTestCase):
         login = h.wait_for_windows(title='Varnholm')[0]
         left, top = login.rect[:2]
         self.assertEqual(frame.rect, (left, top, left + 596, top + 416))
-        x, y = left + BACKGROUND_POINT[0], top + BACKGROUND_POINT[1]
-        h.xdotool('mousemove', x, y)
-        h.xdotool('mousedown', 1)
-        for step in range(1, 11):
-            time.sleep(0.05)
-            h.xdotool('mousemove', x + 6 * step, y + 4 * step)
-        time.sleep(0.2)
-        h.xdotool('mouseup', 1)
         moved = (left + 60, top + 40)
-        h.wait_until(lambda: h.find_windows(title='Varnholm')[0].rect[:2] == moved, timeout=10,
-                     what='the login window moved')
+        h.drag(left + BACKGROUND_POINT[0], top + BACKGROUND_POINT[1], 60, 40,
+               lambda: h.find_windows(title='Varnholm')[0].rect[:2] == moved, what='the login window moved')
         h.wait_until(lambda: h.find_windows(title='KamuWindow')[0].rect == moved + (moved[0] + 596, moved[1] + 416),
                      timeout=10, what='the frame at the moved corner')
 
