@@ -266,9 +266,12 @@ void CLabelUI::PaintText(HDC hDC) {
 }
 
 void CLabelUI::DrawLabelText(HDC hDC, RECT& rc, DWORD dwColor, UINT uStyle) {
-  // Rich text goes to the render engine's markup drawer once it has one; until then the
-  // text is drawn as it stands, markup included, in the label's font.
-  CRenderEngine::DrawText(hDC, manager, rc, text, dwColor, font, uStyle);
+  if (showHtml) {
+    int links = 0;  // a label reports no links
+    CRenderEngine::DrawHtmlText(hDC, manager, rc, text, dwColor, nullptr, nullptr, links, uStyle);
+  } else {
+    CRenderEngine::DrawText(hDC, manager, rc, text, dwColor, font, uStyle);
+  }
 }
 
 void CLabelUI::PaintEffectText(HDC hDC, const RECT& rcText) {

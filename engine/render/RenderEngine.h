@@ -57,6 +57,19 @@ class SKINUI_API CRenderEngine {
                        DWORD dwTextColor, int iFont, UINT uStyle);
   static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCWSTR pstrText, int iFont,
                           UINT uStyle);
+  // Text with inline tags (the tag list and layout rules: HtmlTextLayout.h), starting in
+  // the manager's default font and `dwTextColor`. `nLinkRects` brings the number of slots
+  // in `prcLinks` and `sLinks` (either may be null) and takes back how many links were
+  // reported. With DT_CALCRECT nothing is drawn and `rc` takes the text's size.
+  static void DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCWSTR pstrText,
+                           DWORD dwTextColor, RECT* prcLinks, CSkinString* sLinks,
+                           int& nLinkRects, UINT uStyle);
+
+  // ---- controls
+  // The control painted over `rc` (in the manager's coordinates) and copied into a new
+  // bottom-up 32-bit DIB section of the rectangle's size, which the caller deletes. Null
+  // when the rectangle is empty or too large, or a bitmap or context cannot be made.
+  static HBITMAP GenerateBitmap(CPaintManagerUI* pManager, CControlUI* pControl, RECT rc);
 };
 
 }  // namespace SkinUI
