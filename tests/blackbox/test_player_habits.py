@@ -16,9 +16,9 @@ def registry_dword(key, name):
     """A REG_DWORD value of the test prefix's registry, or None."""
     out = h.run_windows(['reg', 'query', key, '/v', name]).stdout.decode('utf-8', 'replace')
     for line in out.splitlines():
-        parts = line.strip().split()
-        if len(parts) == 3 and parts[0].lower() == name.lower() and parts[1] == 'REG_DWORD':
-            return int(parts[2], 16)
+        label, kind, value = line.strip().rpartition(' REG_DWORD ')
+        if kind and label.strip().lower() == name.lower():
+            return int(value.strip(), 16)
     return None
 
 
