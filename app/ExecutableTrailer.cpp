@@ -33,15 +33,33 @@ void GetModulePath(SkinUI::CSkinString& path) {
   }
 }
 
-uint32_t GetTrailerOffset() {
+namespace {
+
+// The running executable's headers as mapped, and how many bytes of them may be read.
+const void* MappedHeaders(size_t& mapped) {
   HMODULE image = ::GetModuleHandleW(nullptr);
   // The headers are mapped as one region from the image base; its size bounds every read.
   MEMORY_BASIC_INFORMATION region = {};
-  if (image == nullptr || ::VirtualQuery(image, &region, sizeof region) == 0) return 0;
-  const size_t mapped = region.RegionSize -
+  if (image == nullptr || ::VirtualQuery(image, &region, sizeof region) == 0) return nullptr;
+  mapped = region.RegionSize -
       (reinterpret_cast<const char*>(image) - static_cast<const char*>(region.BaseAddress));
+  return image;
+}
+
+}  // namespace
+
+uint32_t GetTrailerOffset() {
+  size_t mapped = 0;
+  const void* headers = MappedHeaders(mapped);
   uint32_t offset = 0;
-  return FindTrailerOffset(image, mapped, offset) ? offset : 0;
+  return headers != nullptr && FindTrailerOffset(headers, mapped, offset) ? offset : 0;
+}
+
+uint32_t GetTrailerEnd() {
+  size_t mapped = 0;
+  const void* headers = MappedHeaders(mapped);
+  uint32_t offset = 0, length = 0;
+  return headers != nullptr && FindCertificateTable(headers, mapped, offset, length) ? offset : 0;
 }
 
 std::string TrailerTextFromBytes(const char* bytes, size_t size) {
@@ -52,10 +70,15 @@ std::string TrailerTextFromBytes(const char* bytes, size_t size) {
 }
 
 void ReadExecutableTrailer(LPCWSTR path, std::string& text) {
-  ReadExecutableTrailer(path, GetTrailerOffset(), text);
+  ReadExecutableTrailer(path, GetTrailerOffset(), GetTrailerEnd(), text);
 }
 
 void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& text) {
+  ReadExecutableTrailer(path, trailerOffset, 0, text);
+}
+
+void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, uint32_t trailerEnd,
+                           std::string& text) {
   SkinUI::CFileHandle file(
       ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file.IsValid()) {
@@ -69,8 +92,15 @@ void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& te
   DWORD got = 0;
   LARGE_INTEGER position = {};
   position.QuadPart = trailerOffset;
-  if (trailerOffset != 0 && ::SetFilePointerEx(file.Get(), position, nullptr, FILE_BEGIN)) {
-    ::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr);
+  // A signature's certificate table is never part of the trailer, even when the trailer
+  // has no zero byte to end it.
+  DWORD wanted = sizeof buffer;
+  if (trailerEnd != 0 && trailerEnd >= trailerOffset && trailerEnd - trailerOffset < wanted) {
+    wanted = trailerEnd - trailerOffset;
+  }
+  if (trailerOffset != 0 && wanted != 0 &&
+      ::SetFilePointerEx(file.Get(), position, nullptr, FILE_BEGIN)) {
+    ::ReadFile(file.Get(), buffer, wanted, &got, nullptr);
   }
   text = TrailerTextFromBytes(buffer, got);
 }

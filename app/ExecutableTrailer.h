@@ -25,12 +25,20 @@ void GetModulePath(SkinUI::CSkinString& path);
 // 0 (never a valid trailer offset, the headers sit there) when the image cannot be read.
 uint32_t GetTrailerOffset();
 
+// Where the running executable's trailer must end: the offset of the certificate table a
+// signature appended after it, or 0 when the file is not signed (the trailer then runs to
+// the end of the file).
+uint32_t GetTrailerEnd();
+
 // Reads the trailer of the running executable's file at `path` into `text`: up to
 // kTrailerMaxBytes bytes, ending early at a zero byte or the end of the file. When the
 // file cannot be opened, `text` is left as it was and the user is told so.
 void ReadExecutableTrailer(LPCWSTR path, std::string& text);
-// The same for a file whose trailer starts at `trailerOffset` (0 reads nothing).
+// The same for a file whose trailer starts at `trailerOffset` (0 reads nothing) and, when
+// `trailerEnd` is not 0, ends before `trailerEnd` (where a certificate table begins).
 void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, std::string& text);
+void ReadExecutableTrailer(LPCWSTR path, uint32_t trailerOffset, uint32_t trailerEnd,
+                           std::string& text);
 
 // The text the client takes from trailer bytes: at most kTrailerMaxBytes, up to the first
 // zero byte.

@@ -1,6 +1,7 @@
 #include "app/MicroClientLogin.h"
 
 #include "app/ClientConfig.h"
+#include "app/InstanceActivation.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MircroClientWebFrame.h"
 #include "engine/controls/ControlUI.h"
@@ -37,6 +38,12 @@ UINT32 CMicroClientLogin::GetResourceID() const { return IDR_SKIN_ARCHIVE; }
 LRESULT CMicroClientLogin::ResponseDefaultKeyEvent(WPARAM /*wParam*/) { return 0; }
 
 LRESULT CMicroClientLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  // A second start asks for the client; the login window answers while it is the one shown.
+  static const UINT activation = InstanceActivationMessage(GetClientConfig().clientName);
+  if (activation != 0 && uMsg == activation) {
+    BringVisibleWindowToFront(hwnd);
+    return 0;
+  }
   // The web login frame follows every move and resize, from the entry's centring on.
   if (uMsg == WM_SIZE || uMsg == WM_MOVE) KeepWebFrameInPlace();
   if (uMsg == WM_WINDOWPOSCHANGED && lParam != 0) {

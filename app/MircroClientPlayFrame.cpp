@@ -6,6 +6,7 @@
 
 #include "app/ClientConfig.h"
 #include "app/ExecutableTrailer.h"
+#include "app/InstanceActivation.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
 #include "app/MircroClientWebFrame.h"
@@ -111,6 +112,17 @@ void CMircroClientPlayFrame::ShowLogo(HICON icon) {
 // ---------------------------------------------------------------- messages
 
 LRESULT CMircroClientPlayFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  // A restarted shell has forgotten every icon; it tells each top-level window so.
+  static const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+  if (taskbarCreated != 0 && uMsg == taskbarCreated) {
+    trayIcon.ShowAgain();
+    return 0;
+  }
+  static const UINT activation = InstanceActivationMessage(GetClientConfig().clientName);
+  if (activation != 0 && uMsg == activation) {
+    BringVisibleWindowToFront(hwnd);
+    return 0;
+  }
   switch (uMsg) {
     case CTrayIcon::kCallbackMessage:
       OnTrayCallback(lParam);

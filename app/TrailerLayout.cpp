@@ -16,6 +16,14 @@ constexpr size_t kFileHeaderEnd = kSignatureSize + 20;
 constexpr size_t kSectionEntrySize = 40;
 constexpr size_t kSizeOfRawDataField = 16;
 constexpr size_t kPointerToRawDataField = 20;
+// Optional header: its magic, and where the count of data directories and the directories
+// themselves sit in PE32 and PE32+; the security directory is the fifth entry.
+constexpr uint16_t kPe32Magic = 0x10B;
+constexpr uint16_t kPe32PlusMagic = 0x20B;
+constexpr size_t kPe32DirectoryCount = 92;
+constexpr size_t kPe32PlusDirectoryCount = 108;
+constexpr size_t kDirectoryEntrySize = 8;
+constexpr unsigned kSecurityDirectory = 4;
 
 using SkinUI::ReadLe16;
 using SkinUI::ReadLe32;
@@ -68,5 +76,39 @@ bool FindTrailerOffset(const void* headers, size_t size, uint32_t& offset,
     return false;
   }
   offset = static_cast<uint32_t>(end);
+  return true;
+}
+
+bool FindCertificateTable(const void* headers, size_t size, uint32_t& offset, uint32_t& length) {
+  uint32_t sectionsEnd = 0;
+  if (!FindTrailerOffset(headers, size, sectionsEnd)) return false;
+  const unsigned char* bytes = static_cast<const unsigned char*>(headers);
+  // FindTrailerOffset has checked that the headers up to the section table lie inside `size`.
+  const uint64_t pe = ReadLe32(bytes + kPeHeaderPointer);
+  const uint64_t optional = pe + kFileHeaderEnd;
+  const uint64_t optionalSize = ReadLe16(bytes + pe + kOptionalHeaderSizeField);
+  if (optional + 2 > size || optionalSize < 2) return false;
+  const uint16_t magic = ReadLe16(bytes + optional);
+  size_t countField = 0;
+  if (magic == kPe32Magic) {
+    countField = kPe32DirectoryCount;
+  } else if (magic == kPe32PlusMagic) {
+    countField = kPe32PlusDirectoryCount;
+  } else {
+    return false;
+  }
+  const uint64_t directories = countField + 4;
+  const uint64_t entry = directories + kSecurityDirectory * kDirectoryEntrySize;
+  // The entry must lie inside the optional header, inside the bytes, and be counted.
+  if (entry + kDirectoryEntrySize > optionalSize || optional + entry + kDirectoryEntrySize > size) {
+    return false;
+  }
+  if (ReadLe32(bytes + optional + countField) <= kSecurityDirectory) return false;
+  // Unlike every other directory, this one holds a file offset, not an address.
+  const uint32_t tableOffset = ReadLe32(bytes + optional + entry);
+  const uint32_t tableSize = ReadLe32(bytes + optional + entry + 4);
+  if (tableOffset == 0 || tableSize == 0) return false;
+  offset = tableOffset;
+  length = tableSize;
   return true;
 }

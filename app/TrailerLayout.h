@@ -17,3 +17,9 @@ constexpr size_t kTrailerMaxBytes = 256;
 // names the reason in words.
 bool FindTrailerOffset(const void* headers, size_t size, uint32_t& offset,
                        const wchar_t** problem = nullptr);
+
+// Where the certificate table of a signed executable lies: the file offset and size of the
+// security directory of the optional header (Authenticode signing appends the table after
+// everything else, so after the trailer). False when the headers name none (size 0) or are
+// not a PE executable; every read is checked against `size` as above.
+bool FindCertificateTable(const void* headers, size_t size, uint32_t& offset, uint32_t& length);

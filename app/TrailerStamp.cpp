@@ -61,6 +61,7 @@ bool ComposeTrailer(const std::vector<std::wstring>& addresses, std::string& tra
             L" bytes long; the client reads at most " + std::to_wstring(kTrailerMaxBytes);
     return false;
   }
+  text.push_back('\0');
   trailer = text;
   return true;
 }
@@ -81,10 +82,20 @@ bool LocateTrailer(const std::string& image, size_t& offset, std::wstring& error
   return true;
 }
 
+bool IsSigned(const std::string& image, uint32_t& offset, uint32_t& length) {
+  return FindCertificateTable(image.data(), image.size(), offset, length);
+}
+
 bool ReplaceTrailer(const std::string& image, const std::string& trailer, std::string& stamped,
                     std::wstring& error) {
   size_t offset = 0;
   if (!LocateTrailer(image, offset, error)) return false;
+  uint32_t table = 0, tableSize = 0;
+  if (IsSigned(image, table, tableSize)) {
+    error = L"the file is signed (its certificate table is at byte " + std::to_wstring(table) +
+            L"); a new trailer would break the signature: stamp first, then sign";
+    return false;
+  }
   stamped.assign(image, 0, offset);
   stamped += trailer;
   return true;

@@ -41,3 +41,8 @@ void CTrayIcon::Remove() {
   data = NOTIFYICONDATAW();
   owner = nullptr;
 }
+
+bool CTrayIcon::ShowAgain() {
+  if (owner == nullptr) return false;
+  return ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}

@@ -17,6 +17,9 @@ class CTrayIcon {
   // Shows `icon` for `owner`, with `tooltip` (its first 127 characters) when not null. The
   // record takes the icon over: it is destroyed with the record.
   bool Add(HWND owner, HICON icon, LPCWSTR tooltip);
+  // Gives the shell the icon again after the shell has restarted (and lost it); nothing
+  // happens when none is shown.
+  bool ShowAgain();
   // Takes the icon away again; nothing happens when none is shown.
   void Remove();
 

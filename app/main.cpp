@@ -2,7 +2,9 @@
 // message loop.
 #include "engine/core/SkinDefs.h"
 
+#include "app/BrowserEmulation.h"
 #include "app/ClientConfig.h"
+#include "app/InstanceActivation.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
 #include "engine/core/ResourceBytes.h"
@@ -48,12 +50,16 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
   HANDLE running = ::OpenMutexW(MUTEX_ALL_ACCESS, TRUE, config.clientName);
   if (running != nullptr) {
     ::MessageBoxW(nullptr, L"微端已经运行了。", L"提示", MB_ICONINFORMATION);
+    // The player wanted the client: the running one comes to the front.
+    AskRunningInstanceToShow(config.clientName);
     ::CloseHandle(running);
     ::OleUninitialize();
     ::CoUninitialize();
     return 0;
   }
   HANDLE instanceMutex = ::CreateMutexW(nullptr, FALSE, config.clientName);
+  // Login and game pages render in the browser's newest standards mode.
+  OptIntoNewestBrowserMode();
 
   // The window sizes itself while it is created; it is centred and shown afterwards.
   const DWORD kLoginWindowStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |

@@ -17,7 +17,7 @@ WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 PACKAGES=(g++ g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev
           googletest wine64 xvfb xauth cmake python3 icoutils zip imagemagick xdotool x11-utils
-          fonts-wqy-microhei)
+          fonts-wqy-microhei osslsigncode openssl)
 JOBS="$(nproc)"
 
 log() { printf '== %s\n' "$*" >&2; }

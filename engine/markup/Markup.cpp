@@ -38,6 +38,7 @@ CMarkup::CMarkup(LPCWSTR pstrXML)
       elements(nullptr),
       elementCount(0),
       elementCapacity(0),
+      errorOffset(-1),
       preserveWhitespace(true) {
   errorMessage[0] = L'\0';
   errorLocation[0] = L'\0';
@@ -167,6 +168,8 @@ void CMarkup::GetLastErrorLocation(LPWSTR pstrSource, SIZE_T cchMax) const {
   wcsncpy(pstrSource, errorLocation, cchMax);
 }
 
+int CMarkup::GetLastErrorOffset() const { return errorOffset; }
+
 CMarkupNode CMarkup::GetRoot() {
   if (elementCount <= 1) return CMarkupNode();
   return CMarkupNode(this, 1);
@@ -175,6 +178,7 @@ CMarkupNode CMarkup::GetRoot() {
 bool CMarkup::_Parse() {
   errorMessage[0] = L'\0';
   errorLocation[0] = L'\0';
+  errorOffset = -1;
   // Entry 0 stands for "none" in the links, so it never describes an element.
   if (_ReserveElement() == nullptr) return _Failed(kOutOfMemory);
   LPWSTR pstrText = textBuffer;
@@ -366,6 +370,11 @@ bool CMarkup::_Failed(LPCWSTR pstrError, LPCWSTR pstrLocation) {
   const size_t cchLocation = sizeof(errorLocation) / sizeof(errorLocation[0]);
   wcsncpy(errorMessage, pstrError, cchMessage - 1);
   errorMessage[cchMessage - 1] = L'\0';
+  errorOffset = -1;
+  if (pstrLocation != nullptr && textBuffer != nullptr && pstrLocation >= textBuffer &&
+      pstrLocation - textBuffer <= INT_MAX) {
+    errorOffset = static_cast<int>(pstrLocation - textBuffer);
+  }
   if (pstrLocation != nullptr) {
     wcsncpy(errorLocation, pstrLocation, cchLocation - 1);
     errorLocation[cchLocation - 1] = L'\0';

@@ -31,6 +31,11 @@ class SKINUI_API CMarkup {
   void SetPreserveWhitespace(bool bPreserve = true);
   void GetLastErrorMessage(LPWSTR pstrMessage, SIZE_T cchMax) const;
   void GetLastErrorLocation(LPWSTR pstrSource, SIZE_T cchMax) const;
+  // Where the last parse error lies: UTF-16 units from the start of the document's text
+  // (after a UTF-8 byte-order mark, or a UTF-16 one), -1 when the error has no place. The
+  // parser rewrites the text in place but never moves what it has not read yet, so the
+  // offset also holds in the text as it was loaded; line and column come from there.
+  int GetLastErrorOffset() const;
 
   CMarkupNode GetRoot();
 
@@ -49,6 +54,7 @@ class SKINUI_API CMarkup {
   ULONG elementCapacity;
   WCHAR errorMessage[100];
   WCHAR errorLocation[50];
+  int errorOffset;
   bool preserveWhitespace;
 
   bool _Parse();

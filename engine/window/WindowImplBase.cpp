@@ -7,6 +7,7 @@
 #include "engine/core/ResourceBytes.h"
 #include "engine/markup/DialogBuilder.h"
 #include "engine/render/GdiObject.h"
+#include "engine/window/MaximisedArea.h"
 
 namespace SkinUI {
 
@@ -20,15 +21,9 @@ SKIN_END_MESSAGE_MAP()
 namespace {
 
 // The work area of the window's monitor, with the monitor's top-left corner at (0, 0): the
-// coordinates in which the system places a maximised top-level window.
-RECT MonitorRelativeWorkArea(HWND hWnd) {
-  MONITORINFO mi = {};
-  mi.cbSize = sizeof(mi);
-  ::GetMonitorInfoW(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &mi);
-  RECT work = mi.rcWork;
-  ::OffsetRect(&work, -mi.rcMonitor.left, -mi.rcMonitor.top);
-  return work;
-}
+// coordinates in which the system places a maximised top-level window (a pixel less at the
+// edge of an auto-hide taskbar).
+RECT MonitorRelativeWorkArea(HWND hWnd) { return MaximisedAreaOfWindow(hWnd); }
 
 // Controls that keep a press inside the caption area to themselves.
 bool KeepsTheClick(const CControlUI* control) {
@@ -237,6 +232,8 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM
   const RECT work = MonitorRelativeWorkArea(hwnd);
   info->ptMaxPosition.x = work.left;
   info->ptMaxPosition.y = work.top;
+  info->ptMaxSize.x = work.right - work.left;
+  info->ptMaxSize.y = work.bottom - work.top;
   info->ptMaxTrackSize.x = work.right - work.left;
   info->ptMaxTrackSize.y = work.bottom - work.top;
   const SIZE minimum = paintManager.GetMinInfo();

@@ -229,6 +229,33 @@ TEST_F(TrailerFileTest, ReadsTheTextAfterTheSections) {
   EXPECT_TRUE(g_boxes.empty());
 }
 
+TEST_F(TrailerFileTest, ACertificateTableAfterTheTrailerIsNeverPartOfIt) {
+  // Signing appends its table (and padding) right after the trailer; an old trailer without
+  // a closing zero byte must not take the table's bytes into its last field.
+  const std::string table = "\x08\x02\0\0\0\x02\x02\0" + std::string(64, 'C');
+  struct Case {
+    const char* name;
+    std::string trailer;
+    uint32_t tableAfter;  // bytes of the trailer before the table; the table ends the file
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no zero byte", "http://a/|http://b/", 19, "http://a/|http://b/"},
+      {"padding before the table", std::string("http://a/|\0\0", 12), 12, "http://a/|"},
+      {"signed without a trailer", "", 0, ""},
+      {"table beyond 256 bytes", std::string(300, 'x'), 300, std::string(256, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring path = CopyOfSelfWithTrailer(c.trailer + table);
+    const uint32_t offset = GetTrailerOffset();
+    std::string text = "stale";
+    ReadExecutableTrailer(path.c_str(), offset, offset + c.tableAfter, text);
+    EXPECT_EQ(c.text, text);
+  }
+  EXPECT_TRUE(g_boxes.empty());
+}
+
 TEST_F(TrailerFileTest, AFileThatCannotBeOpenedIsReportedOncePerAttempt) {
   const std::wstring path = testpaths::ScratchDir() + L"\\missing.exe";
   std::string text;
@@ -316,8 +343,8 @@ TEST_F(BuiltClientTrailerTest, TheBuildStampsTheDefaultTrailer) {
     size_t offset = 0;
     std::wstring error;
     ASSERT_TRUE(LocateTrailer(image, offset, error)) << error.c_str();
-    // Stripped: nothing but the trailer follows the sections.
-    EXPECT_EQ(kDefaultTrailer, image.substr(offset));
+    // Stripped: nothing but the trailer, with its closing zero byte, follows the sections.
+    EXPECT_EQ(std::string(kDefaultTrailer, sizeof kDefaultTrailer), image.substr(offset));
   });
 }
 

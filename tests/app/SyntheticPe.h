@@ -30,6 +30,19 @@ inline void PutU32(std::string& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// Where the optional header keeps its count of data directories (they follow it).
+inline size_t DirectoryCountField(uint16_t optionalHeaderSize) {
+  return optionalHeaderSize == kPe32OptionalHeader ? 92 : 108;
+}
+
+// Names a certificate table at `offset`, `length` bytes long, in the security directory.
+inline void SetCertificateTable(std::string& image, uint16_t optionalHeaderSize, uint32_t offset,
+                                uint32_t length) {
+  const size_t entry = kPeOffset + 24 + DirectoryCountField(optionalHeaderSize) + 4 + 4 * 8;
+  PutU32(image, entry, offset);
+  PutU32(image, entry + 4, length);
+}
+
 // The headers alone, or, with `withData`, the whole file up to the end of the sections'
 // raw data (each section's bytes are 'S').
 inline std::string MakeImage(uint16_t optionalHeaderSize, const std::vector<Section>& sections,
@@ -54,6 +67,12 @@ inline std::string MakeImage(uint16_t optionalHeaderSize, const std::vector<Sect
   memset(&bytes[kPeOffset + 24], 0xEE, optionalHeaderSize);
   if (optionalHeaderSize >= 2) {
     PutU16(bytes, kPeOffset + 24, optionalHeaderSize == kPe32OptionalHeader ? 0x10B : 0x20B);
+  }
+  // Sixteen empty data directories, as a linker writes them: nothing is signed.
+  const size_t directories = kPeOffset + 24 + DirectoryCountField(optionalHeaderSize);
+  if (optionalHeaderSize == kPe32OptionalHeader || optionalHeaderSize == kPe32PlusOptionalHeader) {
+    PutU32(bytes, directories, 16);
+    memset(&bytes[directories + 4], 0, 16 * 8);
   }
   for (size_t i = 0; i < sections.size(); ++i) {
     const size_t entry = table + i * 40;

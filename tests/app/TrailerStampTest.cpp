@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TrailerLayout.h"
 #include "tests/app/SyntheticPe.h"
 
 namespace {
@@ -27,7 +28,8 @@ TEST(ComposeTrailer, JoinsAddressesSoThatTheClientSeesThem) {
     std::string trailer;
     std::wstring error;
     ASSERT_TRUE(ComposeTrailer(c.addresses, trailer, error)) << error.c_str();
-    EXPECT_EQ(c.trailer, trailer);
+    // Every trailer ends with a zero byte, so that bytes appended later stay outside it.
+    EXPECT_EQ(c.trailer + std::string(1, '\0'), trailer);
   }
 }
 
@@ -92,6 +94,62 @@ TEST(ReplaceTrailer, RefusesFilesThatAreNotWholeExecutables) {
     EXPECT_FALSE(ReplaceTrailer(c.bytes, "a|", stamped, error));
     EXPECT_NE(std::wstring::npos, error.find(c.says)) << std::string(error.begin(), error.end());
     EXPECT_EQ("untouched", stamped);
+  }
+}
+
+TEST(ReplaceTrailer, RefusesASignedFileSayingToStampFirst) {
+  for (const uint16_t optional : {testpe::kPe32OptionalHeader, testpe::kPe32PlusOptionalHeader}) {
+    SCOPED_TRACE(optional);
+    std::string image = testpe::MakeImage(optional, {{0x400, 0x200}}) + "http://a/|" +
+                        std::string(1, '\0') + std::string(5, '\0');
+    const uint32_t table = static_cast<uint32_t>(image.size());
+    image += std::string(0x80, 'C');
+    testpe::SetCertificateTable(image, optional, table, 0x80);
+
+    uint32_t offset = 0, length = 0;
+    ASSERT_TRUE(IsSigned(image, offset, length));
+    EXPECT_EQ(table, offset);
+    EXPECT_EQ(0x80u, length);
+    std::string stamped = "untouched";
+    std::wstring error;
+    EXPECT_FALSE(ReplaceTrailer(image, "http://b/|", stamped, error));
+    EXPECT_NE(std::wstring::npos, error.find(L"stamp first, then sign")) << error.c_str();
+    EXPECT_EQ("untouched", stamped);
+  }
+}
+
+TEST(FindCertificateTable, ReadsTheSecurityDirectoryOnlyWhereItIs) {
+  const uint16_t pe32 = testpe::kPe32OptionalHeader;
+  const std::string plain = testpe::MakeImage(pe32, {{0x400, 0x200}});
+  std::string tooFewDirectories = plain;
+  testpe::SetCertificateTable(tooFewDirectories, pe32, 0x600, 0x80);
+  testpe::PutU32(tooFewDirectories, testpe::kPeOffset + 24 + 92, 4);
+  std::string emptyEntry = plain;
+  testpe::SetCertificateTable(emptyEntry, pe32, 0x600, 0);
+  std::string unknownMagic = plain;
+  testpe::SetCertificateTable(unknownMagic, pe32, 0x600, 0x80);
+  testpe::PutU16(unknownMagic, testpe::kPeOffset + 24, 0x107);
+  // A 100-byte optional header ends before the security directory: whatever follows it (the
+  // section table) is not read as one.
+  std::string shortOptional = testpe::MakeImage(100, {{0x400, 0x200}});
+  testpe::PutU16(shortOptional, testpe::kPeOffset + 24, 0x10B);
+  struct Case {
+    const char* name;
+    std::string image;
+  };
+  const Case cases[] = {
+      {"not signed", plain},
+      {"fewer than five directories", tooFewDirectories},
+      {"empty entry", emptyEntry},
+      {"unknown optional header", unknownMagic},
+      {"optional header too short", shortOptional},
+      {"not a PE file", "MZ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t offset = 7, length = 7;
+    EXPECT_FALSE(FindCertificateTable(c.image.data(), c.image.size(), offset, length));
+    EXPECT_EQ(7u, offset);
   }
 }
 

@@ -86,4 +86,18 @@ TEST_F(TrayIconTest, TheTooltipKeepsAtMostTheFirst127Characters) {
   }
 }
 
+TEST_F(TrayIconTest, ShowAgainGivesARestartedShellTheIconItLost) {
+  CTrayIcon tray;
+  EXPECT_FALSE(tray.ShowAgain());  // nothing shown, nothing to give back
+  ASSERT_TRUE(tray.Add(owner, NewIcon(), L"tip"));
+  // The shell forgets the icon, as a shell that restarts does.
+  NOTIFYICONDATAW forget = {};
+  forget.cbSize = sizeof forget;
+  forget.hWnd = owner;
+  ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &forget));
+  ASSERT_FALSE(ShellKnows(tray.Data()));
+  EXPECT_TRUE(tray.ShowAgain());
+  EXPECT_TRUE(ShellKnows(tray.Data()));
+}
+
 }  // namespace

@@ -86,13 +86,13 @@ class TrailerStampTest(unittest.TestCase):
         second = os.path.join(self.dir, "second.exe")
         login = "http://games.example/mc/login.html"
         self.stamp(self.input, first, login)
-        self.assertEqual(self.base + (login + "|").encode(), read(first))
+        self.assertEqual(self.base + (login + "|").encode() + b"\0", read(first))
         out = self.show(first)
         self.assertIn("fields: 1", out)
         self.assertIn('1 (login page): "%s"' % login, out)
 
         self.stamp(first, second, "http://b/login", "http://b/service")
-        self.assertEqual(self.base + b"http://b/login|http://b/service", read(second))
+        self.assertEqual(self.base + b"http://b/login|http://b/service\0", read(second))
         out = self.show(second)
         self.assertIn("fields: 2", out)
         self.assertIn('2 (customer service): "http://b/service"', out)
@@ -100,7 +100,7 @@ class TrailerStampTest(unittest.TestCase):
         # An existing output is replaced whole, and the input is never touched.
         before = read(second)
         self.stamp(second, first, "http://c/")
-        self.assertEqual(self.base + b"http://c/|", read(first))
+        self.assertEqual(self.base + b"http://c/|\0", read(first))
         self.assertEqual(before, read(second))
         self.assertEqual(["client.exe", "first.exe", "second.exe"], sorted(os.listdir(self.dir)))
 
@@ -110,7 +110,7 @@ class TrailerStampTest(unittest.TestCase):
                 if not os.path.isfile(client):
                     self.skipTest("not built: " + client)
                 image = read(client)
-                self.assertEqual(("%s|%s" % (DEFAULT_LOGIN, DEFAULT_SERVICE)).encode(),
+                self.assertEqual(("%s|%s\0" % (DEFAULT_LOGIN, DEFAULT_SERVICE)).encode(),
                                  image[len(without_trailer(image)):])
                 out = self.show(client)
                 self.assertIn("trailer offset: %d " % len(without_trailer(image)), out)
@@ -125,7 +125,7 @@ class TrailerStampTest(unittest.TestCase):
                 arch = os.path.basename(os.path.dirname(client))
                 output = os.path.join(self.dir, "stamped-" + arch + ".exe")
                 self.stamp(client, output, "http://a/", "http://b/")
-                self.assertEqual(without_trailer(read(client)) + b"http://a/|http://b/",
+                self.assertEqual(without_trailer(read(client)) + b"http://a/|http://b/\0",
                                  read(output))
 
     def test_show_tells_what_the_client_reads(self):

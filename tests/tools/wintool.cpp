@@ -15,6 +15,7 @@
 //                                     stands in for the program the shell opens addresses with
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -146,10 +147,22 @@ int wmain(int argc, wchar_t** argv) {
     ::ShowWindow(WindowArgument(argv[2]), static_cast<int>(Number(argv[3])));
     return 0;
   }
+  if (argc == 3 && wcscmp(argv[1], L"broadcast") == 0) {
+    // A registered message to every top-level window, as the shell sends "TaskbarCreated".
+    const UINT message = ::RegisterWindowMessageW(argv[2]);
+    return message != 0 && ::PostMessageW(HWND_BROADCAST, message, 0, 0) ? 0 : 1;
+  }
+  if (argc == 3 && wcscmp(argv[1], L"tray-forget") == 0) {
+    // The shell loses the window's icon, as a restarting shell does.
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof data;
+    data.hWnd = WindowArgument(argv[2]);
+    return ::Shell_NotifyIconW(NIM_DELETE, &data) ? 0 : 1;
+  }
   if (argc == 2 && wcscmp(argv[1], L"hold") == 0) return Hold();
   if (argc >= 3 && wcscmp(argv[1], L"record") == 0) return Record(argc, argv);
   fputs("usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND CMD"
-        " | hold | record FILE ARGS...\n",
+        " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS...\n",
         stderr);
   return 2;
 }

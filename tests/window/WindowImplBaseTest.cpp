@@ -244,6 +244,9 @@ TEST_F(FrameTest, SizeLimitsComeFromTheWorkAreaAndTheSkin) {
   EXPECT_EQ(info.ptMaxPosition.y, work.top - mi.rcMonitor.top);
   EXPECT_EQ(info.ptMaxTrackSize.x, work.right - work.left);
   EXPECT_EQ(info.ptMaxTrackSize.y, work.bottom - work.top);
+  // Maximised, the window is the work area's size on whichever monitor holds it.
+  EXPECT_EQ(info.ptMaxSize.x, work.right - work.left);
+  EXPECT_EQ(info.ptMaxSize.y, work.bottom - work.top);
   EXPECT_EQ(info.ptMinTrackSize.x, 120);
   EXPECT_EQ(info.ptMinTrackSize.y, 90);
 }

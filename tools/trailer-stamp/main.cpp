@@ -1,5 +1,6 @@
-// trailer-stamp: the operator's tool that writes the addresses of a distribution into a
-// copy of the client (its executable trailer) and shows the trailer a client carries.
+// trailer-stamp: the operator's tool that makes a branded copy of the client without a
+// compiler (its configuration, skin archive, icon and addresses) and shows everything a
+// copy carries.
 // Exit codes: 0 done, 1 refused or failed (nothing written), 2 wrong usage.
 #include <windows.h>
 
@@ -9,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientConfigCheck.h"
 #include "app/ExecutableTrailer.h"
+#include "app/IconFile.h"
+#include "app/SkinArchiveCheck.h"
 #include "app/TrailerStamp.h"
 #include "engine/core/FileHandle.h"
+#include "resources/resource.h"
+#include "tools/trailer-stamp/ClientResources.h"
 
 namespace {
 
@@ -25,8 +31,18 @@ const wchar_t kUsageText[] =
     L"      client already has is replaced. Addresses must be ASCII (percent-encode other\n"
     L"      characters) and must not contain \"|\"; the trailer may be at most 256 bytes.\n"
     L"      <output.exe> must differ from <client.exe>; an existing one is replaced.\n"
+    L"  trailer-stamp brand <client.exe> <output.exe> [--config <config.xml>] [--skin <skin.zip>]\n"
+    L"                      [--icon <icon.ico>] [--login <login-url> [--service <service-url>]]\n"
+    L"      Writes a copy of <client.exe> to <output.exe> with the configuration document,\n"
+    L"      the skin archive, the icon and the addresses given; what is not given stays as\n"
+    L"      it is. Each is checked first as the client reads it: every setting present and\n"
+    L"      well-formed; the archive opens and every skin document the client loads parses\n"
+    L"      and names only pictures that are there and decode; the icon file is valid.\n"
     L"  trailer-stamp show <client.exe>\n"
-    L"      Prints the trailer of <client.exe> and the fields the client takes from it.\n"
+    L"      Prints everything a copy carries: its configuration, skin archive and icon\n"
+    L"      (with their checks), its trailer and the fields the client takes from it, and\n"
+    L"      whether it is signed.\n"
+    L"Stamp or brand first, then sign: a signed file is refused.\n"
     L"exit status: 0 done, 1 refused or failed (nothing written), 2 wrong usage\n";
 
 enum ExitCode { kDone = 0, kFailed = 1, kWrongUsage = 2 };
@@ -195,6 +211,56 @@ std::wstring Quote(const std::string& bytes) {
   return text + L"\"";
 }
 
+std::wstring Rect(const RECT& r) {
+  return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right) +
+         L"," + std::to_wstring(r.bottom);
+}
+
+// The configuration, skin archive and icon a copy carries, each with its check.
+void ShowResources(const std::wstring& path) {
+  Print(path + L"\n");
+  std::string bytes;
+  std::wstring error;
+  ClientConfig config = {};
+  if (!ReadClientResource(path, L"xml", MAKEINTRESOURCEW(IDR_CLIENT_CONFIG), bytes)) {
+    Print(L"  configuration: none (the client starts with empty settings)\n");
+  } else if (!CheckClientConfig(bytes, config, error)) {
+    Print(L"  configuration: " + std::to_wstring(bytes.size()) + L" bytes, faulty: " + error + L"\n");
+  } else {
+    Print(L"  configuration: " + std::to_wstring(bytes.size()) + L" bytes\n" +
+          L"    clientName: " + config.clientName.GetData() + L"\n" +
+          L"    loginURL: " + config.loginURL.GetData() + L"\n" +
+          L"    playGamekeyWord: " + config.playGamekeyWord.GetData() + L"\n" +
+          L"    loginFrameSize: " + std::to_wstring(config.loginFrameSize.cx) + L"," +
+          std::to_wstring(config.loginFrameSize.cy) + L"\n" +
+          L"    loginWebRect: " + Rect(config.loginWebRect) + L"\n" +
+          L"    miniRect: " + Rect(config.miniRect) + L"\n" +
+          L"    closeRect: " + Rect(config.closeRect) + L"\n");
+  }
+  if (!ReadClientResource(path, L"ZIPRES", MAKEINTRESOURCEW(IDR_SKIN_ARCHIVE), bytes)) {
+    Print(L"  skin archive: none\n");
+  } else if (!CheckSkinArchive(bytes, ClientSkinDocuments(), error)) {
+    Print(L"  skin archive: " + std::to_wstring(bytes.size()) + L" bytes, faulty: " + error + L"\n");
+  } else {
+    Print(L"  skin archive: " + std::to_wstring(bytes.size()) + L" bytes, every skin document "
+          L"and picture the client loads is there\n");
+  }
+  if (!ReadClientResource(path, RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_MICROCLIENT), bytes)) {
+    Print(L"  icon: none\n");
+  } else {
+    const unsigned char* group = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::vector<uint16_t> ids = IconGroupIds(bytes.data(), bytes.size());
+    std::wstring sizes;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const unsigned char* entry = group + 6 + i * 14;
+      sizes += (i ? L", " : L"") + std::to_wstring(entry[0] ? entry[0] : 256) + L"x" +
+               std::to_wstring(entry[1] ? entry[1] : 256) + L" " +
+               std::to_wstring(entry[6] | (entry[7] << 8)) + L"-bit";
+    }
+    Print(L"  icon: " + std::to_wstring(ids.size()) + L" images (" + sizes + L")\n");
+  }
+}
+
 int Show(const std::wstring& path) {
   std::string image;
   std::wstring error;
@@ -202,10 +268,20 @@ int Show(const std::wstring& path) {
   if (!ReadWholeFile(path, image, error)) return Refuse(error);
   if (!LocateTrailer(image, offset, error)) return Refuse(path + L": " + error);
 
+  ShowResources(path);
   wchar_t hex[16];
   swprintf(hex, 16, L"0x%zX", offset);
-  Print(path + L"\n  trailer offset: " + std::to_wstring(offset) + L" (" + hex + L")\n");
-  const std::string trailer = image.substr(offset);
+  Print(L"  trailer offset: " + std::to_wstring(offset) + L" (" + hex + L")\n");
+  // A signature's certificate table follows the trailer and is not part of it.
+  uint32_t table = 0, tableSize = 0;
+  const bool isSigned = IsSigned(image, table, tableSize);
+  if (isSigned) {
+    swprintf(hex, 16, L"0x%X", table);
+    Print(L"  signed: certificate table at " + std::to_wstring(table) + L" (" + hex + L"), " +
+          std::to_wstring(tableSize) + L" bytes\n");
+  }
+  const std::string trailer =
+      isSigned && table >= offset ? image.substr(offset, table - offset) : image.substr(offset);
   if (trailer.empty()) {
     Print(L"  trailer: none (the file ends where its sections end)\n");
     return kDone;
@@ -257,6 +333,108 @@ int Stamp(const std::wstring& input, const std::wstring& output,
   return kDone;
 }
 
+bool ReadInputFile(const std::wstring& what, const std::wstring& path, std::string& bytes,
+                   std::wstring& error) {
+  if (!ReadWholeFile(path, bytes, error)) {
+    error = what + L": " + error;
+    return false;
+  }
+  return true;
+}
+
+// Removes a file of the tool's own when the work is done, whatever happened.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::wstring path) : path(std::move(path)) {}
+  ~TemporaryFile() { ::DeleteFileW(path.c_str()); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::wstring& Path() const { return path; }
+
+ private:
+  std::wstring path;
+};
+
+int Brand(const std::wstring& input, const std::wstring& output,
+          const std::vector<std::wstring>& options) {
+  std::wstring configPath, skinPath, iconPath, login, service;
+  for (size_t i = 0; i < options.size(); i += 2) {
+    std::wstring* target = options[i] == L"--config"   ? &configPath
+                           : options[i] == L"--skin"    ? &skinPath
+                           : options[i] == L"--icon"    ? &iconPath
+                           : options[i] == L"--login"   ? &login
+                           : options[i] == L"--service" ? &service
+                                                        : nullptr;
+    if (target == nullptr || i + 1 >= options.size() || !target->empty() || options[i + 1].empty()) {
+      Write(STD_ERROR_HANDLE, kUsageText);
+      return kWrongUsage;
+    }
+    *target = options[i + 1];
+  }
+  if (options.empty() || (!service.empty() && login.empty())) {
+    Write(STD_ERROR_HANDLE, kUsageText);
+    return kWrongUsage;
+  }
+
+  // Everything is checked before anything is written.
+  ClientResourceChanges changes;
+  std::string trailer;
+  std::wstring error;
+  if (!configPath.empty()) {
+    ClientConfig config = {};
+    if (!ReadInputFile(L"the configuration", configPath, changes.config, error)) return Refuse(error);
+    if (!CheckClientConfig(changes.config, config, error)) {
+      return Refuse(configPath + L": the client could not use this configuration: " + error);
+    }
+  }
+  if (!skinPath.empty()) {
+    if (!ReadInputFile(L"the skin archive", skinPath, changes.skin, error)) return Refuse(error);
+    if (!CheckSkinArchive(changes.skin, ClientSkinDocuments(), error)) {
+      return Refuse(skinPath + L": the client could not use this skin archive: " + error);
+    }
+  }
+  if (!iconPath.empty()) {
+    std::string file;
+    if (!ReadInputFile(L"the icon", iconPath, file, error)) return Refuse(error);
+    if (!ReadIconFile(file, changes.icon, error)) return Refuse(iconPath + L": " + error);
+  }
+  if (!login.empty()) {
+    std::vector<std::wstring> addresses = {login};
+    if (!service.empty()) addresses.push_back(service);
+    if (!ComposeTrailer(addresses, trailer, error)) return Refuse(error);
+  }
+  if (SameFile(input, output)) {
+    return Refuse(L"the output must not be the input itself (" + CanonicalPath(input) +
+                  L"); name another file");
+  }
+  std::string image;
+  size_t offset = 0;
+  uint32_t table = 0, tableSize = 0;
+  if (!ReadWholeFile(input, image, error)) return Refuse(error);
+  if (!LocateTrailer(image, offset, error)) return Refuse(input + L": " + error);
+  if (IsSigned(image, table, tableSize)) {
+    return Refuse(input + L": the file is signed; a changed copy would break the signature: "
+                          L"stamp first, then sign");
+  }
+  if (login.empty()) trailer = image.substr(offset);
+
+  std::string branded = image.substr(0, offset);
+  if (!changes.config.empty() || !changes.skin.empty() || !changes.icon.empty()) {
+    // The system rewrites resources in a file of its own, beside the output and without
+    // the trailer; the result is read back and gets the trailer after its sections again.
+    TemporaryFile work(output + L"." + std::to_wstring(::GetCurrentProcessId()) + L".work");
+    if (!WriteFileAtomically(work.Path(), branded, error)) return Refuse(error);
+    if (!UpdateClientResources(work.Path(), changes, error)) return Refuse(error);
+    if (!ReadWholeFile(work.Path(), branded, error)) return Refuse(error);
+    if (!LocateTrailer(branded, offset, error)) return Refuse(L"the rewritten copy: " + error);
+    branded.resize(offset);
+  }
+  branded += trailer;
+  if (!WriteFileAtomically(output, branded, error)) return Refuse(error);
+  Print(L"wrote " + output + L"\n");
+  return kDone;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -267,6 +445,9 @@ int wmain(int argc, wchar_t** argv) {
     return kDone;
   }
   if (args.size() == 2 && args[0] == L"show") return Show(args[1]);
+  if (args.size() >= 3 && args[0] == L"brand") {
+    return Brand(args[1], args[2], std::vector<std::wstring>(args.begin() + 3, args.end()));
+  }
   if ((args.size() == 4 || args.size() == 5) && args[0] == L"stamp") {
     return Stamp(args[1], args[2], std::vector<std::wstring>(args.begin() + 3, args.end()));
   }

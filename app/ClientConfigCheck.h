@@ -1,0 +1,16 @@
+// Checks a configuration document before an operator's tool puts it into a copy of the
+// client: the client itself reads whatever it is given and starts with zeros and empty
+// texts for what is missing, so a mistake would only show on the player's desktop.
+#pragma once
+
+#include <string>
+
+#include "app/ClientConfig.h"
+
+// Parses `bytes` (UTF-8, as the client reads resource "xml"/104) and checks that every
+// setting the client uses is present exactly as the client reads it (the element directly
+// under the root, "value" as its first attribute) and well-formed: rectangles of four and
+// sizes of two integers with one separator between them and nothing after, with positive
+// width and height; texts not empty. Fills `config` with the client's own reader. False,
+// with `error` naming the element (or the parse error), otherwise.
+bool CheckClientConfig(const std::string& bytes, ClientConfig& config, std::wstring& error);
