@@ -30,13 +30,14 @@ def game_windows(visible=True):
 
 
 def the_game_window():
+    """The one game window, or None while it is still being made; never a second one."""
     found = game_windows(visible=None)
-    assert len(found) == 1, found
-    return found[0]
+    assert len(found) <= 1, found
+    return found[0] if found else None
 
 
 def wait_for_state(state, timeout=30):
-    return h.wait_until(lambda: (lambda g: g if g.visible and g.state == state else None)(the_game_window()),
+    return h.wait_until(lambda: (lambda g: g if g and g.visible and g.state == state else None)(the_game_window()),
                         timeout=timeout, what=f'the game window in state {state}')
 
 
