@@ -11,7 +11,7 @@
 # it itself), with faults the targets report. Exit status: 0 when nothing was found.
 set -uo pipefail
 
-BUILD=$1
+BUILD=$(cd "$1" && pwd)
 shift
 INPUTS=2000000
 SEED=1

@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 #include "engine/markup/ResourceArchive.h"
 #include "engine/markup/ResourceSource.h"
 #include "engine/markup/ZipArchive.h"
+#include "engine/render/DecoderGuards.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/GdiObject.h"
 
@@ -25,6 +27,12 @@
 #define STBI_ONLY_PSD
 #define STBI_ONLY_PIC
 #define STBI_MAX_DIMENSIONS 16384
+// The decoders read memory they never wrote in some damaged files (JPEG tables, for one);
+// zeroed memory makes such a file decode the same way every time instead of showing
+// whatever the heap held before.
+#define STBI_MALLOC(size) calloc(1, (size))
+#define STBI_REALLOC(block, size) realloc((block), (size))
+#define STBI_FREE(block) free(block)
 #define STB_IMAGE_IMPLEMENTATION
 #include "stb_image.h"
 
@@ -111,49 +119,6 @@ void ReadResource(STRINGorID name, LPCWSTR type, CEncodedBytes& bytes) {
   }
 }
 
-// A BMP with a colour table names each pixel's colour by its index in the table. The
-// decoder gives indices past the end of a short table the colours of whatever its memory
-// held, so the same file would not load as the same picture twice: such a file is refused.
-// The positions are the decoder's own: the table's length follows from where the pixels
-// start, the pixels are read from there row by row, and bytes past the end read as 0.
-bool BmpIndicesWithinPalette(const BYTE* data, size_t size) {
-  if (size < 30 || data[0] != 'B' || data[1] != 'M') return true;
-  const auto le16 = [&](size_t at) { return static_cast<int>(data[at] | data[at + 1] << 8); };
-  const auto le32 = [&](size_t at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(le16(at)) | static_cast<uint32_t>(le16(at + 2)) << 16);
-  };
-  const int offset = le32(10);
-  const int header = le32(14);
-  const bool core = header == 12;
-  if (!core && size < 30) return true;
-  const int64_t width = core ? le16(18) : le32(18);
-  const int64_t rawHeight = core ? static_cast<int16_t>(le16(20)) : le32(22);
-  const int bpp = le16(core ? 24 : 28);
-  if (bpp != 1 && bpp != 4 && bpp != 8) return true;  // no colour table
-  const int entries = core ? (offset - 14 - 24) / 3 : (offset - 14 - header) >> 2;
-  // A table that starts after the pixels has no entries at all (the decoder reads none).
-  if (entries <= 0) return false;
-  if (entries > 256 || entries >= (1 << bpp)) return true;
-  const int64_t height = rawHeight < 0 ? -rawHeight : rawHeight;
-  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return true;
-  const int64_t rowBytes = bpp == 8 ? width : bpp == 4 ? (width + 1) / 2 : (width + 7) / 8;
-  const int64_t stride = rowBytes + ((-rowBytes) & 3);
-  const int64_t start = offset >= 14 + header + entries * (core ? 3 : 4) ? offset : int64_t{-1};
-  if (start < 0) return true;  // the decoder then reads nothing but zeros
-  for (int64_t y = 0; y < height; ++y) {
-    const int64_t row = start + y * stride;
-    if (row >= static_cast<int64_t>(size)) break;
-    for (int64_t x = 0; x < width; ++x) {
-      const int64_t at = row + (bpp == 8 ? x : bpp == 4 ? x / 2 : x / 8);
-      const int byte = at < static_cast<int64_t>(size) ? data[at] : 0;
-      const int index = bpp == 8 ? byte : bpp == 4 ? (x % 2 == 0 ? byte >> 4 : byte & 15)
-                                                   : (byte >> (7 - x % 8)) & 1;
-      if (index >= entries) return false;
-    }
-  }
-  return true;
-}
-
 bool IsSaneImageSize(int width, int height) {
   return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
          static_cast<int64_t>(width) * height <= kMaxImagePixels;
@@ -211,8 +176,10 @@ TImageInfo* CRenderEngine::LoadImageFromMemory(const void* data, size_t size, DW
   int width = 0, height = 0, channels = 0;
   // The header is checked before anything is decoded, so a picture claiming absurd
   // dimensions never gets a buffer.
-  if (!stbi_info_from_memory(encoded, length, &width, &height, &channels) ||
-      !IsSaneImageSize(width, height) || !BmpIndicesWithinPalette(encoded, size)) {
+  // Files the decoder would mishandle are refused before it reads anything of them.
+  if (!IsSafeToDecode(encoded, size) ||
+      !stbi_info_from_memory(encoded, length, &width, &height, &channels) ||
+      !IsSaneImageSize(width, height)) {
     return nullptr;
   }
   std::unique_ptr<stbi_uc, StbPixelsDeleter> pixels(

@@ -74,11 +74,13 @@ void CFontTable::Measure(TFontInfo& info, HDC measureDC) {
 HFONT CFontTable::AddAt(int index, LPCWSTR face, int size, bool bold, bool underline,
                         bool italic, HDC measureDC) {
   if (index < 0 || index > Count()) return nullptr;
-  HFONT font = CreateSkinFont(face, size, bold, underline, italic);
-  if (font == nullptr) return nullptr;
+  // The record first: once the font exists, it is owned by the record whatever fails next.
   std::unique_ptr<TFontInfo, FontRelease> info(
-      new TFontInfo(Describe(font, face, size, bold, underline, italic)));
+      new TFontInfo(Describe(nullptr, face, size, bold, underline, italic)));
+  info->font = CreateSkinFont(face, size, bold, underline, italic);
+  if (info->font == nullptr) return nullptr;
   if (measureDC != nullptr) Measure(*info, measureDC);
+  HFONT font = info->font;
   fonts.insert(fonts.begin() + index, std::move(info));
   return font;
 }

@@ -185,8 +185,7 @@ void CheckConfigurationBytes(const uint8_t* data, size_t size) {
 void Run(const uint8_t* data, size_t size) {
   CheckConfigurationBytes(data, size);
   // The file and the system's loader cost a millisecond: one input in eight goes that way.
-  static unsigned inputs = 0;
-  const bool throughFile = ++inputs % 8 == 1;
+  const bool throughFile = OneInputIn(data, size, 8);
   static const std::wstring path = ScratchFolder() + L"\\client.exe";
   const bool written =
       throughFile && WriteScratchFile(path, std::string(reinterpret_cast<const char*>(data), size));

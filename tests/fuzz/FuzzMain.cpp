@@ -13,7 +13,8 @@
 // not get to write it.
 //
 // With FUZZ_DETAIL set in the environment, faults name their particulars (which pixel, which
-// value), which makes each one its own line in the summary.
+// value), which makes each one its own line in the summary; with FUZZ_EVERY_ROAD every
+// input also takes the slower roads that only some take (files, the system's loader).
 //
 // Exit status: 0 nothing found, 1 faults found, 2 wrong usage, 3 crash, 4 hang.
 #include <windows.h>
@@ -263,6 +264,14 @@ std::string WideToUtf8(const wchar_t* text) {
   std::string narrow(count > 0 ? count - 1 : 0, '\0');
   if (count > 1) ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &narrow[0], count, nullptr, nullptr);
   return narrow;
+}
+
+bool OneInputIn(const uint8_t* data, size_t size, unsigned n) {
+  static const bool everyRoad = getenv("FUZZ_EVERY_ROAD") != nullptr;
+  if (everyRoad) return true;
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return n != 0 && (hash ^ static_cast<uint32_t>(size)) % n == 0;
 }
 
 const std::wstring& ScratchFolder() {

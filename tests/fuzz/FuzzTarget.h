@@ -44,6 +44,10 @@ TFuzzTarget AttributeTarget();
 TFuzzTarget BuilderTarget();
 TFuzzTarget ExecutableTarget();
 
+// Whether an input is one of the one in `n` that take a slower road as well; chosen by the
+// input's bytes, so that a replay takes the same roads as the run.
+bool OneInputIn(const uint8_t* data, size_t size, unsigned n);
+
 // Helpers the targets share.
 std::string WideToUtf8(const wchar_t* text);
 // A folder of this process for files a target writes (removed at exit).

@@ -2,14 +2,16 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace fuzz {
 
 namespace {
 
-// Large enough for the biggest input (inputs are cut to 512 KiB) as UTF-16 text.
-const size_t kSlotBytes = 2 * 1024 * 1024;
+// Large enough for the biggest input as UTF-16 text and for the largest entry the ZIP
+// target extracts (4 MiB).
+const size_t kSlotBytes = 5 * 1024 * 1024;
 
 struct TSlot {
   BYTE* end = nullptr;  // the first byte of the inaccessible page
@@ -41,6 +43,12 @@ const uint8_t* GuardedCopy(EGuardSlot slot, const void* data, size_t size) {
   BYTE* start = s.end - size;
   if (size > 0) memcpy(start, data, size);
   return start;
+}
+
+uint8_t* GuardedSpace(EGuardSlot slot, size_t size) {
+  TSlot& s = Slot(slot);
+  if (s.end == nullptr || size > kSlotBytes) return nullptr;
+  return s.end - size;
 }
 
 const wchar_t* GuardedText(const std::wstring& text) {

@@ -15,6 +15,9 @@ enum EGuardSlot { kInputSlot = 0, kTextSlot = 1, kCopySlot = 2, kGuardSlots = 3 
 // bytes are larger than the slot (the largest input the driver makes, plus room).
 const uint8_t* GuardedCopy(EGuardSlot slot, const void* data, size_t size);
 
+// `size` writable bytes ending at the inaccessible page; null when the slot is smaller.
+uint8_t* GuardedSpace(EGuardSlot slot, size_t size);
+
 // A wide text with its terminator, ending at the inaccessible page.
 const wchar_t* GuardedText(const std::wstring& text);
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/DecoderGuards.h"
 #include "engine/render/RenderEngine.h"
 #include "fuzz/FuzzTarget.h"
 #include "support/TestFiles.h"
@@ -40,15 +41,6 @@ DWORD Expected(const stbi_uc* rgba, DWORD mask, bool& hasAlpha) {
   return pixel;
 }
 
-// The loader refuses BMPs whose pixels name colours past the end of their colour table,
-// which the decoder would fill from whatever its memory held.
-bool IsPalettedBmp(const uint8_t* data, size_t size) {
-  if (size < 30 || data[0] != 'B' || data[1] != 'M') return false;
-  const bool core = (data[14] | data[15] << 8) == 12;
-  const int bpp = core ? data[24] | data[25] << 8 : data[28] | data[29] << 8;
-  return bpp <= 8;
-}
-
 bool SaneSize(int width, int height) {
   return width > 0 && height > 0 && width <= 16384 && height <= 16384 &&
          static_cast<int64_t>(width) * height <= 16 * 1024 * 1024;
@@ -57,6 +49,11 @@ bool SaneSize(int width, int height) {
 void Check(const uint8_t* data, size_t size, DWORD mask, const char* how) {
   std::unique_ptr<TImageInfo, testsupport::ImageDeleter> image(
       CRenderEngine::LoadImageFromMemory(data, size, mask));
+  // What the decoder mishandles must be refused, and must not reach the decoder here either.
+  if (!SkinUI::IsSafeToDecode(data, size)) {
+    if (image) Fault(std::string(how) + ": a file the decoder mishandles was loaded");
+    return;
+  }
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, TPixelsFree> pixels(
       stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4));
@@ -67,7 +64,7 @@ void Check(const uint8_t* data, size_t size, DWORD mask, const char* how) {
     int infoWidth = 0, infoHeight = 0;
     if (sane && stbi_info_from_memory(data, static_cast<int>(size), &infoWidth, &infoHeight,
                                       &channels) &&
-        SaneSize(infoWidth, infoHeight) && !IsPalettedBmp(data, size)) {
+        SaneSize(infoWidth, infoHeight)) {
       Fault(std::string(how) + ": a picture the decoder reads was refused");
     }
     return;
@@ -114,6 +111,7 @@ void Run(const uint8_t* data, size_t size) {
   // The key of the client's login background, and one that the picture's own first pixel
   // matches whenever it decodes.
   Check(data, size, 0xFFFF00FF, "magenta key");
+  if (!SkinUI::IsSafeToDecode(data, size)) return;
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, TPixelsFree> first(
       stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4));

@@ -61,10 +61,6 @@ std::vector<TRecord> CentralRecords(const uint8_t* data, size_t size) {
   return records;
 }
 
-// A destination that ends at an inaccessible page: writing past the length given faults.
-uint8_t* Destination(DWORD size) {
-  return const_cast<uint8_t*>(GuardedCopy(kCopySlot, nullptr, 0)) - size;
-}
 
 struct TEntryResult {
   bool read = false;
@@ -100,8 +96,9 @@ std::vector<TEntryResult> ReadArchive(HZIPARCHIVE archive, const std::vector<TRe
       Fault(std::string(how) + ": finding an entry by its name answers another one");
     }
     const DWORD size = entry.uncompressedSize;
-    if (size <= kMaxEntryRead) {
-      uint8_t* buffer = Destination(size);
+    // The destination ends at an inaccessible page: writing past the length given faults.
+    uint8_t* buffer = size <= kMaxEntryRead ? GuardedSpace(kCopySlot, size) : nullptr;
+    if (buffer != nullptr) {
       const ZIPRESULT got = ZipArchiveExtract(archive, i, buffer, size, ZIP_SOURCE_MEMORY);
       if (got == ZIP_OK || got == ZIP_MORE) {
         result.read = true;
@@ -135,7 +132,7 @@ void ReadAgainInPieces(HZIPARCHIVE archive, const std::vector<TEntryResult>& res
     }
     std::string again;
     for (;;) {
-      uint8_t* buffer = Destination(kPieceSize);
+      uint8_t* buffer = GuardedSpace(kCopySlot, kPieceSize);
       const ZIPRESULT got = ZipArchiveExtract(archive, index, buffer, kPieceSize, ZIP_SOURCE_MEMORY);
       if (got == ZIP_MORE) {
         const size_t piece = std::min<size_t>(kPieceSize, results[i].bytes.size() - again.size());
@@ -165,8 +162,7 @@ void Run(const uint8_t* data, size_t size) {
     if (ZipArchiveClose(archive) != ZIP_OK) Fault("closing an open archive failed");
   }
   // The file reader reads in blocks of its own; it must deliver what the memory one does.
-  static unsigned inputs = 0;
-  if (++inputs % 16 != 0) return;
+  if (!OneInputIn(data, size, 16)) return;
   const std::wstring path = ScratchFolder() + L"\\archive.zip";
   if (!WriteScratchFile(path, std::string(reinterpret_cast<const char*>(data), size))) return;
   HZIPARCHIVE file = ZipArchiveOpen(const_cast<wchar_t*>(path.c_str()), 0, ZIP_SOURCE_FILE);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/DecoderGuards.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
 #include "support/DibCanvas.h"
@@ -185,6 +186,32 @@ TEST(ImageDecoding, BmpIndicesPastTheColourTableAreRefused) {
   before[10] = 1;
   before[11] = before[12] = before[13] = 0;
   EXPECT_FALSE(Decode(before));
+}
+
+// The JPEG decoder builds a DHT segment's Huffman table into arrays of 256 codes without
+// checking the segment's code counts: a table of more codes is refused before decoding.
+TEST(ImageDecoding, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
+  const auto dht = [](int codes) {
+    std::string segment("\xFF\xD8\xFF\xC4", 4);
+    const int length = 2 + 17 + codes;
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xFF);
+    segment += '\x10';  // an AC table, number 0
+    for (int i = 0; i < 16; ++i) {
+      const int count = codes / 16 + (i < codes % 16 ? 1 : 0);
+      segment += static_cast<char>(count);
+    }
+    return segment + std::string(codes, '\x01') + "\xFF\xD9";
+  };
+  const std::string fits = dht(256);
+  const std::string overflows = dht(257);
+  EXPECT_TRUE(SkinUI::IsSafeToDecode(reinterpret_cast<const BYTE*>(fits.data()), fits.size()));
+  EXPECT_FALSE(SkinUI::IsSafeToDecode(reinterpret_cast<const BYTE*>(overflows.data()), overflows.size()));
+  // The file the fuzzer found: its decoding wrote past the tables and crashed.
+  const std::string found = testpaths::ReadFileBytes(
+      testpaths::SourceFile(L"tests\\corpus\\picture\\jpeg-huffman-counts-past-256.jpg"));
+  ASSERT_FALSE(found.empty());
+  EXPECT_FALSE(Decode(found));
 }
 
 SIZE_T PeakPrivateBytes() {

@@ -97,6 +97,12 @@ HBITMAP WINAPI Hooked_CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usag
   return original_CreateDIBSection(dc, info, usage, bits, section, offset);
 }
 
+decltype(&::CreateCompatibleBitmap) original_CreateCompatibleBitmap = nullptr;
+HBITMAP WINAPI Hooked_CreateCompatibleBitmap(HDC dc, int width, int height) {
+  if (ShouldFail(EPlatformCall::kCreateCompatibleBitmap)) return nullptr;
+  return original_CreateCompatibleBitmap(dc, width, height);
+}
+
 decltype(&::CreateCompatibleDC) original_CreateCompatibleDC = nullptr;
 HDC WINAPI Hooked_CreateCompatibleDC(HDC dc) {
   if (ShouldFail(EPlatformCall::kCreateCompatibleDC)) return nullptr;
@@ -158,7 +164,8 @@ struct THook {
   { module, #name, reinterpret_cast<void*>(&Hooked_##name), reinterpret_cast<void**>(&original_##name) }
 
 const THook kHooks[] = {
-    HOOK("gdi32.dll", CreateDIBSection),   HOOK("gdi32.dll", CreateCompatibleDC),
+    HOOK("gdi32.dll", CreateDIBSection),   HOOK("gdi32.dll", CreateCompatibleBitmap),
+    HOOK("gdi32.dll", CreateCompatibleDC),
     HOOK("gdi32.dll", CreateFontIndirectW), HOOK("msvcrt.dll", malloc),
     HOOK("msvcrt.dll", calloc),             HOOK("msvcrt.dll", realloc),
     HOOK("msvcrt.dll", free),
@@ -169,6 +176,7 @@ const THook kHooks[] = {
 const char* NameOf(EPlatformCall call) {
   switch (call) {
     case EPlatformCall::kCreateDIBSection: return "CreateDIBSection";
+    case EPlatformCall::kCreateCompatibleBitmap: return "CreateCompatibleBitmap";
     case EPlatformCall::kCreateCompatibleDC: return "CreateCompatibleDC";
     case EPlatformCall::kCreateFontIndirect: return "CreateFontIndirect";
     case EPlatformCall::kAllocation: return "allocation";

@@ -11,6 +11,7 @@ namespace testsupport {
 
 enum class EPlatformCall {
   kCreateDIBSection,     // answers null
+  kCreateCompatibleBitmap,  // answers null
   kCreateCompatibleDC,   // answers null
   kCreateFontIndirect,   // answers null
   kAllocation,           // malloc, calloc and realloc answer null (operator new throws)
