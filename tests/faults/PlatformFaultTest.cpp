@@ -6,6 +6,8 @@
 // reason (the frame then shows its failure box).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -240,6 +242,117 @@ TEST_F(PlatformFault, ASkinLoadThatLosesAnyCallBuildsAllOrNothingAndLeaksNothing
     }
   }
   ::DestroyWindow(window);
+}
+
+// ---------------------------------------------------------------- the failure box
+
+int WINAPI PrintMessageBox(HWND /*owner*/, LPCWSTR text, LPCWSTR caption, UINT /*style*/) {
+  const std::wstring line = std::wstring(L"BOX ") + caption + L"|" + text + L"\n";
+  char utf8[512] = {};
+  ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, utf8, sizeof utf8 - 1, nullptr, nullptr);
+  fputs(utf8, stdout);
+  fflush(stdout);
+  return IDOK;
+}
+
+// A frame whose skin build runs out of memory: allocation number `nth`, counted from the
+// moment the frame names its skin document, fails.
+class StarvedFrame : public FaultFrame {
+ public:
+  StarvedFrame(std::wstring skin, unsigned nth) : FaultFrame(std::move(skin)), nth_(nth) {}
+
+ protected:
+  CSkinString GetSkinDocument() override {
+    CSkinString document = FaultFrame::GetSkinDocument();
+    CFaultInjector::Arm(EPlatformCall::kAllocation, nth_);
+    return document;
+  }
+
+ private:
+  unsigned nth_;
+};
+
+// Run by the test below in a child process, whose end it watches (the frame ends the
+// process when its skin cannot be built); DISABLED_ keeps it out of ordinary runs.
+TEST_F(PlatformFault, DISABLED_FrameWhoseSkinRunsOutOfMemory) {
+  CFaultInjector::ReplaceImport("user32.dll", "MessageBoxW", reinterpret_cast<void*>(&PrintMessageBox));
+  wchar_t nth[16] = L"0";
+  ::GetEnvironmentVariableW(L"MICROCLIENT_FAULT_NTH", nth, 16);
+  StarvedFrame frame(Skin(false), static_cast<unsigned>(_wtoi(nth)));
+  frame.Create(nullptr, L"faults", WS_POPUP, 0, 0, 0, 0);
+  CFaultInjector::Disarm();
+  puts(frame.Manager().GetRoot() != nullptr ? "BUILT" : "NOTHING");
+}
+
+// What a child run of this program printed, and how it ended.
+struct TChildRun {
+  std::string output;
+  DWORD exitCode = ~0u;
+};
+
+TChildRun RunChild(const wchar_t* arguments) {
+  TChildRun run;
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = std::wstring(L"\"") + self + L"\" " + arguments;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION process = {};
+  const BOOL started = ::CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+  ::CloseHandle(writeEnd);
+  if (started) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      run.output.append(buffer, got);
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::GetExitCodeProcess(process.hProcess, &run.exitCode);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+  }
+  ::CloseHandle(readEnd);
+  return run;
+}
+
+// A frame whose skin build runs out of memory shows the failure box and ends the process,
+// or, when the failed allocation only cost the build something it can do without (a
+// string that keeps its old text), has its skin; it never runs on without one.
+TEST_F(PlatformFault, AFrameWhoseSkinRunsOutOfMemoryShowsTheFailureBoxAndEnds) {
+  // The child's work is not this program's: it must not report this program's as done.
+  wchar_t done[MAX_PATH] = L"";
+  const bool hadDone = ::GetEnvironmentVariableW(L"MICROCLIENT_TEST_DONE", done, MAX_PATH) > 0;
+  ::SetEnvironmentVariableW(L"MICROCLIENT_TEST_DONE", nullptr);
+  const std::string box = "BOX SkinUI|\xE5\x8A\xA0\xE8\xBD\xBD\xE8\xB5\x84\xE6\xBA\x90\xE6\x96"
+                          "\x87\xE4\xBB\xB6\xE5\xA4\xB1\xE8\xB4\xA5";  // 加载资源文件失败
+  int boxes = 0;
+  for (int nth = 1; nth <= 40; nth += 3) {
+    SCOPED_TRACE(testing::Message() << "allocation " << nth);
+    ::SetEnvironmentVariableW(L"MICROCLIENT_FAULT_NTH", std::to_wstring(nth).c_str());
+    const TChildRun run = RunChild(
+        L"--gtest_also_run_disabled_tests "
+        L"--gtest_filter=PlatformFault.DISABLED_FrameWhoseSkinRunsOutOfMemory");
+    const bool showedBox = run.output.find(box) != std::string::npos;
+    if (showedBox) {
+      ++boxes;
+      EXPECT_EQ(1u, run.exitCode) << run.output;
+    } else {
+      EXPECT_NE(std::string::npos, run.output.find("BUILT")) << run.output;
+      EXPECT_EQ(0u, run.exitCode) << run.output;
+    }
+  }
+  EXPECT_GT(boxes, 0);
+  ::SetEnvironmentVariableW(L"MICROCLIENT_FAULT_NTH", nullptr);
+  if (hadDone) ::SetEnvironmentVariableW(L"MICROCLIENT_TEST_DONE", done);
 }
 
 }  // namespace

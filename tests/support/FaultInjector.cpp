@@ -184,11 +184,11 @@ const char* NameOf(EPlatformCall call) {
   }
 }
 
-void CFaultInjector::Install() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  LiveBlocks();
+namespace {
+
+// Calls `visit` with the module name, function name and slot of every import by name.
+template <typename Visit>
+void ForEachImport(Visit visit) {
   BYTE* base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
   const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
       base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
@@ -206,17 +206,44 @@ void CFaultInjector::Install() {
       if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
       const char* function = reinterpret_cast<const char*>(
           reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData)->Name);
-      for (const THook& hook : kHooks) {
-        if (_stricmp(moduleName, hook.module) != 0 || strcmp(function, hook.name) != 0) continue;
-        DWORD protection = 0;
-        ::VirtualProtect(&slot->u1.Function, sizeof(slot->u1.Function), PAGE_READWRITE,
-                         &protection);
-        *hook.original = reinterpret_cast<void*>(slot->u1.Function);
-        slot->u1.Function = reinterpret_cast<ULONG_PTR>(hook.replacement);
-        ::VirtualProtect(&slot->u1.Function, sizeof(slot->u1.Function), protection, &protection);
-      }
+      visit(moduleName, function, slot);
     }
   }
+}
+
+void* Swap(IMAGE_THUNK_DATA* slot, void* replacement) {
+  DWORD protection = 0;
+  ::VirtualProtect(&slot->u1.Function, sizeof(slot->u1.Function), PAGE_READWRITE, &protection);
+  void* original = reinterpret_cast<void*>(slot->u1.Function);
+  slot->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+  ::VirtualProtect(&slot->u1.Function, sizeof(slot->u1.Function), protection, &protection);
+  return original;
+}
+
+}  // namespace
+
+void CFaultInjector::Install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  LiveBlocks();
+  ForEachImport([](const char* module, const char* function, IMAGE_THUNK_DATA* slot) {
+    for (const THook& hook : kHooks) {
+      if (_stricmp(module, hook.module) == 0 && strcmp(function, hook.name) == 0) {
+        *hook.original = Swap(slot, hook.replacement);
+      }
+    }
+  });
+}
+
+void* CFaultInjector::ReplaceImport(const char* module, const char* function, void* replacement) {
+  void* original = nullptr;
+  ForEachImport([&](const char* name, const char* imported, IMAGE_THUNK_DATA* slot) {
+    if (_stricmp(name, module) == 0 && strcmp(imported, function) == 0) {
+      original = Swap(slot, replacement);
+    }
+  });
+  return original;
 }
 
 void CFaultInjector::Arm(EPlatformCall call, unsigned nth, bool sticky) {

@@ -38,6 +38,11 @@ class CFaultInjector {
   // While on, every block the allocator hands out is remembered until it is freed.
   static void TrackAllocations(bool on);
   static size_t LiveAllocations();
+
+  // Puts `replacement` in the program's import table in place of `function` of `module`
+  // (such as "user32.dll", "MessageBoxW"); answers what was there, or null when the
+  // program does not import it.
+  static void* ReplaceImport(const char* module, const char* function, void* replacement);
 };
 
 // Arms a failure for the length of a scope, so that a failed assertion cannot leave it
