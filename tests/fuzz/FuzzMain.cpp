@@ -343,7 +343,11 @@ int Main(int argc, char** argv) {
     return WriteBytes(Widen(emitFile.c_str()), mutator.Make(seed, static_cast<uint64_t>(emit))) ? 0 : 1;
   }
 
-  ::CreateDirectoryW(g_findings.c_str(), nullptr);
+  // The folder and any that lead to it.
+  for (size_t at = g_findings.find(L'\\', 3); ; at = g_findings.find(L'\\', at + 1)) {
+    ::CreateDirectoryW(g_findings.substr(0, at).c_str(), nullptr);
+    if (at == std::wstring::npos) break;
+  }
   MapProgress(g_findings + L"\\" + Widen(g_target.c_str()) + L".progress");
   ::SetUnhandledExceptionFilter(&OnCrash);
   ULONG guarantee = 64 * 1024;
