@@ -1,5 +1,6 @@
 #include "engine/controls/ControlUI.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "engine/controls/AttributeValues.h"
@@ -599,17 +600,31 @@ void CControlUI::PaintStatusImage(HDC /*hDC*/) {}
 
 void CControlUI::PaintText(HDC /*hDC*/) {}
 
+namespace {
+
+// A border is drawn no wider than the control it frames, nor than the largest picture side:
+// wider pens change nothing that can be seen, and a pen a million pixels wide (a skin may
+// say anything) brings the system's line drawing down.
+int BorderWidth(int size, const RECT& item) {
+  const int kMaxWidth = 16384;
+  const int extent = std::max(RectWidth(item), RectHeight(item));
+  return std::min(size, std::min(std::max(extent, 1), kMaxWidth));
+}
+
+}  // namespace
+
 void CControlUI::PaintBorder(HDC hDC) {
   if (m_dwBorderColor == 0 && m_dwFocusBorderColor == 0) return;
-  if (m_nBorderSize > 0 && (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0)) {
+  const int size = BorderWidth(m_nBorderSize, m_rcItem);
+  if (size > 0 && (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0)) {
     const DWORD color =
         IsFocused() && m_dwFocusBorderColor != 0 ? m_dwFocusBorderColor : m_dwBorderColor;
-    CRenderEngine::DrawRoundRect(hDC, m_rcItem, m_nBorderSize, m_cxyBorderRound.cx,
-                                 m_cxyBorderRound.cy, GetAdjustColor(color));
+    CRenderEngine::DrawRoundRect(hDC, m_rcItem, size, m_cxyBorderRound.cx, m_cxyBorderRound.cy,
+                                 GetAdjustColor(color));
     return;
   }
-  if (IsFocused() && m_dwFocusBorderColor != 0 && m_nBorderSize > 0) {
-    CRenderEngine::DrawRect(hDC, m_rcItem, m_nBorderSize, GetAdjustColor(m_dwFocusBorderColor));
+  if (IsFocused() && m_dwFocusBorderColor != 0 && size > 0) {
+    CRenderEngine::DrawRect(hDC, m_rcItem, size, GetAdjustColor(m_dwFocusBorderColor));
     return;
   }
   const RECT& sides = m_rcBorderSize;
@@ -618,25 +633,23 @@ void CControlUI::PaintBorder(HDC hDC) {
     const RECT& rc = m_rcItem;
     if (sides.left > 0) {
       const RECT edge = {rc.left, rc.top, rc.left, rc.bottom};
-      CRenderEngine::DrawLine(hDC, edge, sides.left, color, m_nBorderStyle);
+      CRenderEngine::DrawLine(hDC, edge, BorderWidth(sides.left, rc), color, m_nBorderStyle);
     }
     if (sides.top > 0) {
       const RECT edge = {rc.left, rc.top, rc.right, rc.top};
-      CRenderEngine::DrawLine(hDC, edge, sides.top, color, m_nBorderStyle);
+      CRenderEngine::DrawLine(hDC, edge, BorderWidth(sides.top, rc), color, m_nBorderStyle);
     }
     if (sides.right > 0) {
       const RECT edge = {rc.right, rc.top, rc.right, rc.bottom};
-      CRenderEngine::DrawLine(hDC, edge, sides.right, color, m_nBorderStyle);
+      CRenderEngine::DrawLine(hDC, edge, BorderWidth(sides.right, rc), color, m_nBorderStyle);
     }
     if (sides.bottom > 0) {
       const RECT edge = {rc.left, rc.bottom, rc.right, rc.bottom};
-      CRenderEngine::DrawLine(hDC, edge, sides.bottom, color, m_nBorderStyle);
+      CRenderEngine::DrawLine(hDC, edge, BorderWidth(sides.bottom, rc), color, m_nBorderStyle);
     }
     return;
   }
-  if (m_nBorderSize > 0) {
-    CRenderEngine::DrawRect(hDC, m_rcItem, m_nBorderSize, GetAdjustColor(m_dwBorderColor));
-  }
+  if (size > 0) CRenderEngine::DrawRect(hDC, m_rcItem, size, GetAdjustColor(m_dwBorderColor));
 }
 
 void CControlUI::DoPostPaint(HDC /*hDC*/, const RECT& /*rcPaint*/) {}
