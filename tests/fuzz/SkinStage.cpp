@@ -50,9 +50,9 @@ CSkinStage::CSkinStage() {
   ::RegisterClassW(&wc);
   // A message-only window: the skin's window settings (size, transparency) act on it as on
   // any window, without a round trip to the X server for each.
-  m_window = ::CreateWindowExW(0, kWindowClass, L"fuzz stage", WS_POPUP, 0, 0, 400, 300,
+  paintedWindow = ::CreateWindowExW(0, kWindowClass, L"fuzz stage", WS_POPUP, 0, 0, 400, 300,
                                HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr), this);
-  ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ::SetWindowLongPtrW(paintedWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
   // The shipped skin's pictures, but the login background (1250 x 750) replaced by a small
   // one: decoding it for every input would cost more than everything else together.
@@ -91,7 +91,7 @@ void CSkinStage::TManagerRelease::operator()(CPaintManagerUI* manager) const {
 
 CSkinStage::ManagerPtr CSkinStage::NewManager() {
   ManagerPtr manager(new CPaintManagerUI);
-  manager->Init(m_window);
+  manager->Init(paintedWindow);
   m_manager = manager.get();
   return manager;
 }

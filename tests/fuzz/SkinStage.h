@@ -40,7 +40,7 @@ class CSkinStage {
   CSkinStage();
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-  HWND m_window = nullptr;
+  HWND paintedWindow = nullptr;
   SkinUI::CPaintManagerUI* m_manager = nullptr;  // the one in use, for the window procedure
   std::vector<std::pair<std::string, std::string>> m_files;
   std::string m_archive;
