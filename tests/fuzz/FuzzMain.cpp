@@ -33,6 +33,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/GuardedInput.h"
 #include "fuzz/Mutator.h"
+#include "support/FaultInjector.h"
 #include "support/GdiObjectCounter.h"
 #include "support/TestOutcome.h"
 #include "support/TestPaths.h"
@@ -76,6 +77,28 @@ std::wstring FindingPath(const char* kind, const std::string& suffix) {
   std::string name = g_target + "-" + kind + "-" + g_inputName;
   std::replace(name.begin(), name.end(), ' ', '-');
   return g_findings + L"\\" + Widen((name + suffix).c_str());
+}
+
+// A skin may name any object for its ActiveX and WebBrowser controls, and any module to
+// make it from; a mutated one names whatever it happens to. Made for real, such an object
+// could start a process, load anything, or (the web browser with a home page) reach the
+// network. The targets build, lay out and paint those controls without their objects:
+// making one fails as for a class that is not registered.
+HRESULT WINAPI RefuseObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* object) {
+  if (object != nullptr) *object = nullptr;
+  return REGDB_E_CLASSNOTREG;
+}
+
+HMODULE WINAPI RefuseModule(LPCWSTR) {
+  ::SetLastError(ERROR_ACCESS_DENIED);
+  return nullptr;
+}
+
+void KeepForeignObjectsOut() {
+  testsupport::CFaultInjector::ReplaceImport("ole32.dll", "CoCreateInstance",
+                                             reinterpret_cast<void*>(&RefuseObject));
+  testsupport::CFaultInjector::ReplaceImport("kernel32.dll", "LoadLibraryW",
+                                             reinterpret_cast<void*>(&RefuseModule));
 }
 
 // Written from the crash handler and the watchdog too: no allocation that could fail.
@@ -353,6 +376,7 @@ int Main(int argc, char** argv) {
   ULONG guarantee = 64 * 1024;
   ::SetThreadStackGuarantee(&guarantee);
   testsupport::CGdiObjectCounter::Install();
+  KeepForeignObjectsOut();
   HINSTANCE self = ::GetModuleHandleW(nullptr);
   SkinUI::CPaintManagerUI::SetInstance(self);
   SkinUI::CPaintManagerUI::SetResourceDll(self);
