@@ -179,6 +179,9 @@ cmd_fuzz() {
   shift || true
   install_missing
   MICROCLIENT_ARCHS=x86_64 build_all
+  # A prefix of its own: a test run ending its Wine server must not end a fuzz run.
+  PREFIX="$BUILD/win64/fuzz-wineprefix" WINE_LOG="$BUILD/win64/fuzz-wine.log"
+  export MICROCLIENT_WINEPREFIX="$PREFIX"
   start_xvfb
   start_wine
   log "fuzzing on display $DISPLAY"
