@@ -46,6 +46,12 @@ bool SaneSize(int width, int height) {
          static_cast<int64_t>(width) * height <= 16 * 1024 * 1024;
 }
 
+bool SaneHeader(const uint8_t* data, size_t size) {
+  int width = 0, height = 0, channels = 0;
+  return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) &&
+         SaneSize(width, height);
+}
+
 void Check(const uint8_t* data, size_t size, DWORD mask, const char* how) {
   std::unique_ptr<TImageInfo, testsupport::ImageDeleter> image(
       CRenderEngine::LoadImageFromMemory(data, size, mask));
@@ -54,19 +60,20 @@ void Check(const uint8_t* data, size_t size, DWORD mask, const char* how) {
     if (image) Fault(std::string(how) + ": a file the decoder mishandles was loaded");
     return;
   }
+  // The loader reads the header first and refuses absurd sizes before decoding. Nor is such
+  // a picture decoded here: a few kilobytes that claim 16,383 x 3,880 pixels would cost this
+  // check a quarter of a gigabyte and seconds per load.
   int width = 0, height = 0, channels = 0;
+  if (!SaneHeader(data, size)) {
+    if (image) Fault(std::string(how) + ": a picture whose header claims an absurd size was loaded");
+    return;
+  }
   std::unique_ptr<stbi_uc, TPixelsFree> pixels(
       stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4));
   const bool sane = pixels && SaneSize(width, height);
   if (!image) {
-    // The loader reads the header first and refuses absurd sizes before decoding; a
-    // picture whose header and data agree on a sane size must load.
-    int infoWidth = 0, infoHeight = 0;
-    if (sane && stbi_info_from_memory(data, static_cast<int>(size), &infoWidth, &infoHeight,
-                                      &channels) &&
-        SaneSize(infoWidth, infoHeight)) {
-      Fault(std::string(how) + ": a picture the decoder reads was refused");
-    }
+    // A picture whose header and data agree on a sane size must load.
+    if (sane) Fault(std::string(how) + ": a picture the decoder reads was refused");
     return;
   }
   if (!sane) {
@@ -111,7 +118,7 @@ void Run(const uint8_t* data, size_t size) {
   // The key of the client's login background, and one that the picture's own first pixel
   // matches whenever it decodes.
   Check(data, size, 0xFFFF00FF, "magenta key");
-  if (!SkinUI::IsSafeToDecode(data, size)) return;
+  if (!SkinUI::IsSafeToDecode(data, size) || !SaneHeader(data, size)) return;
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, TPixelsFree> first(
       stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4));
