@@ -1,5 +1,7 @@
 #include "engine/window/FontTable.h"
 
+#include <algorithm>
+
 #include "engine/render/ObjectSelection.h"
 
 namespace SkinUI {
@@ -13,12 +15,17 @@ LOGFONTW StockFontDescription() {
   return description;
 }
 
+// The system renders and keeps every glyph of a font as a bitmap about as tall as the font:
+// a skin font 32,768 pixels high made one letter cost 700 MiB that stayed taken. No text of
+// a window is taller than this.
+const int kMaxFontHeight = 1024;
+
 // A font of the skin: the stock GUI font's description with the face, the pixel height and
 // the flags replaced. Bold adds to the stock weight rather than setting it.
 HFONT CreateSkinFont(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
   LOGFONTW description = StockFontDescription();
   ::lstrcpynW(description.lfFaceName, face != nullptr ? face : L"", LF_FACESIZE);
-  description.lfHeight = -size;
+  description.lfHeight = -std::max(-kMaxFontHeight, std::min(size, kMaxFontHeight));
   if (bold) description.lfWeight += FW_BOLD;
   if (underline) description.lfUnderline = TRUE;
   if (italic) description.lfItalic = TRUE;
