@@ -2,7 +2,9 @@
 
 #include <cwchar>
 
+#include "engine/core/ResourceBytes.h"
 #include "engine/markup/Markup.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -76,4 +78,13 @@ bool LoadClientConfig(SkinUI::CMarkup& markup, ClientConfig& config) {
     }
   }
   return true;
+}
+
+bool LoadClientConfigResource(HMODULE module, SkinUI::CMarkup& markup, ClientConfig& config) {
+  BYTE* bytes = nullptr;
+  DWORD size = 0;
+  if (SkinUI::LoadResourceBytes(module, MAKEINTRESOURCEW(IDR_CLIENT_CONFIG), L"xml", bytes, size)) {
+    markup.LoadFromMem(bytes, size, SkinUI::MARKUP_ENCODING_UTF8);
+  }
+  return LoadClientConfig(markup, config);
 }

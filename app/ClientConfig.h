@@ -23,6 +23,11 @@ ClientConfig& GetClientConfig();
 // Fills the record from the parsed document; false (record unchanged) when it is not valid.
 bool LoadClientConfig(SkinUI::CMarkup& markup, ClientConfig& config);
 
+// Reads the configuration document carried as resource "xml"/104 of `module` into `markup`
+// (left empty when the resource is missing) and fills `config` from it with
+// LoadClientConfig; false, with the record unchanged, when no valid document was read.
+bool LoadClientConfigResource(HMODULE module, SkinUI::CMarkup& markup, ClientConfig& config);
+
 // Stores one setting; names are matched exactly, unknown names are ignored.
 void SetConfigValue(ClientConfig& config, LPCWSTR name, LPCWSTR value);
 

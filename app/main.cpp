@@ -7,30 +7,18 @@
 #include "app/InstanceActivation.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
-#include "engine/core/ResourceBytes.h"
+#include "engine/core/SystemLibrary.h"
 #include "engine/markup/Markup.h"
 #include "engine/window/PaintManagerUI.h"
-#include "resources/resource.h"
 
 using namespace SkinUI;
 
-namespace {
-
-// Reads the configuration document carried as resource "xml"/104. A missing resource
-// leaves the markup empty, and the configuration keeps its empty values.
-void LoadConfigurationResource(CMarkup& markup) {
-  BYTE* bytes = nullptr;
-  DWORD size = 0;
-  if (LoadResourceBytes(CPaintManagerUI::GetResourceDll(), MAKEINTRESOURCEW(IDR_CLIENT_CONFIG),
-                        L"xml", bytes, size)) {
-    markup.LoadFromMem(bytes, size, MARKUP_ENCODING_UTF8);
-  }
-}
-
-}  // namespace
-
 int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
                       int /*nCmdShow*/) {
+  // Before anything can load a library: none may come from the client's folder (where a
+  // player's downloads land) or the current folder. The client imports only libraries the
+  // system always takes from its own folder; the others are loaded from there at run time.
+  RestrictLibrarySearchToSystem();
   ::CoInitialize(nullptr);
   ::OleInitialize(nullptr);
 
@@ -38,10 +26,10 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
   CPaintManagerUI::SetInstance(hInstance);
   CPaintManagerUI::SetResourceDll(hInstance);
 
+  // A missing or broken configuration leaves the record with its empty values.
   CMarkup markup;
-  LoadConfigurationResource(markup);
   ClientConfig& config = GetClientConfig();
-  LoadClientConfig(markup, config);
+  LoadClientConfigResource(CPaintManagerUI::GetResourceDll(), markup, config);
 
   CMicroClientLogin* login = GetLoginWindow();
   if (login == nullptr) return -1;

@@ -2,7 +2,12 @@
 set(MICROCLIENT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+# CTest runs test programs through wine-test, which tells a stall of Wine on a program's way
+# out (rerun once, and named in the retry log) from a hang of the test (failed).
+set(MICROCLIENT_RETRY_LOG ${CMAKE_BINARY_DIR}/Testing/retried-tests.log)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-test.sh.in ${CMAKE_BINARY_DIR}/wine-test
+  @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-test)
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
@@ -26,8 +31,8 @@ function(microclient_add_test_suite name dir)
   target_link_libraries(${target} PRIVATE testsupport)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_add_tests(TARGET ${target} TEST_PREFIX "${name}." TEST_LIST tests_added)
-  # A case runs in well under a second; one still running after a minute has stalled (now
-  # and then a Wine process does not exit after its work is done), and the test command
-  # runs a timed-out case once more.
-  set_tests_properties(${tests_added} PROPERTIES TIMEOUT 60)
+  # A case runs in well under a second. wine-test fails one that has not finished its work
+  # after a minute, and reruns once one that stalls on its way out; CTest's own limit only
+  # backs that up.
+  set_tests_properties(${tests_added} PROPERTIES TIMEOUT 180)
 endfunction()

@@ -5,6 +5,8 @@
 #                       127.0.0.1:18080 and the client's x86_64 build under Wine (see README)
 #   tools/dev.sh test   install what is missing, build both architectures, run every test under Wine
 #   tools/dev.sh build  install what is missing and build both architectures
+#   tools/dev.sh fuzz   install what is missing, build, run every fuzz target at full count
+#                       (tools/fuzz.sh; extra arguments name targets or set --inputs)
 # For development: extra arguments of "test" go to ctest (e.g. -R core\.), MICROCLIENT_BUILD
 # names another build folder, MICROCLIENT_ARCHS=x86_64 builds the test architecture only.
 set -euo pipefail
@@ -157,13 +159,33 @@ cmd_test() {
   HOLD_PID=$!
   log "testing on display $DISPLAY (Wine's own output: $WINE_LOG)"
   local rc=0
-  # A timed-out test runs once more: a Wine process occasionally stalls on its way out after
-  # its work is done. A test that really hangs times out twice and fails. A --repeat given
-  # here takes its place (ctest takes only one).
-  local repeat=(--repeat after-timeout:2)
-  [[ " $* " == *" --repeat "* ]] && repeat=()
-  ctest --test-dir "$BUILD/win64" --output-on-failure -j "$JOBS" "${repeat[@]}" "$@" || rc=$?
+  # A test program that stalls on its way out after its work is done (Wine now and then
+  # does) is run once more by build/win64/wine-test, and named here at the end; one that
+  # hangs before its work is done fails at once.
+  local retried="$BUILD/win64/Testing/retried-tests.log"
+  mkdir -p "$BUILD/win64/Testing"
+  : >"$retried"
+  ctest --test-dir "$BUILD/win64" --output-on-failure -j "$JOBS" "$@" || rc=$?
+  if [[ -s "$retried" ]]; then
+    echo "Tests run once more after Wine stalled on their way out ($(wc -l <"$retried")):"
+    sed 's/^/    /' "$retried"
+  else
+    echo "No test was run more than once."
+  fi
   exit $rc
+}
+
+cmd_fuzz() {
+  shift || true
+  install_missing
+  MICROCLIENT_ARCHS=x86_64 build_all
+  # A prefix of its own: a test run ending its Wine server must not end a fuzz run.
+  PREFIX="$BUILD/win64/fuzz-wineprefix" WINE_LOG="$BUILD/win64/fuzz-wine.log"
+  export MICROCLIENT_WINEPREFIX="$PREFIX"
+  start_xvfb
+  start_wine
+  log "fuzzing on display $DISPLAY"
+  bash "$ROOT/tools/fuzz.sh" "$BUILD/win64" "$@"
 }
 
 DEMO_PORT=18080
@@ -295,5 +317,6 @@ case "${1:-}" in
   test) cmd_test "$@" ;;
   run) cmd_run "$@" ;;
   build) install_missing; build_all ;;
-  *) echo "usage: $0 run [--system-browser] [--screenshots] | test [ctest arguments] | build" >&2; exit 2 ;;
+  fuzz) cmd_fuzz "$@" ;;
+  *) echo "usage: $0 run [--system-browser] [--screenshots] | test [ctest arguments] | build | fuzz [targets] [--inputs N]" >&2; exit 2 ;;
 esac

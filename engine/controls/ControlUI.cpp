@@ -1,5 +1,6 @@
 #include "engine/controls/ControlUI.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "engine/controls/AttributeValues.h"
@@ -599,17 +600,31 @@ void CControlUI::PaintStatusImage(HDC /*hDC*/) {}
 
 void CControlUI::PaintText(HDC /*hDC*/) {}
 
+namespace {
+
+// A border is drawn no wider than the control it frames, nor than the largest picture side:
+// wider pens change nothing that can be seen, and a pen a million pixels wide (a skin may
+// say anything) brings the system's line drawing down.
+int BorderWidth(int size, const RECT& item) {
+  const int kMaxWidth = 16384;
+  const int extent = std::max(RectWidth(item), RectHeight(item));
+  return std::min(size, std::min(std::max(extent, 1), kMaxWidth));
+}
+
+}  // namespace
+
 void CControlUI::PaintBorder(HDC hDC) {
   if (borderColor == 0 && focusBorderColor == 0) return;
-  if (borderSize > 0 && (borderRound.cx > 0 || borderRound.cy > 0)) {
+  const int size = BorderWidth(borderSize, itemRect);
+  if (size > 0 && (borderRound.cx > 0 || borderRound.cy > 0)) {
     const DWORD color =
         IsFocused() && focusBorderColor != 0 ? focusBorderColor : borderColor;
-    CRenderEngine::DrawRoundRect(hDC, itemRect, borderSize, borderRound.cx,
-                                 borderRound.cy, GetAdjustColor(color));
+    CRenderEngine::DrawRoundRect(hDC, itemRect, size, borderRound.cx, borderRound.cy,
+                                 GetAdjustColor(color));
     return;
   }
-  if (IsFocused() && focusBorderColor != 0 && borderSize > 0) {
-    CRenderEngine::DrawRect(hDC, itemRect, borderSize, GetAdjustColor(focusBorderColor));
+  if (IsFocused() && focusBorderColor != 0 && size > 0) {
+    CRenderEngine::DrawRect(hDC, itemRect, size, GetAdjustColor(focusBorderColor));
     return;
   }
   const RECT& sides = borderSizes;
@@ -618,25 +633,23 @@ void CControlUI::PaintBorder(HDC hDC) {
     const RECT& rc = itemRect;
     if (sides.left > 0) {
       const RECT edge = {rc.left, rc.top, rc.left, rc.bottom};
-      CRenderEngine::DrawLine(hDC, edge, sides.left, color, borderStyle);
+      CRenderEngine::DrawLine(hDC, edge, BorderWidth(sides.left, rc), color, borderStyle);
     }
     if (sides.top > 0) {
       const RECT edge = {rc.left, rc.top, rc.right, rc.top};
-      CRenderEngine::DrawLine(hDC, edge, sides.top, color, borderStyle);
+      CRenderEngine::DrawLine(hDC, edge, BorderWidth(sides.top, rc), color, borderStyle);
     }
     if (sides.right > 0) {
       const RECT edge = {rc.right, rc.top, rc.right, rc.bottom};
-      CRenderEngine::DrawLine(hDC, edge, sides.right, color, borderStyle);
+      CRenderEngine::DrawLine(hDC, edge, BorderWidth(sides.right, rc), color, borderStyle);
     }
     if (sides.bottom > 0) {
       const RECT edge = {rc.left, rc.bottom, rc.right, rc.bottom};
-      CRenderEngine::DrawLine(hDC, edge, sides.bottom, color, borderStyle);
+      CRenderEngine::DrawLine(hDC, edge, BorderWidth(sides.bottom, rc), color, borderStyle);
     }
     return;
   }
-  if (borderSize > 0) {
-    CRenderEngine::DrawRect(hDC, itemRect, borderSize, GetAdjustColor(borderColor));
-  }
+  if (size > 0) CRenderEngine::DrawRect(hDC, itemRect, size, GetAdjustColor(borderColor));
 }
 
 void CControlUI::DoPostPaint(HDC /*hDC*/, const RECT& /*rcPaint*/) {}

@@ -6,8 +6,27 @@
 
 namespace SkinUI {
 
+// Whether all `size` bytes from `data` on are mapped and readable. A resource table is
+// trusted by the system as it stands: a damaged one can give a resource a size that runs
+// past the end of the module's image.
+inline bool IsReadableRange(const void* data, SIZE_T size) {
+  const BYTE* at = static_cast<const BYTE*>(data);
+  const BYTE* end = at + size;
+  if (end < at) return false;
+  while (at < end) {
+    MEMORY_BASIC_INFORMATION region;
+    if (::VirtualQuery(at, &region, sizeof region) == 0 || region.State != MEM_COMMIT) return false;
+    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                           PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    if ((region.Protect & readable) == 0 || (region.Protect & PAGE_GUARD) != 0) return false;
+    at = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize;
+  }
+  return true;
+}
+
 // Resource `name` of type `type` in `module`; false, with `bytes` and `size` untouched,
-// when the resource is missing or cannot be loaded.
+// when the resource is missing, cannot be loaded or claims more bytes than the module
+// holds.
 inline bool LoadResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type, BYTE*& bytes,
                               DWORD& size) {
   HRSRC resource = ::FindResourceW(module, name, type);
@@ -16,8 +35,10 @@ inline bool LoadResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type, BYTE*&
   if (loaded == nullptr) return false;
   void* data = ::LockResource(loaded);
   if (data == nullptr) return false;
+  const DWORD length = ::SizeofResource(module, resource);
+  if (!IsReadableRange(data, length)) return false;
   bytes = static_cast<BYTE*>(data);
-  size = ::SizeofResource(module, resource);
+  size = length;
   return true;
 }
 

@@ -4,6 +4,9 @@
 #include <cwchar>
 #include <cwctype>
 
+#include <memory>
+#include <new>
+
 #include "engine/activex/ActiveXUI.h"
 #include "engine/activex/WebBrowserUI.h"
 #include "engine/controls/AttributeValues.h"
@@ -258,7 +261,15 @@ CDialogBuilder::CDialogBuilder()
     : builderCallback(nullptr),
       builderResourceType(nullptr),
       builderSource(static_cast<LPCWSTR>(nullptr)),
-      includingBuilder(nullptr) {}
+      includingBuilder(nullptr),
+      buildState(nullptr),
+      builderDepth(0) {
+  builderError[0] = L'\0';
+}
+
+void CDialogBuilder::Fail(LPCWSTR reason) {
+  if (buildState != nullptr && buildState->failure == nullptr) buildState->failure = reason;
+}
 
 CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type,
                                    IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager,
@@ -290,29 +301,57 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type,
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager,
                                    CControlUI* pParent) {
   builderCallback = pCallback;
+  builderError[0] = L'\0';
   CMarkupNode root = builderMarkup.GetRoot();
   if (!root.IsValid()) return nullptr;
-  if (pManager != nullptr) {
-    ApplyDeclarations(root, pManager);
-    if (IsNamed(root.GetName(), L"Window") && pManager->GetPaintWindow() != nullptr) {
-      const int count = root.GetAttributeCount();
-      for (int i = 0; i < count; ++i) {
-        ApplyWindowAttribute(*pManager, root.GetAttributeName(i), root.GetAttributeValue(i));
+  // The builder that starts a build keeps its state; the builders of its Includes share it
+  // and leave every failure to it.
+  TBuildState own;
+  const bool top = buildState == nullptr;
+  if (top) buildState = &own;
+  CControlUI* made = nullptr;
+  try {
+    if (pManager != nullptr) {
+      ApplyDeclarations(root, pManager);
+      if (IsNamed(root.GetName(), L"Window") && pManager->GetPaintWindow() != nullptr) {
+        const int count = root.GetAttributeCount();
+        for (int i = 0; i < count; ++i) {
+          ApplyWindowAttribute(*pManager, root.GetAttributeName(i), root.GetAttributeValue(i));
+        }
       }
+      if (pManager->HasWindowShadow()) pManager->CalMiddleShadowRect();
     }
-    if (pManager->HasWindowShadow()) pManager->CalMiddleShadowRect();
+    made = _Parse(&root, pParent, pManager);
+  } catch (const std::bad_alloc&) {
+    // What was made so far has been released on the way out, or belongs to the parent.
+    if (!top) throw;
+    Fail(L"Out of memory");
   }
-  return _Parse(&root, pParent, pManager);
+  if (!top) return made;
+  buildState = nullptr;
+  if (own.failure == nullptr) return made;
+  // A parent keeps what was attached to it; without one nothing else owns the result.
+  if (pParent == nullptr) delete made;
+  ::lstrcpynW(builderError, own.failure, sizeof builderError / sizeof builderError[0]);
+  return nullptr;
 }
 
 CMarkup* CDialogBuilder::GetMarkup() { return &builderMarkup; }
 
 void CDialogBuilder::GetLastErrorMessage(LPWSTR pstrMessage, SIZE_T cchMax) const {
-  builderMarkup.GetLastErrorMessage(pstrMessage, cchMax);
+  if (builderError[0] == L'\0') {
+    builderMarkup.GetLastErrorMessage(pstrMessage, cchMax);
+  } else {
+    wcsncpy(pstrMessage, builderError, cchMax);
+  }
 }
 
 void CDialogBuilder::GetLastErrorLocation(LPWSTR pstrSource, SIZE_T cchMax) const {
-  builderMarkup.GetLastErrorLocation(pstrSource, cchMax);
+  if (builderError[0] == L'\0') {
+    builderMarkup.GetLastErrorLocation(pstrSource, cchMax);
+  } else if (cchMax > 0) {
+    wmemset(pstrSource, L'\0', cchMax);
+  }
 }
 
 void CDialogBuilder::ApplyDeclarations(CMarkupNode& root, CPaintManagerUI* pManager) {
@@ -355,71 +394,94 @@ void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* pParent,
   // A document that includes itself, directly or through others, would be built again
   // without end: that Include is skipped, and the rest of the document is built.
   if (IsBuilding(included, builderResourceType)) return;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !Failed(); ++i) {
+    if (++buildState->includes > kMaxIncludes) {
+      Fail(L"Too many included documents");
+      return;
+    }
     CDialogBuilder builder;
     builder.includingBuilder = this;
-    CControlUI* first =
-        builder.Create(included, builderResourceType, builderCallback, pManager, pParent);
-    // Without a parent nothing would own what the included document made.
-    if (pParent == nullptr) delete first;
+    builder.buildState = buildState;
+    // The included document's controls take the Include element's place in the tree.
+    builder.builderDepth = builderDepth - 1;
+    std::unique_ptr<CControlUI> first(
+        builder.Create(included, builderResourceType, builderCallback, pManager, pParent));
+    // With a parent, the parent owns what was made; without one nothing would.
+    if (pParent != nullptr) first.release();
+    // A document that does not load will not load the next time either.
+    if (!builder.GetMarkup()->IsValid()) return;
   }
 }
 
 CControlUI* CDialogBuilder::_Parse(CMarkupNode* pRoot, CControlUI* pParent,
                                    CPaintManagerUI* pManager) {
+  // The elements of this level are one deeper than those that hold them.
+  struct TLevel {
+    int& depth;
+    explicit TLevel(int& d) : depth(++d) {}
+    ~TLevel() { --depth; }
+  } level(builderDepth);
+  if (builderDepth > CMarkup::kMaxNesting) {
+    Fail(L"Elements nested too deeply");
+    return nullptr;
+  }
   IContainerUI* container = nullptr;
   bool containerAsked = false;
   CControlUI* result = nullptr;
-  for (CMarkupNode node = pRoot->GetChild(); node.IsValid(); node = node.GetSibling()) {
+  // Without a parent, the first control of the level is held here until it is answered.
+  std::unique_ptr<CControlUI> topLevel;
+  for (CMarkupNode node = pRoot->GetChild(); node.IsValid() && !Failed();
+       node = node.GetSibling()) {
     LPCWSTR tag = node.GetName();
     if (tag == nullptr || DeclarationOf(tag) != nullptr) continue;
     if (IsNamed(tag, L"Include")) {
       BuildInclude(node, pParent, pManager);
       continue;
     }
-    CControlUI* control = MakeControlOfTag(tag);
-    if (control == nullptr) control = MakeControlElsewhere(tag, builderCallback);
-    if (control == nullptr) continue;  // skipped with everything inside it
+    std::unique_ptr<CControlUI> control(MakeControlOfTag(tag));
+    if (!control) control.reset(MakeControlElsewhere(tag, builderCallback));
+    if (!control) continue;  // skipped with everything inside it
+    if (++buildState->controls > kMaxControls) {
+      Fail(L"Too many controls");
+      break;
+    }
 
-    if (node.HasChildren()) _Parse(&node, control, pManager);
+    if (node.HasChildren()) _Parse(&node, control.get(), pManager);
 
     if (pParent != nullptr) {
       if (!containerAsked) {
         container = static_cast<IContainerUI*>(pParent->GetInterface(L"IContainer"));
         containerAsked = true;
       }
-      if (container == nullptr) {
-        // A parent that cannot hold children ends this level.
-        delete control;
-        return nullptr;
-      }
-      if (!container->Add(control)) {
-        delete control;
-        continue;
-      }
+      // A parent that cannot hold children ends this level.
+      if (container == nullptr) return nullptr;
+      if (!container->Add(control.get())) continue;
     }
+    // From here on the parent owns an attached control.
+    CControlUI* made = pParent != nullptr ? control.release() : control.get();
 
     // The tag's defaults first, so that the element's own attributes override them.
     if (pManager != nullptr) {
-      control->SetManager(pManager, nullptr, false);
+      made->SetManager(pManager, nullptr, false);
       if (LPCWSTR defaults = pManager->GetDefaultAttributeList(tag)) {
-        control->ApplyAttributeList(defaults);
+        made->ApplyAttributeList(defaults);
       }
     }
     const int count = node.GetAttributeCount();
     for (int i = 0; i < count; ++i) {
-      control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
+      made->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
     }
     // The tree is attached to the manager for good when the frame hands its root over.
-    if (pManager != nullptr) control->SetManager(nullptr, nullptr, false);
+    if (pManager != nullptr) made->SetManager(nullptr, nullptr, false);
 
     if (result == nullptr) {
-      result = control;
-    } else if (pParent == nullptr) {
-      // Only the first control of the top level is answered; nothing would own the others.
-      delete control;
+      result = made;
+      if (pParent == nullptr) topLevel = std::move(control);
     }
+    // Only the first control of the top level is answered; nothing would own the others,
+    // and `control` deletes them here.
   }
+  if (topLevel) return topLevel.release();
   return result;
 }
 

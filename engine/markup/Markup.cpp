@@ -182,12 +182,12 @@ bool CMarkup::_Parse() {
   // Entry 0 stands for "none" in the links, so it never describes an element.
   if (_ReserveElement() == nullptr) return _Failed(kOutOfMemory);
   LPWSTR pstrText = textBuffer;
-  return _Parse(pstrText, 0);
+  return _Parse(pstrText, 0, 1);
 }
 
 // Reads a sequence of sibling elements. Parent 0 is the top level; the content of the
 // first element (parent 1) may also run to the end of the text unclosed.
-bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
+bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
   ULONG iPrevious = 0;
   for (;;) {
     _SkipWhitespace(pstrText);
@@ -247,7 +247,10 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
         *pstrNameEnd = L'\0';
         return true;
       }
-      if (pstrText[1] != L'/' && !_Parse(pstrText, iPos)) return false;
+      if (pstrText[1] != L'/') {
+        if (depth >= kMaxNesting) return _Failed(L"Elements nested too deeply", pstrText);
+        if (!_Parse(pstrText, iPos, depth + 1)) return false;
+      }
       if (pstrText[0] == L'<' && pstrText[1] == L'/') {
         *pstrText = L'\0';
         pstrText += 2;

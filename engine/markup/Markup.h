@@ -17,6 +17,11 @@ class SKINUI_API CMarkup {
   friend class CMarkupNode;
 
  public:
+  // Elements nest at most this deep; a deeper document fails to load with "Elements nested
+  // too deeply". Skins nest a dozen levels; the limit keeps the parser's recursion, and the
+  // builder's and the layout's after it, far from the end of the stack.
+  static constexpr int kMaxNesting = 256;
+
   CMarkup(LPCWSTR pstrXML = nullptr);
   ~CMarkup();
   CMarkup(const CMarkup&) = delete;
@@ -58,7 +63,8 @@ class SKINUI_API CMarkup {
   bool preserveWhitespace;
 
   bool _Parse();
-  bool _Parse(LPWSTR& pstrText, ULONG iParent);
+  // `depth` is the nesting level of the elements of the sequence: 1 at the top level.
+  bool _Parse(LPWSTR& pstrText, ULONG iParent, int depth);
   XMLELEMENT* _ReserveElement();
   void _SkipWhitespace(LPWSTR& pstr) const;
   void _SkipWhitespace(LPCWSTR& pstr) const;

@@ -68,6 +68,16 @@ ZIPRESULT ZipArchiveFind(HZIPARCHIVE archive, LPCWSTR name, bool ignoreCase, int
   });
 }
 
+int ZipArchiveGetEntryCount(HZIPARCHIVE archive) {
+  return CheckHandle(archive) == ZIP_OK ? archive->reader.GetEntryCount() : 0;
+}
+
+ZIPRESULT ZipArchiveGetEntry(HZIPARCHIVE archive, int index, ZipArchiveEntry* entry) {
+  return OnArchive(archive, ZIP_READ_FAILED, [&](CZipReader& reader) {
+    return reader.GetEntry(index, entry);
+  });
+}
+
 ZIPRESULT ZipArchiveExtract(HZIPARCHIVE archive, int index, void* destination, DWORD length,
                             DWORD kind) {
   return OnArchive(archive, ZIP_ENTRY_FAILED, [&](CZipReader& reader) {

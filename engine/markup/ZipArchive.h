@@ -47,6 +47,10 @@ struct ZipArchiveEntry {
 HZIPARCHIVE ZipArchiveOpen(void* source, DWORD length, DWORD kind);
 ZIPRESULT ZipArchiveFind(HZIPARCHIVE archive, LPCWSTR name, bool ignoreCase, int* index,
                          ZipArchiveEntry* entry);
+// The number of entries, and the description of entry `index` (0 to count - 1): a listing
+// of the archive. Listing does not change the entry open for extraction.
+int ZipArchiveGetEntryCount(HZIPARCHIVE archive);
+ZIPRESULT ZipArchiveGetEntry(HZIPARCHIVE archive, int index, ZipArchiveEntry* entry);
 ZIPRESULT ZipArchiveExtract(HZIPARCHIVE archive, int index, void* destination, DWORD length,
                             DWORD kind);
 ZIPRESULT ZipArchiveClose(HZIPARCHIVE archive);

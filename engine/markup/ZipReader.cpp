@@ -337,6 +337,12 @@ ZIPRESULT CZipReader::Find(LPCWSTR name, bool ignoreCase, int* index, ZipArchive
   return ZIP_NOT_FOUND;
 }
 
+ZIPRESULT CZipReader::GetEntry(int index, ZipArchiveEntry* entry) {
+  if (entry == nullptr || index < 0 || index >= GetEntryCount()) return ZIP_ARGS;
+  Describe(index, entry);
+  return ZIP_OK;
+}
+
 void CZipReader::Describe(int index, ZipArchiveEntry* entry) {
   if (index == describedIndex) {
     *entry = described;

@@ -43,6 +43,7 @@ class CZipReader {
   // Opens the source; ZIP_OK, or the code of the failure with nothing left open.
   ZIPRESULT Open(void* source, DWORD length, DWORD kind);
   ZIPRESULT Find(LPCWSTR name, bool ignoreCase, int* index, ZipArchiveEntry* entry);
+  ZIPRESULT GetEntry(int index, ZipArchiveEntry* entry);
   ZIPRESULT Extract(int index, void* destination, DWORD length, DWORD kind);
   void Close();
 

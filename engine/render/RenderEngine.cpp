@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 #include "engine/markup/ResourceArchive.h"
 #include "engine/markup/ResourceSource.h"
 #include "engine/markup/ZipArchive.h"
+#include "engine/render/DecoderGuards.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/GdiObject.h"
 
@@ -25,6 +27,12 @@
 #define STBI_ONLY_PSD
 #define STBI_ONLY_PIC
 #define STBI_MAX_DIMENSIONS 16384
+// The decoders read memory they never wrote in some damaged files (JPEG tables, for one);
+// zeroed memory makes such a file decode the same way every time instead of showing
+// whatever the heap held before.
+#define STBI_MALLOC(size) calloc(1, (size))
+#define STBI_REALLOC(block, size) realloc((block), (size))
+#define STBI_FREE(block) free(block)
 #define STB_IMAGE_IMPLEMENTATION
 #include "stb_image.h"
 
@@ -168,7 +176,9 @@ TImageInfo* CRenderEngine::LoadImageFromMemory(const void* data, size_t size, DW
   int width = 0, height = 0, channels = 0;
   // The header is checked before anything is decoded, so a picture claiming absurd
   // dimensions never gets a buffer.
-  if (!stbi_info_from_memory(encoded, length, &width, &height, &channels) ||
+  // Files the decoder would mishandle are refused before it reads anything of them.
+  if (!IsSafeToDecode(encoded, size) ||
+      !stbi_info_from_memory(encoded, length, &width, &height, &channels) ||
       !IsSaneImageSize(width, height)) {
     return nullptr;
   }

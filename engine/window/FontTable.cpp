@@ -1,5 +1,7 @@
 #include "engine/window/FontTable.h"
 
+#include <algorithm>
+
 #include "engine/render/ObjectSelection.h"
 
 namespace SkinUI {
@@ -13,12 +15,17 @@ LOGFONTW StockFontDescription() {
   return description;
 }
 
+// The system renders and keeps every glyph of a font as a bitmap about as tall as the font:
+// a skin font 32,768 pixels high made one letter cost 700 MiB that stayed taken. No text of
+// a window is taller than this.
+const int kMaxFontHeight = 1024;
+
 // A font of the skin: the stock GUI font's description with the face, the pixel height and
 // the flags replaced. Bold adds to the stock weight rather than setting it.
 HFONT CreateSkinFont(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
   LOGFONTW description = StockFontDescription();
   ::lstrcpynW(description.lfFaceName, face != nullptr ? face : L"", LF_FACESIZE);
-  description.lfHeight = -size;
+  description.lfHeight = -std::max(-kMaxFontHeight, std::min(size, kMaxFontHeight));
   if (bold) description.lfWeight += FW_BOLD;
   if (underline) description.lfUnderline = TRUE;
   if (italic) description.lfItalic = TRUE;
@@ -74,11 +81,13 @@ void CFontTable::Measure(TFontInfo& info, HDC measureDC) {
 HFONT CFontTable::AddAt(int index, LPCWSTR face, int size, bool bold, bool underline,
                         bool italic, HDC measureDC) {
   if (index < 0 || index > Count()) return nullptr;
-  HFONT font = CreateSkinFont(face, size, bold, underline, italic);
-  if (font == nullptr) return nullptr;
+  // The record first: once the font exists, it is owned by the record whatever fails next.
   std::unique_ptr<TFontInfo, FontRelease> info(
-      new TFontInfo(Describe(font, face, size, bold, underline, italic)));
+      new TFontInfo(Describe(nullptr, face, size, bold, underline, italic)));
+  info->font = CreateSkinFont(face, size, bold, underline, italic);
+  if (info->font == nullptr) return nullptr;
   if (measureDC != nullptr) Measure(*info, measureDC);
+  HFONT font = info->font;
   fonts.insert(fonts.begin() + index, std::move(info));
   return font;
 }

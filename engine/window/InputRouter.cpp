@@ -322,7 +322,7 @@ void CInputRouter::OnMouseMove(LPARAM lParam) {
                             ? kHoverTimeWithoutTooltip
                             : static_cast<DWORD>(::SendMessageW(tooltipWindow, TTM_GETDELAYTIME,
                                                                 TTDT_INITIAL, 0));
-    ::_TrackMouseEvent(&track);
+    ::TrackMouseEvent(&track);
     mouseTracking = true;
   }
   const POINT pt = CPoint(lParam);

@@ -16,6 +16,7 @@
 
 #include "engine/controls/ControlUI.h"
 #include "engine/core/SkinRect.h"
+#include "engine/core/SystemLibrary.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/ObjectSelection.h"
 #include "engine/render/RenderEngine.h"
@@ -31,6 +32,21 @@ HPEN CPaintManagerUI::updateRectPen = nullptr;
 namespace {
 
 const COLORREF kUpdateRectColor = RGB(220, 0, 0);
+
+typedef BOOL(WINAPI* InitCommonControlsExProc)(const INITCOMMONCONTROLSEX*);
+
+// The common controls (the tooltip window class among them) come from the system's
+// comctl32, loaded here rather than imported: it is not one of the libraries the system
+// always takes from its own folder. The manifest's dependency still picks version 6.
+void InitCommonControlsFromSystem() {
+  HMODULE comctl32 = LoadSystemLibrary(L"comctl32.dll");
+  if (comctl32 == nullptr) return;
+  const InitCommonControlsExProc init = reinterpret_cast<InitCommonControlsExProc>(
+      reinterpret_cast<void*>(::GetProcAddress(comctl32, "InitCommonControlsEx")));
+  if (init == nullptr) return;
+  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
+  init(&classes);
+}
 const int kShadowDescriptionSize = 512;
 
 // Paints the window between BeginPaint and EndPaint, which validates it on every path.
@@ -55,9 +71,9 @@ class CPaintScope {
 void CPaintManagerUI::PrepareProcessForPainting() {
   if (updateRectPen != nullptr) return;
   updateRectPen = ::CreatePen(PS_SOLID, 1, kUpdateRectColor);
-  ::InitCommonControls();
+  InitCommonControlsFromSystem();
   // Stays loaded: the drawing routines look AlphaBlend and GradientFill up in it.
-  ::LoadLibraryW(L"msimg32.dll");
+  LoadSystemLibrary(L"msimg32.dll");
 }
 
 HDC CPaintManagerUI::GetPaintDC() const { return paintDC; }

@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/controls/ButtonUI.h"
 #include "engine/controls/ContainerUI.h"
 #include "engine/controls/LabelUI.h"
+#include "support/DibCanvas.h"
 #include "support/GuardedBuffer.h"
 
 using SkinUI::CButtonUI;
@@ -148,6 +150,31 @@ TEST(AttributeTest, ShortNumberListsReadZerosWithoutReadingPastTheText) {
     control.SetAttribute(L"relativepos", text->wtext());
     EXPECT_EQ(c.expected.bottom, control.GetRelativePos().nZoomYPercent);
     label.SetAttribute(L"shadowoffset", text->wtext());
+  }
+}
+
+// A border wider than its control draws as one exactly as wide as the control: a side
+// border of a million pixels once brought the system's line drawing down.
+TEST(AttributeTest, ABorderWiderThanItsControlDrawsAsWideAsTheControl) {
+  const auto paint = [](LPCWSTR attribute, LPCWSTR size) {
+    CControlUI control;
+    control.SetAttribute(L"bordercolor", L"#FF0000FF");
+    control.SetAttribute(attribute, size);
+    control.SetPos(RECT{10, 5, 50, 35});
+    testsupport::CDibCanvas canvas(60, 40, 0xFFFFFFFF);
+    control.DoPaint(canvas.DC(), canvas.Bounds());
+    std::vector<DWORD> pixels;
+    for (int y = 0; y < canvas.Height(); ++y) {
+      for (int x = 0; x < canvas.Width(); ++x) pixels.push_back(canvas.Color(x, y));
+    }
+    return pixels;
+  };
+  for (LPCWSTR attribute : {L"rightbordersize", L"bordersize"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(attribute)));
+    const std::vector<DWORD> asWide = paint(attribute, L"40");
+    EXPECT_NE(asWide, paint(attribute, L"3"));
+    EXPECT_EQ(asWide, paint(attribute, L"1000000"));
+    EXPECT_EQ(asWide, paint(attribute, L"2147483647"));
   }
 }
 

@@ -497,4 +497,74 @@ TEST_F(DialogBuilderTest, IncludeCyclesEnd) {
                       .get()));
 }
 
+// ---------------------------------------------------------------- limits
+
+std::string Nested(int levels, const std::string& inner) {
+  std::string xml;
+  for (int i = 0; i < levels; ++i) xml += "<VerticalLayout>";
+  xml += inner;
+  for (int i = 0; i < levels; ++i) xml += "</VerticalLayout>";
+  return xml;
+}
+
+// One build, Includes and all, has limits; a build that reaches one makes nothing, says why,
+// and destroys what it had made.
+TEST_F(DialogBuilderTest, LimitsEndTheBuildWithTheReason) {
+  ASSERT_EQ(10000u, CDialogBuilder::kMaxControls);
+  ASSERT_EQ(1000u, CDialogBuilder::kMaxIncludes);
+  ASSERT_EQ(256, CMarkup::kMaxNesting);
+  WriteSkin(L"ten.xml", "<Window><Probe/><Probe/><Probe/><Probe/><Probe/><Probe/><Probe/><Probe/>"
+                        "<Probe/><Probe/></Window>");
+  WriteSkin(L"nothing.xml", "<Window/>");
+  // 200 levels and a control below them: with what includes it, 1 + 200 + the includer's.
+  WriteSkin(L"deep.xml", "<Window>" + Nested(200, "<Probe/>") + "</Window>");
+  const auto includer = [](int levels, const char* source, const char* count) {
+    const std::string include =
+        std::string("<Include source=\"") + source + "\" count=\"" + count + "\"/>";
+    const std::string xml = "<Window>" + Nested(levels, include) + "</Window>";
+    return std::wstring(xml.begin(), xml.end());
+  };
+  const struct {
+    const char* what;
+    std::wstring xml;
+    const wchar_t* message;  // empty: the build succeeds
+  } cases[] = {
+      {"9,991 controls", includer(1, "ten.xml", "999"), L""},
+      {"10,001 controls", includer(1, "ten.xml", "1000"), L"Too many controls"},
+      {"a count of two thousand million", includer(1, "ten.xml", "2000000000"), L"Too many controls"},
+      {"1,000 empty documents", includer(1, "nothing.xml", "1000"), L""},
+      {"1,001 empty documents", includer(1, "nothing.xml", "1001"), L"Too many included documents"},
+      {"nested 256 deep through an Include", includer(55, "deep.xml", "1"), L""},
+      {"nested 257 deep through an Include", includer(56, "deep.xml", "1"),
+       L"Elements nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    callback_.probes = Census();
+    {
+      auto tree = Build(c.xml.c_str());
+      EXPECT_EQ(c.message[0] == L'\0', tree != nullptr);
+      EXPECT_EQ(c.message, lastError_);
+    }
+    EXPECT_EQ(callback_.probes.made, callback_.probes.destroyed);
+    EXPECT_LE(callback_.probes.made, 10000);
+  }
+}
+
+// With a parent given, what was attached before a limit ended the build stays with the
+// parent, which owns it; nothing is destroyed twice.
+TEST_F(DialogBuilderTest, ALimitLeavesTheParentWhatWasAttached) {
+  WriteSkin(L"ten.xml", "<Window><Probe/><Probe/><Probe/><Probe/><Probe/><Probe/><Probe/><Probe/>"
+                        "<Probe/><Probe/></Window>");
+  callback_.probes = Census();
+  {
+    CContainerUI parent;
+    CDialogBuilder builder;
+    EXPECT_EQ(nullptr, builder.Create(L"<Window><Include source=\"ten.xml\" count=\"5000\"/></Window>",
+                                      nullptr, &callback_, manager_.get(), &parent));
+    EXPECT_EQ(10000, parent.GetCount());
+  }
+  EXPECT_EQ(callback_.probes.made, callback_.probes.destroyed);
+}
+
 }  // namespace

@@ -436,6 +436,38 @@ TEST(MarkupDocument, ManyElementsKeepTheirLinks) {
   EXPECT_EQ(count, kChildren);
 }
 
+// Elements nest at most kMaxNesting levels deep. A deeper document, such as one nested
+// 30,000 deep in 90 KB (which once ran the parser off its stack), fails with a message.
+TEST(MarkupDocument, NestingIsLimited) {
+  const int kMax = CMarkup::kMaxNesting;
+  const struct {
+    int depth;
+    bool closed;
+    const wchar_t* message;
+  } cases[] = {
+      {kMax, true, L""},
+      {kMax + 1, true, L"Elements nested too deeply"},
+      {30000, true, L"Elements nested too deeply"},
+      {30000, false, L"Elements nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.depth << (c.closed ? " closed" : " unclosed"));
+    std::wstring xml;
+    for (int i = 0; i < c.depth; ++i) xml += L"<a>";
+    if (c.closed) {
+      for (int i = 0; i < c.depth; ++i) xml += L"</a>";
+    }
+    CMarkup markup;
+    EXPECT_EQ(c.message[0] == L'\0', markup.Load(xml.c_str()));
+    EXPECT_EQ(c.message, ErrorMessage(markup));
+    if (markup.IsValid()) {
+      int depth = 0;
+      for (CMarkupNode node = markup.GetRoot(); node.IsValid(); node = node.GetChild()) ++depth;
+      EXPECT_EQ(c.depth, depth);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- encodings
 
 const wchar_t kSampleXml[] = L"<\x914D\x7F6E caption=\"\x63D0\x793A\">a&amp;b \x5FAE\x7AEF</\x914D\x7F6E>";

@@ -2,11 +2,14 @@
 // and the markup loader reading skin documents through them from an archive.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "engine/core/ResourceBytes.h"
 #include "engine/markup/Markup.h"
 #include "engine/window/PaintManagerUI.h"
 #include "markup/TestArchives.h"
+#include "support/GuardedBuffer.h"
 #include "support/TestPaths.h"
 
 using namespace SkinUI;
@@ -269,6 +272,36 @@ TEST_F(ResourceSettings, MarkupReadsFromTheArchiveInMemory) {
   EXPECT_STREQ(L"Window", markup.GetRoot().GetName());
   EXPECT_FALSE(markup.LoadFromFile(L"broken.xml"));
   EXPECT_EQ(L"Could not unzip file", LastError(markup));
+}
+
+// ---------------------------------------------------------------- resource bytes
+
+// A resource is handed out only when all its bytes can be read: a damaged resource table
+// may give an entry a size that runs past the end of the module.
+TEST(ResourceBytes, ARangeMustBeReadableToItsEnd) {
+  GuardedBuffer buffer(100);  // an inaccessible page follows
+  EXPECT_TRUE(IsReadableRange(buffer.data(), 100));
+  EXPECT_TRUE(IsReadableRange(buffer.data(), 0));
+  EXPECT_FALSE(IsReadableRange(buffer.data(), 101));
+  EXPECT_FALSE(IsReadableRange(buffer.data(), SIZE_MAX));
+
+  BYTE* bytes = nullptr;
+  DWORD size = 0;
+  ASSERT_TRUE(LoadResourceBytes(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(201), L"xml", bytes,
+                                size));
+  EXPECT_GT(size, 0u);
+
+  // An executable whose configuration resource claims almost 10 MB of its 1.5 KB (found by the
+  // fuzzer, which read past the mapped file through this size).
+  const std::wstring path = testpaths::SourceFile(L"tests\\corpus\\executable\\resource-size-past-end.exe");
+  HMODULE damaged = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(nullptr, damaged);
+  bytes = nullptr;
+  size = 7;
+  EXPECT_FALSE(LoadResourceBytes(damaged, MAKEINTRESOURCEW(104), L"xml", bytes, size));
+  EXPECT_EQ(nullptr, bytes);
+  EXPECT_EQ(7u, size);
+  ::FreeLibrary(damaged);
 }
 
 }  // namespace

@@ -567,4 +567,41 @@ TEST(ZipArchiveExtract, RefusesBadArguments) {
   EXPECT_EQ("short", got.bytes);
 }
 
+// A listing names every entry in central-directory order, as finding it by name would
+// describe it, and leaves an entry being read where it was.
+TEST(ZipArchiveList, DescribesEveryEntryInOrder) {
+  OpenedArchive archive(L"zipfile-deflated.zip", ZIP_SOURCE_MEMORY);
+  ASSERT_NE(archive.get(), nullptr);
+  const int count = ZipArchiveGetEntryCount(archive.get());
+  ASSERT_EQ(5, count);  // the directory images/ and the four payloads
+  ZipArchiveEntry entry;
+  ASSERT_EQ(ZIP_OK, ZipArchiveGetEntry(archive.get(), 0, &entry));
+  EXPECT_STREQ(L"images/", entry.name);
+  for (int i = 1; i < count; ++i) {
+    ASSERT_EQ(ZIP_OK, ZipArchiveGetEntry(archive.get(), i, &entry));
+    EXPECT_EQ(i, entry.index);
+    EXPECT_STREQ(kEntries[i - 1], entry.name);
+    ZipArchiveEntry found;
+    EXPECT_EQ(i, FindIndex(archive.get(), entry.name, &found));
+    EXPECT_EQ(found.uncompressedSize, entry.uncompressedSize);
+    EXPECT_EQ(found.compressedSize, entry.compressedSize);
+  }
+  // Half of login.xml, a listing, then the other half.
+  const int login = FindIndex(archive.get(), L"login.xml", &entry);
+  const DWORD size = entry.uncompressedSize;
+  std::string bytes(size, '\0');
+  ASSERT_EQ(ZIP_MORE, ZipArchiveExtract(archive.get(), login, &bytes[0], size / 2, ZIP_SOURCE_MEMORY));
+  ASSERT_EQ(ZIP_OK, ZipArchiveGetEntry(archive.get(), 2, &entry));
+  ASSERT_EQ(ZIP_MORE, ZipArchiveExtract(archive.get(), login, &bytes[size / 2], size - size / 2,
+                                        ZIP_SOURCE_MEMORY));
+  EXPECT_EQ(testarchives::Payload(L"login.xml"), bytes);
+
+  for (int index : {-1, count, INT_MAX}) {
+    EXPECT_EQ(ZIP_ARGS, ZipArchiveGetEntry(archive.get(), index, &entry));
+  }
+  EXPECT_EQ(ZIP_ARGS, ZipArchiveGetEntry(archive.get(), 0, nullptr));
+  EXPECT_EQ(0, ZipArchiveGetEntryCount(nullptr));
+  EXPECT_EQ(ZIP_ARGS, ZipArchiveGetEntry(nullptr, 0, &entry));
+}
+
 }  // namespace

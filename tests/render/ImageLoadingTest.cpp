@@ -2,9 +2,11 @@
 // what the decoder does with bytes that are not a picture.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/render/DecoderGuards.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
 #include "support/DibCanvas.h"
@@ -142,6 +144,74 @@ TEST(ImageDecoding, CorruptOrForeignBytesGiveNothing) {
   for (const std::string& bytes : cases) EXPECT_FALSE(Decode(bytes));
   EXPECT_EQ(CRenderEngine::LoadImageFromMemory(nullptr, 100), nullptr);
   EXPECT_EQ(CRenderEngine::LoadImageFromMemory(png.data(), 0), nullptr);
+}
+
+// An 8-bit BMP of 3 x 2 pixels whose colour table holds `entries` colours (red, green,
+// blue, ...) and whose pixels name the colours `indices`.
+std::string PalettedBmp(int entries, const std::vector<BYTE>& indices) {
+  std::string table;
+  for (int i = 0; i < entries; ++i) {
+    const BYTE colour[4] = {BYTE(i % 3 == 2 ? 255 : 0), BYTE(i % 3 == 1 ? 255 : 0),
+                            BYTE(i % 3 == 0 ? 255 : 0), 0};
+    table.append(reinterpret_cast<const char*>(colour), 4);
+  }
+  std::string pixels;
+  for (int row = 1; row >= 0; --row) {  // bottom-up, each row padded to four bytes
+    for (int x = 0; x < 3; ++x) pixels += static_cast<char>(indices[row * 3 + x]);
+    pixels += '\0';
+  }
+  const auto le32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const auto le16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(table.size());
+  return "BM" + le32(offset + static_cast<uint32_t>(pixels.size())) + le32(0) + le32(offset) +
+         le32(40) + le32(3) + le32(2) + le16(1) + le16(8) + le32(0) +
+         le32(static_cast<uint32_t>(pixels.size())) + le32(2835) + le32(2835) +
+         le32(static_cast<uint32_t>(entries)) + le32(0) + table + pixels;
+}
+
+// The decoder takes the colour of an index past the end of a short colour table from
+// whatever its memory held, so such a file would not give the same picture twice: it is
+// refused. Indices within the table load as usual.
+TEST(ImageDecoding, BmpIndicesPastTheColourTableAreRefused) {
+  ImagePtr within = Decode(PalettedBmp(3, {0, 1, 2, 2, 1, 0}));
+  ASSERT_TRUE(within);
+  EXPECT_EQ(PixelOf(within.get(), 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(within.get(), 2, 0), 0xFF0000FFu);
+  EXPECT_FALSE(Decode(PalettedBmp(3, {0, 1, 2, 2, 1, 3})));
+  EXPECT_FALSE(Decode(PalettedBmp(6, {0, 255, 0, 0, 0, 0})));
+  // A full table leaves no index outside it.
+  EXPECT_TRUE(Decode(PalettedBmp(256, {0, 255, 7, 8, 9, 10})));
+  // Pixels said to start inside the header leave the table no entries at all.
+  std::string before = PalettedBmp(3, {0, 1, 2, 2, 1, 0});
+  before[10] = 1;
+  before[11] = before[12] = before[13] = 0;
+  EXPECT_FALSE(Decode(before));
+}
+
+// The JPEG decoder builds a DHT segment's Huffman table into arrays of 256 codes without
+// checking the segment's code counts: a table of more codes is refused before decoding.
+TEST(ImageDecoding, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
+  const auto dht = [](int codes) {
+    std::string segment("\xFF\xD8\xFF\xC4", 4);
+    const int length = 2 + 17 + codes;
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xFF);
+    segment += '\x10';  // an AC table, number 0
+    for (int i = 0; i < 16; ++i) {
+      const int count = codes / 16 + (i < codes % 16 ? 1 : 0);
+      segment += static_cast<char>(count);
+    }
+    return segment + std::string(codes, '\x01') + "\xFF\xD9";
+  };
+  const std::string fits = dht(256);
+  const std::string overflows = dht(257);
+  EXPECT_TRUE(SkinUI::IsSafeToDecode(reinterpret_cast<const BYTE*>(fits.data()), fits.size()));
+  EXPECT_FALSE(SkinUI::IsSafeToDecode(reinterpret_cast<const BYTE*>(overflows.data()), overflows.size()));
+  // The file the fuzzer found: its decoding wrote past the tables and crashed.
+  const std::string found = testpaths::ReadFileBytes(
+      testpaths::SourceFile(L"tests\\corpus\\picture\\jpeg-huffman-counts-past-256.jpg"));
+  ASSERT_FALSE(found.empty());
+  EXPECT_FALSE(Decode(found));
 }
 
 SIZE_T PeakPrivateBytes() {

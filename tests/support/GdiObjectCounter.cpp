@@ -3,14 +3,38 @@
 #include <windows.h>
 
 #include <cstring>
+#include <new>
 #include <set>
 
 namespace testsupport {
 
 namespace {
 
-std::set<HGDIOBJ>& LiveObjects() {
-  static std::set<HGDIOBJ> live;
+// The bookkeeping allocates from the process heap directly, not through the C run-time's
+// malloc that the fault injector can make fail: a failure meant for the code under test
+// must not land in the counter.
+template <typename T>
+struct THeapAllocator {
+  typedef T value_type;
+  THeapAllocator() = default;
+  template <typename U>
+  THeapAllocator(const THeapAllocator<U>&) {}
+  T* allocate(size_t count) {
+    void* block = ::HeapAlloc(::GetProcessHeap(), 0, count * sizeof(T));
+    if (block == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, size_t) { ::HeapFree(::GetProcessHeap(), 0, block); }
+  template <typename U>
+  bool operator==(const THeapAllocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const THeapAllocator<U>&) const { return false; }
+};
+
+typedef std::set<HGDIOBJ, std::less<HGDIOBJ>, THeapAllocator<HGDIOBJ>> LiveSet;
+
+LiveSet& LiveObjects() {
+  static LiveSet live;
   return live;
 }
 

@@ -4,14 +4,18 @@
 
 #include "engine/core/SkinDefs.h"
 #include "engine/window/PaintManagerUI.h"
+#include "support/TestOutcome.h"
 
 int main(int argc, char** argv) {
+  testsupport::FailFastOnCrash();
   ::testing::InitGoogleTest(&argc, argv);
   ::OleInitialize(NULL);
   HINSTANCE self = ::GetModuleHandleW(NULL);
   SkinUI::CPaintManagerUI::SetInstance(self);
   SkinUI::CPaintManagerUI::SetResourceDll(self);
   const int result = RUN_ALL_TESTS();
+  // The rest is the way out, where Wine now and then stalls.
+  testsupport::ReportWorkDone(result);
   ::OleUninitialize();
   return result;
 }

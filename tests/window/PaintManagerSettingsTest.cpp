@@ -97,6 +97,22 @@ TEST(FontTable, FontsAreMadeFromTheStockFont) {
   EXPECT_EQ(1, Describe(longName).lfUnderline);
 }
 
+TEST(FontTable, HeightsPastTheLimitAreMadeAtTheLimit) {
+  // A font 32,768 pixels high cost 700 MiB for one rendered letter.
+  const struct {
+    int size;
+    LONG height;
+  } cases[] = {{1024, -1024}, {1025, -1024}, {32768, -1024}, {2147483647, -1024},
+               {-32768, 1024}, {-2147483647 - 1, 1024}};
+  for (const auto& c : cases) {
+    CPaintManagerUI manager;
+    HFONT font = manager.AddFont(L"Tahoma", c.size, false, false, false);
+    ASSERT_NE(nullptr, font) << c.size;
+    EXPECT_EQ(c.height, Describe(font).lfHeight) << c.size;
+    EXPECT_EQ(c.size, manager.GetFontInfo(0)->size) << c.size;  // the record keeps the argument
+  }
+}
+
 TEST(FontTable, IndicesCloseUpAndFallBackOnTheDefault) {
   CPaintManagerUI manager;
   HFONT defaultFont = manager.GetDefaultFontInfo()->font;
