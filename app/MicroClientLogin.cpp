@@ -1,6 +1,7 @@
 #include "app/MicroClientLogin.h"
 
 #include "app/ClientConfig.h"
+#include "app/FirstPaintReport.h"
 #include "app/LoginWindowAccess.h"
 #include "engine/controls/ControlUI.h"
 #include "resources/resource.h"
@@ -30,6 +31,10 @@ LRESULT CMicroClientLogin::ResponseDefaultKeyEvent(WPARAM /*wParam*/) { return 0
 LRESULT CMicroClientLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   // The web login frame follows every move and resize, from the entry's centring on.
   if (uMsg == WM_SIZE || uMsg == WM_MOVE) KeepWebFrameInPlace();
+  if (uMsg == WM_PAINT && IsFirstPaintReportArmed()) {
+    WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    ReportFirstPaintAndExit();
+  }
   return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 

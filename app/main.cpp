@@ -3,6 +3,7 @@
 #include "engine/core/SkinDefs.h"
 
 #include "app/ClientConfig.h"
+#include "app/FirstPaintReport.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
 #include "engine/core/ResourceBytes.h"
@@ -29,6 +30,7 @@ void LoadConfigurationResource(CMarkup& markup) {
 
 int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
                       int /*nCmdShow*/) {
+  ArmFirstPaintReport();
   ::CoInitialize(nullptr);
   ::OleInitialize(nullptr);
 

@@ -3,6 +3,8 @@
 #   tools/dev.sh run    install what is missing, build, run the client (screenshot in build/screenshot.png)
 #   tools/dev.sh test   install what is missing, build both architectures, run every test under Wine
 #   tools/dev.sh build  install what is missing and build both architectures
+#   tools/dev.sh bench  install and build what is missing, run every benchmark under Wine and
+#                       write the table to docs/benchmarks.md (--quick: each once, tiny counts)
 # For development: extra arguments of "test" go to ctest (e.g. -R core\.), MICROCLIENT_BUILD
 # names another build folder, MICROCLIENT_ARCHS=x86_64 builds the test architecture only.
 set -euo pipefail
@@ -12,7 +14,7 @@ BUILD="${MICROCLIENT_BUILD:-$ROOT/build}"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 PACKAGES=(g++ g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev
-          googletest wine64 xvfb xauth cmake python3 icoutils zip imagemagick xdotool x11-utils)
+          googletest librapidxml-dev wine64 xvfb xauth cmake python3 icoutils zip imagemagick xdotool x11-utils)
 JOBS="$(nproc)"
 
 log() { printf '== %s\n' "$*" >&2; }
@@ -142,9 +144,22 @@ cmd_run() {
   fi
 }
 
+cmd_bench() {
+  shift || true
+  install_missing
+  MICROCLIENT_ARCHS=x86_64 build_all
+  start_xvfb
+  start_wine
+  log "benchmarks on display $DISPLAY (x86_64 build under wine64)"
+  local out=("--out" "$ROOT/docs/benchmarks.md")
+  [[ " $* " == *" --quick "* ]] && out=()
+  python3 "$ROOT/tools/bench.py" --build "$BUILD/win64" "${out[@]}" "$@"
+}
+
 case "${1:-}" in
   test) cmd_test "$@" ;;
+  bench) cmd_bench "$@" ;;
   run) cmd_run ;;
   build) install_missing; build_all ;;
-  *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|build|bench" >&2; exit 2 ;;
 esac

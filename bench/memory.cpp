@@ -1,0 +1,85 @@
+// What a long session of the game window costs: private bytes, handles and GDI and USER
+// objects after 1,000 repaints and 1,000 resizes of the game window's skin, against the
+// same figures after the first round of each.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+
+#include "bench/BenchReport.h"
+#include "bench/GameSkinWindow.h"
+#include "support/GdiObjectCounter.h"
+
+namespace {
+
+struct Figures {
+  double privateKiB;
+  double handles;
+  double gdiObjects;
+  double userObjects;
+};
+
+// Private memory in KiB. Where the platform does not fill PrivateUsage (Wine leaves it 0),
+// the process's own view of its anonymous resident memory is read instead (Wine runs it as
+// a Linux process, whose /proc is on drive Z:).
+double PrivateKiB(const PROCESS_MEMORY_COUNTERS_EX& memory) {
+  if (memory.PrivateUsage != 0) return static_cast<double>(memory.PrivateUsage) / 1024.0;
+  FILE* status = _wfopen(L"Z:\\proc\\self\\status", L"r");
+  if (status == nullptr) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof(line), status) != nullptr) {
+    if (std::sscanf(line, "RssAnon: %lf", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib;
+}
+
+Figures Measure() {
+  PROCESS_MEMORY_COUNTERS_EX memory = {};
+  memory.cb = sizeof(memory);
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                         sizeof(memory));
+  DWORD handles = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
+  Figures figures;
+  figures.privateKiB = PrivateKiB(memory);
+  figures.handles = handles;
+  // The platform's own count of GDI objects is not kept by every implementation; the
+  // program counts what it made through its gdi32 imports itself.
+  figures.gdiObjects = static_cast<double>(testsupport::CGdiObjectCounter::Live());
+  figures.userObjects = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+  return figures;
+}
+
+void Round(bench::GameSkinWindow& window, int i) {
+  window.Repaint();
+  window.Resize(1286 - (i % 7) * 40, 768 - (i % 5) * 30);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = bench::Quick(argc, argv) ? 20 : 1000;
+  testsupport::CGdiObjectCounter::Install();
+  bench::GameSkinWindow window(1286, 768);
+  if (!window.Ok()) {
+    std::printf("the game window's skin did not load\n");
+    return 1;
+  }
+  for (int i = 0; i < 2; ++i) Round(window, i);
+  const Figures first = Measure();
+  for (int i = 0; i < count; ++i) Round(window, i);
+  window.Resize(1286, 768);
+  const Figures last = Measure();
+  bench::Report("private KiB after 1,000 repaints and resizes (vs after the first)",
+                last.privateKiB, first.privateKiB, "KiB", "==1");
+  // Not every platform counts a process's handles (Wine answers 0); then only reported.
+  bench::Report("handles after 1,000 repaints and resizes (vs after the first)", last.handles,
+                first.handles, "count", first.handles > 0 ? "==1" : "-");
+  bench::Report("GDI objects after 1,000 repaints and resizes (vs after the first)",
+                last.gdiObjects, first.gdiObjects, "count", "==1");
+  bench::Report("USER objects after 1,000 repaints and resizes (vs after the first)",
+                last.userObjects, first.userObjects, "count", "-");
+  return 0;
+}
