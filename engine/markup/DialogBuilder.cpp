@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "engine/activex/ActiveXUI.h"
+#include "engine/activex/WebBrowserUI.h"
 #include "engine/controls/AttributeValues.h"
 #include "engine/controls/ButtonUI.h"
 #include "engine/controls/ContainerUI.h"
@@ -44,9 +46,9 @@ constexpr ControlTag Tag(LPCWSTR name, ControlFactory make) {
 }
 
 // Exact, case-sensitive tag names. A control of the product joins with one line here; the
-// tags of controls it does not have (ActiveX, WebBrowser, TreeView, TreeNode, Edit, List
-// and the other further controls) fall to the plug-ins and the callback like any unknown
-// tag, and are skipped when neither makes them.
+// tags of controls it does not have (TreeView, TreeNode, Edit, List and the other further
+// controls) fall to the plug-ins and the callback like any unknown tag, and are skipped
+// when neither makes them.
 const ControlTag kControlTags[] = {
     Tag(L"Control", &Make<CControlUI>),
     Tag(L"Container", &Make<CContainerUI>),
@@ -54,6 +56,8 @@ const ControlTag kControlTags[] = {
     Tag(L"HorizontalLayout", &Make<CHorizontalLayoutUI>),
     Tag(L"Button", &Make<CButtonUI>),
     Tag(L"Label", &Make<CLabelUI>),
+    Tag(L"ActiveX", &Make<CActiveXUI>),
+    Tag(L"WebBrowser", &Make<CWebBrowserUI>),
     Tag(L"ScrollBar", &Make<CScrollBarUI>),
 };
 

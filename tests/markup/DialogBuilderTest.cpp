@@ -344,11 +344,11 @@ TEST_F(DialogBuilderTest, ImageDeclarations) {
 TEST_F(DialogBuilderTest, TagsNobodyMakesAreSkippedWithTheirSubtree) {
   auto tree = Build(
       L"<Window><VerticalLayout><Bogus><Probe/><Label name=\"inner\"/></Bogus>"
-      L"<TreeNode><Probe/></TreeNode><ActiveX/><Edit/>"
+      L"<TreeNode><Probe/></TreeNode><RichEdit/><Edit/>"
       L"<Label name=\"next\"/><ScrollBar name=\"bar\"/></VerticalLayout></Window>");
   EXPECT_EQ(L"VerticalLayoutUI(LabelUI:next,ScrollBarUI:bar)", Shape(tree.get()));
   EXPECT_EQ(0, callback_.probes.made);
-  const std::vector<std::wstring> asked = {L"Bogus", L"TreeNode", L"ActiveX", L"Edit"};
+  const std::vector<std::wstring> asked = {L"Bogus", L"TreeNode", L"RichEdit", L"Edit"};
   EXPECT_EQ(asked, callback_.asked);
 }
 

@@ -1,0 +1,135 @@
+// The site of a hosted ActiveX object: its client site, in-place site (windowed and
+// windowless), control site, object-with-site and container, all in one object that counts
+// its own references. The owning CActiveXUI creates it with one reference and lets go of it
+// when it releases the object; it clears the owner pointer first, so that an object that
+// keeps the site longer gets E_UNEXPECTED instead of reaching a dead control.
+#pragma once
+
+#include <ocidl.h>
+#include <wrl/client.h>
+
+#include "engine/core/SkinDefs.h"
+
+namespace SkinUI {
+
+class CActiveXUI;
+class CActiveXWnd;
+
+class SKINUI_API CActiveXCtrl : public IOleClientSite,
+                                public IOleInPlaceSiteWindowless,
+                                public IOleControlSite,
+                                public IObjectWithSite,
+                                public IOleContainer {
+  friend class CActiveXUI;
+  friend class CActiveXWnd;
+
+ public:
+  explicit CActiveXCtrl(CActiveXUI* pOwner);
+  CActiveXCtrl(const CActiveXCtrl&) = delete;
+  CActiveXCtrl& operator=(const CActiveXCtrl&) = delete;
+
+  // IUnknown
+  STDMETHOD_(ULONG, AddRef)() override;
+  STDMETHOD_(ULONG, Release)() override;
+  STDMETHOD(QueryInterface)(REFIID riid, LPVOID* ppvObject) override;
+
+  // IObjectWithSite
+  STDMETHOD(SetSite)(IUnknown* pUnkSite) override;
+  STDMETHOD(GetSite)(REFIID riid, LPVOID* ppvSite) override;
+
+  // IOleClientSite
+  STDMETHOD(SaveObject)() override;
+  STDMETHOD(GetMoniker)(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
+  STDMETHOD(GetContainer)(IOleContainer** ppContainer) override;
+  STDMETHOD(ShowObject)() override;
+  STDMETHOD(OnShowWindow)(BOOL fShow) override;
+  STDMETHOD(RequestNewObjectLayout)() override;
+
+  // IOleInPlaceSiteWindowless
+  STDMETHOD(CanWindowlessActivate)() override;
+  STDMETHOD(GetCapture)() override;
+  STDMETHOD(SetCapture)(BOOL fCapture) override;
+  STDMETHOD(GetFocus)() override;
+  STDMETHOD(SetFocus)(BOOL fFocus) override;
+  STDMETHOD(GetDC)(LPCRECT pRect, DWORD grfFlags, HDC* phDC) override;
+  STDMETHOD(ReleaseDC)(HDC hDC) override;
+  STDMETHOD(InvalidateRect)(LPCRECT pRect, BOOL fErase) override;
+  STDMETHOD(InvalidateRgn)(HRGN hRGN, BOOL fErase) override;
+  STDMETHOD(ScrollRect)(INT dx, INT dy, LPCRECT pRectScroll, LPCRECT pRectClip) override;
+  STDMETHOD(AdjustRect)(LPRECT prc) override;
+  STDMETHOD(OnDefWindowMessage)(UINT msg, WPARAM wParam, LPARAM lParam,
+                                LRESULT* plResult) override;
+
+  // IOleInPlaceSiteEx
+  STDMETHOD(OnInPlaceActivateEx)(BOOL* pfNoRedraw, DWORD dwFlags) override;
+  STDMETHOD(OnInPlaceDeactivateEx)(BOOL fNoRedraw) override;
+  STDMETHOD(RequestUIActivate)() override;
+
+  // IOleInPlaceSite
+  STDMETHOD(CanInPlaceActivate)() override;
+  STDMETHOD(OnInPlaceActivate)() override;
+  STDMETHOD(OnUIActivate)() override;
+  STDMETHOD(GetWindowContext)(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc,
+                              LPRECT lprcPosRect, LPRECT lprcClipRect,
+                              LPOLEINPLACEFRAMEINFO lpFrameInfo) override;
+  STDMETHOD(Scroll)(SIZE scrollExtant) override;
+  STDMETHOD(OnUIDeactivate)(BOOL fUndoable) override;
+  STDMETHOD(OnInPlaceDeactivate)() override;
+  STDMETHOD(DiscardUndoState)() override;
+  STDMETHOD(DeactivateAndUndo)() override;
+  STDMETHOD(OnPosRectChange)(LPCRECT lprcPosRect) override;
+
+  // IOleWindow
+  STDMETHOD(GetWindow)(HWND* phwnd) override;
+  STDMETHOD(ContextSensitiveHelp)(BOOL fEnterMode) override;
+
+  // IOleControlSite
+  STDMETHOD(OnControlInfoChanged)() override;
+  STDMETHOD(LockInPlaceActive)(BOOL fLock) override;
+  STDMETHOD(GetExtendedControl)(IDispatch** ppDisp) override;
+  STDMETHOD(TransformCoords)(POINTL* pPtlHimetric, POINTF* pPtfContainer,
+                             DWORD dwFlags) override;
+  STDMETHOD(TranslateAccelerator)(MSG* pMsg, DWORD grfModifiers) override;
+  STDMETHOD(OnFocus)(BOOL fGotFocus) override;
+  STDMETHOD(ShowPropertyFrame)() override;
+
+  // IOleContainer
+  STDMETHOD(EnumObjects)(DWORD grfFlags, IEnumUnknown** ppenum) override;
+  STDMETHOD(LockContainer)(BOOL fLock) override;
+
+  // IParseDisplayName
+  STDMETHOD(ParseDisplayName)(IBindCtx* pbc, LPOLESTR pszDisplayName, ULONG* pchEaten,
+                              IMoniker** ppmkOut) override;
+
+ protected:
+  virtual ~CActiveXCtrl();
+
+  // The child window of a windowed object; made once, kept until deactivation.
+  HRESULT CreateActiveXWnd();
+  // Destroys the child window; the window object deletes itself once its last message is
+  // done.
+  void DestroyActiveXWnd();
+  // Called by the child window when its native window is gone.
+  void OnActiveXWndGone(CActiveXWnd* pWindow, HWND hWnd);
+
+  LONG m_dwRef;
+  CActiveXUI* m_pOwner;
+  CActiveXWnd* m_pWindow;
+  Microsoft::WRL::ComPtr<IUnknown> m_pUnkSite;
+  Microsoft::WRL::ComPtr<IViewObject> m_pViewObject;
+  // IOleInPlaceObjectWindowless in windowless mode.
+  Microsoft::WRL::ComPtr<IOleInPlaceObject> m_pInPlaceObject;
+  bool m_bLocked;
+  bool m_bFocused;
+  bool m_bCaptured;
+  bool m_bUIActivated;
+  bool m_bInPlaceActive;
+  bool m_bWindowless;
+  // OleLockRunning is undone on deactivation, so that the lock holds no reference past it.
+  bool m_bLockedRunning;
+  // The one-entry accelerator table handed to the object in its frame information; made on
+  // the first GetWindowContext and destroyed with the site.
+  HACCEL m_hAccel;
+};
+
+}  // namespace SkinUI

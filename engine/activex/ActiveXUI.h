@@ -1,0 +1,88 @@
+// A control that hosts one ActiveX object inside a skinned window. It creates the object
+// from a class identifier (through COM or from a named module's class factory), acts as its
+// container through the site object CActiveXCtrl, activates it in place, keeps it at the
+// control's rectangle, shows and hides it with the control, and hands window messages to an
+// object that runs without a window of its own.
+//
+// Life of the hosted object:
+//
+//   state            | object | site | host window                 | how it is left
+//   -----------------+--------+------+-----------------------------+-------------------------
+//   empty            | null   | null | null                        | CreateControl (+ layout)
+//   created          | set    | set  | null                        | activation by DoVerb
+//   in place, window | set    | set  | a CActiveXWnd of the site   | ReleaseControl
+//   in place, no wnd | set    | set  | the paint manager's window  | ReleaseControl
+//   released         | null   | null | null                        | a new DoCreateControl
+//
+// A creation is attempted once per CreateControl: after a failed attempt the control stays
+// empty and layout does not try again.
+#pragma once
+
+#include <wrl/client.h>
+
+#include "engine/controls/ControlUI.h"
+#include "engine/core/SkinString.h"
+#include "engine/core/UIEvents.h"
+
+namespace SkinUI {
+
+class CActiveXCtrl;
+
+class SKINUI_API CActiveXUI : public CControlUI, public IMessageFilterUI {
+  friend class CActiveXCtrl;
+  friend class CActiveXWnd;
+
+ public:
+  CActiveXUI();
+  ~CActiveXUI() override;
+
+  LPCWSTR GetClass() const override;
+  LPVOID GetInterface(LPCWSTR pstrName) override;
+  void SetPos(RECT rc) override;
+  void SetVisible(bool bVisible = true) override;
+  void SetInternVisible(bool bVisible = true) override;
+  void SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) override;
+  void DoPaint(HDC hDC, const RECT& rcPaint) override;
+
+  // Closes the hosted object and lets go of it and of the site.
+  virtual void ReleaseControl();
+  // Creates the object of the stored class identifier and activates it in place; false
+  // when no object could be made or its activation failed.
+  virtual bool DoCreateControl();
+
+  // Windowless objects only: mouse, keyboard, set-cursor, help and context-menu messages of
+  // the paint manager's window, offered to the object.
+  LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+  HWND GetHostWindow() const;
+  bool IsDelayCreate() const;
+  void SetDelayCreate(bool bDelayCreate = true);
+  // A braced class identifier ("{...}") or a ProgID; false when it names no class.
+  bool CreateControl(LPCWSTR pstrCLSID);
+  bool CreateControl(const CLSID& clsid);
+  // E_POINTER for a null out pointer, E_PENDING while there is no object.
+  HRESULT GetControl(const IID& iid, LPVOID* ppRet);
+  CLSID GetClisd() const;
+  CSkinString GetModuleName() const;
+  void SetModuleName(LPCWSTR pstrText);
+
+ protected:
+  CLSID m_clsid;
+  CSkinString m_sModuleName;
+  bool m_bCreated;
+  bool m_bDelayCreate;
+  Microsoft::WRL::ComPtr<IOleObject> m_pUnk;
+  Microsoft::WRL::ComPtr<CActiveXCtrl> m_pControl;
+  HWND m_hwndHost;
+
+ private:
+  // The object from the module's class factory, or through COM; null when neither works.
+  Microsoft::WRL::ComPtr<IOleObject> InstantiateObject() const;
+  // The item rectangle, moved to the origin when the object has a window of its own.
+  RECT ObjectRect() const;
+  bool IsWindowed() const;
+  // Shows or hides the host window of a windowed object as the control's visibility says.
+  void SyncHostVisibility();
+};
+
+}  // namespace SkinUI

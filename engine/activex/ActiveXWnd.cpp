@@ -1,0 +1,124 @@
+#include "engine/activex/ActiveXWnd.h"
+
+#include <wrl/client.h>
+
+#include "engine/activex/ActiveXCtrl.h"
+#include "engine/activex/ActiveXUI.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace SkinUI {
+
+CActiveXWnd* CActiveXWnd::Open(CActiveXCtrl* pOwner, HWND hWndParent) {
+  CActiveXWnd* window = new CActiveXWnd;
+  window->m_pOwner = pOwner;
+  if (window->Create(hWndParent, L"UIActiveX",
+                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0,
+                     nullptr) == nullptr) {
+    // A window that was refused during creation has had its final message already; the
+    // object was not open then and did not delete itself.
+    delete window;
+    return nullptr;
+  }
+  window->m_bOpen = true;
+  return window;
+}
+
+void CActiveXWnd::Detach() { m_pOwner = nullptr; }
+
+LPCWSTR CActiveXWnd::GetWindowClass() const { return L"ActiveXWnd"; }
+
+void CActiveXWnd::OnFinalMessage(HWND hWnd) {
+  if (m_pOwner != nullptr) m_pOwner->OnActiveXWndGone(this, hWnd);
+  m_pOwner = nullptr;
+  if (!m_bOpen) return;  // Open deletes a window object that never opened
+  if (m_nDispatchDepth > 0) {
+    m_bFinalPending = true;
+  } else {
+    delete this;
+  }
+}
+
+LRESULT CActiveXWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  ++m_nDispatchDepth;
+  LRESULT lRes = 0;
+  bool bHandled = true;
+  switch (uMsg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      ::BeginPaint(hwnd, &ps);
+      ::EndPaint(hwnd, &ps);
+      lRes = 1;
+      break;
+    }
+    case WM_ERASEBKGND:
+      lRes = 1;
+      bHandled = m_pOwner != nullptr && m_pOwner->m_pViewObject != nullptr;
+      break;
+    case WM_MOUSEWHEEL:
+      lRes = 0;
+      break;
+    case WM_SETFOCUS:
+      lRes = OnSetFocus();
+      bHandled = false;
+      break;
+    case WM_KILLFOCUS:
+      if (m_pOwner != nullptr) m_pOwner->m_bFocused = false;
+      bHandled = false;
+      break;
+    case WM_MOUSEACTIVATE:
+      lRes = OnMouseActivate(bHandled);
+      break;
+    default:
+      bHandled = false;
+      break;
+  }
+  if (!bHandled) lRes = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+  --m_nDispatchDepth;
+  // The window went away while its own messages were running: the last one out deletes.
+  if (m_nDispatchDepth == 0 && m_bFinalPending) delete this;
+  return lRes;
+}
+
+void CActiveXWnd::DoVerb(LONG iVerb) {
+  if (m_pOwner == nullptr || m_pOwner->m_pOwner == nullptr) return;
+  CActiveXUI* control = m_pOwner->m_pOwner;
+  ComPtr<IOleObject> object;
+  if (FAILED(control->GetControl(IID_IOleObject, reinterpret_cast<LPVOID*>(object.GetAddressOf()))))
+    return;
+  ComPtr<IOleClientSite> site;
+  m_pOwner->QueryInterface(IID_IOleClientSite, reinterpret_cast<LPVOID*>(site.GetAddressOf()));
+  const RECT rc = control->GetPos();
+  // The verb may deactivate the object and so destroy this window: only locals afterwards.
+  object->DoVerb(iVerb, nullptr, site.Get(), 0, hwnd, &rc);
+}
+
+LRESULT CActiveXWnd::OnSetFocus() {
+  if (m_pOwner == nullptr) return 0;
+  m_pOwner->m_bFocused = true;
+  if (!m_pOwner->m_bUIActivated) DoVerb(OLEIVERB_UIACTIVATE);
+  return 0;
+}
+
+LRESULT CActiveXWnd::OnMouseActivate(bool& bHandled) {
+  if (m_pOwner == nullptr) {
+    bHandled = false;
+    return 0;
+  }
+  ComPtr<IOleObject> object;
+  if (m_pOwner->m_pOwner != nullptr) {
+    m_pOwner->m_pOwner->GetControl(IID_IOleObject,
+                                   reinterpret_cast<LPVOID*>(object.GetAddressOf()));
+  }
+  DWORD dwMiscStatus = 0;
+  if (object != nullptr) object->GetMiscStatus(DVASPECT_CONTENT, &dwMiscStatus);
+  if (object == nullptr || (dwMiscStatus & OLEMISC_NOUIACTIVATE) != 0) {
+    bHandled = true;
+    return 0;
+  }
+  if (!m_pOwner->m_bInPlaceActive) DoVerb(OLEIVERB_INPLACEACTIVATE);
+  bHandled = false;
+  return 0;
+}
+
+}  // namespace SkinUI

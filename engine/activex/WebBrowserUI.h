@@ -1,0 +1,135 @@
+// The web browser control: an ActiveX host preset to the system web browser object. It
+// opens a home page once the object exists, hears the browser's DWebBrowserEvents2 through
+// its own dispatch part and passes the interesting ones to one CWebBrowserEventHandler,
+// offers keyboard accelerators to the browser while the keyboard focus is inside it, and is
+// the host of every document the browser loads: no 3-D border, no scroll bars, no context
+// menu, no script-error dialog, no download dialog.
+//
+// The COM parts share one reference count and never delete the control, which belongs to
+// its control tree.
+#pragma once
+
+#include <exdisp.h>
+#include <mshtmhst.h>
+#include <servprov.h>
+#include <wrl/client.h>
+
+#include "engine/activex/ActiveXUI.h"
+#include "engine/activex/WebBrowserEventHandler.h"
+
+namespace SkinUI {
+
+class CWebBrowserDownloadManager;
+
+class SKINUI_API CWebBrowserUI : public CActiveXUI,
+                                 public IDocHostUIHandler,
+                                 public IServiceProvider,
+                                 public IOleCommandTarget,
+                                 public IDispatch,
+                                 public ITranslateAccelerator {
+ public:
+  CWebBrowserUI();
+  ~CWebBrowserUI() override;
+
+  LPCWSTR GetClass() const override;
+  LPVOID GetInterface(LPCWSTR pstrName) override;
+  void SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) override;
+  // Disconnects from the browser (accelerators, events, the browser pointer) and closes
+  // the hosted object.
+  void ReleaseControl() override;
+  bool DoCreateControl() override;
+  // A download the browser hands to the control; the handler decides (S_OK: dropped).
+  virtual HRESULT Download(IMoniker* pmk, IBindCtx* pbc, DWORD dwBindVerb, LONG grfBINDF,
+                           BINDINFO* pBindInfo, LPCOLESTR pszHeaders, LPCOLESTR pszRedir,
+                           UINT uiCP);
+
+  // Takes effect at the next creation of the object, or through NavigateHomePage.
+  void SetHomePage(LPCWSTR lpszUrl);
+  LPCWSTR GetHomePage();
+  void SetAutoNavigation(bool bAuto = true);
+  bool IsAutoNavigation();
+  // A null handler leaves the current one in place. The handler is not owned.
+  void SetWebBrowserEventHandler(CWebBrowserEventHandler* pEventHandler);
+  // Null before the object exists and after a failed creation; not AddRef'ed for the caller.
+  IWebBrowser2* GetWebBrowser2();
+
+  void Navigate2(LPCWSTR lpszUrl);
+  void NavigateUrl(LPCWSTR lpszUrl);
+  void NavigateHomePage();
+  void Refresh();
+  // `level` is a RefreshConstants value (3: REFRESH_COMPLETELY).
+  void Refresh2(int level);
+  void GoBack();
+  void GoForward();
+
+  // IUnknown, shared by every COM part
+  STDMETHOD_(ULONG, AddRef)() override;
+  STDMETHOD_(ULONG, Release)() override;
+  STDMETHOD(QueryInterface)(REFIID riid, LPVOID* ppvObject) override;
+
+  // IDispatch: the browser's event sink
+  STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override;
+  STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+  STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
+                           DISPID* rgDispId) override;
+  STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
+                    DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
+                    UINT* puArgErr) override;
+
+  // IDocHostUIHandler
+  STDMETHOD(ShowContextMenu)(DWORD dwID, POINT* pptPosition, IUnknown* pCommandTarget,
+                             IDispatch* pDispatchObjectHit) override;
+  STDMETHOD(GetHostInfo)(DOCHOSTUIINFO* pInfo) override;
+  STDMETHOD(ShowUI)(DWORD dwID, IOleInPlaceActiveObject* pActiveObject,
+                    IOleCommandTarget* pCommandTarget, IOleInPlaceFrame* pFrame,
+                    IOleInPlaceUIWindow* pDoc) override;
+  STDMETHOD(HideUI)() override;
+  STDMETHOD(UpdateUI)() override;
+  STDMETHOD(EnableModeless)(BOOL fEnable) override;
+  STDMETHOD(OnDocWindowActivate)(BOOL fActivate) override;
+  STDMETHOD(OnFrameWindowActivate)(BOOL fActivate) override;
+  STDMETHOD(ResizeBorder)(LPCRECT prcBorder, IOleInPlaceUIWindow* pUIWindow,
+                          BOOL fRameWindow) override;
+  STDMETHOD(TranslateAccelerator)(LPMSG lpMsg, const GUID* pguidCmdGroup, DWORD nCmdID) override;
+  STDMETHOD(GetOptionKeyPath)(LPOLESTR* pchKey, DWORD dw) override;
+  STDMETHOD(GetDropTarget)(IDropTarget* pDropTarget, IDropTarget** ppDropTarget) override;
+  STDMETHOD(GetExternal)(IDispatch** ppDispatch) override;
+  STDMETHOD(TranslateUrl)(DWORD dwTranslate, OLECHAR* pchURLIn, OLECHAR** ppchURLOut) override;
+  STDMETHOD(FilterDataObject)(IDataObject* pDO, IDataObject** ppDORet) override;
+
+  // IServiceProvider
+  STDMETHOD(QueryService)(REFGUID guidService, REFIID riid, void** ppvObject) override;
+
+  // IOleCommandTarget
+  STDMETHOD(QueryStatus)(const GUID* pguidCmdGroup, ULONG cCmds, OLECMD prgCmds[],
+                         OLECMDTEXT* pCmdText) override;
+  STDMETHOD(Exec)(const GUID* pguidCmdGroup, DWORD nCmdID, DWORD nCmdexecopt, VARIANT* pvaIn,
+                  VARIANT* pvaOut) override;
+
+  // ITranslateAccelerator: key messages for the browser while the focus is inside it.
+  LRESULT TranslateAcceleratorW(MSG* pMsg) override;
+
+ protected:
+  // Connects (or disconnects) the event sink at the browser's DWebBrowserEvents2 point.
+  HRESULT RegisterEventHandler(BOOL inAdvise);
+  // The document the browser has now, with this control as its host.
+  void InstallDocHostHandler();
+  // A finished document: no scroll bars, no border.
+  void StyleDocument();
+  HRESULT ShowScriptError(VARIANT* pvaIn, VARIANT* pvaOut);
+
+  Microsoft::WRL::ComPtr<IWebBrowser2> m_pWebBrowser2;
+  LONG m_dwRef;
+  DWORD m_dwCookie;
+  CSkinString m_sHomePage;
+  bool m_bAutoNavigate;
+  CWebBrowserEventHandler* m_pWebBrowserEventHandler;
+
+ private:
+  HRESULT InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams, VARIANT* pVarResult,
+                      UINT* puArgErr);
+  // Made on the first request and detached when the control goes.
+  Microsoft::WRL::ComPtr<CWebBrowserDownloadManager> m_pDownloadManager;
+};
+
+}  // namespace SkinUI
