@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/controls/ControlUI.h"
@@ -44,6 +45,8 @@ class GameSkinWindow {
     SkinUI::CDialogBuilder builder;
     root = builder.Create(SkinUI::STRINGorID(L"playGameWindow.xml"), nullptr, nullptr, &manager);
     manager.AttachDialog(root);
+    // The skin's Window size has resized the window; the game window runs maximised.
+    ::SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     Repaint();
   }
   ~GameSkinWindow() { ::DestroyWindow(hwnd); }
@@ -51,6 +54,12 @@ class GameSkinWindow {
   GameSkinWindow& operator=(const GameSkinWindow&) = delete;
 
   bool Ok() const { return hwnd != nullptr && root != nullptr; }
+
+  SIZE ClientSize() const {
+    RECT client = {};
+    ::GetClientRect(hwnd, &client);
+    return SIZE{client.right - client.left, client.bottom - client.top};
+  }
 
   // The whole window, painted now.
   void Repaint() {
@@ -64,12 +73,14 @@ class GameSkinWindow {
     ::SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     ::UpdateWindow(hwnd);
   }
-  // The rectangle invalidated and repainted by a procedure that only validates it.
-  void EmptyPaintCycle(const RECT& rect) {
-    emptyPaint = true;
+  // The platform's own repaint cycle: `rect` invalidated and WM_PAINT answered by `paint`
+  // (given the paint context and the rectangle to paint) between BeginPaint and EndPaint,
+  // instead of by the paint manager.
+  void PlatformPaintCycle(const RECT& rect, std::function<void(HDC, const RECT&)> paint) {
+    platformPaint = std::move(paint);
     ::InvalidateRect(hwnd, &rect, FALSE);
     ::UpdateWindow(hwnd);
-    emptyPaint = false;
+    platformPaint = nullptr;
   }
   RECT PositionOf(const wchar_t* name) {
     SkinUI::CControlUI* control = manager.FindControl(name);
@@ -79,7 +90,7 @@ class GameSkinWindow {
   HWND hwnd = nullptr;
   SkinUI::CPaintManagerUI manager;
   SkinUI::CControlUI* root = nullptr;
-  bool emptyPaint = false;
+  std::function<void(HDC, const RECT&)> platformPaint;
 
  private:
   static std::vector<BYTE>& archive() {
@@ -93,9 +104,10 @@ class GameSkinWindow {
                           reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* self = reinterpret_cast<GameSkinWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_PAINT && self != nullptr && self->emptyPaint) {
+    if (message == WM_PAINT && self != nullptr && self->platformPaint) {
       PAINTSTRUCT ps;
-      ::BeginPaint(window, &ps);
+      HDC dc = ::BeginPaint(window, &ps);
+      self->platformPaint(dc, ps.rcPaint);
       ::EndPaint(window, &ps);
       return 0;
     }

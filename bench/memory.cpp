@@ -35,6 +35,28 @@ double PrivateKiB(const PROCESS_MEMORY_COUNTERS_EX& memory) {
   return kib;
 }
 
+// Windows of this thread, with their children: what the platform counts as USER objects
+// here, where it does not count them itself (Wine answers 0).
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<double*>(count);
+  return TRUE;
+}
+
+// EnumChildWindows visits every descendant, not just the children.
+BOOL CALLBACK CountTopLevelWindow(HWND window, LPARAM count) {
+  CountWindow(window, count);
+  ::EnumChildWindows(window, CountWindow, count);
+  return TRUE;
+}
+
+double UserObjects() {
+  const DWORD counted = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+  if (counted != 0) return counted;
+  double windows = 0;
+  ::EnumThreadWindows(::GetCurrentThreadId(), CountTopLevelWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
 Figures Measure() {
   PROCESS_MEMORY_COUNTERS_EX memory = {};
   memory.cb = sizeof(memory);
@@ -48,7 +70,7 @@ Figures Measure() {
   // The platform's own count of GDI objects is not kept by every implementation; the
   // program counts what it made through its gdi32 imports itself.
   figures.gdiObjects = static_cast<double>(testsupport::CGdiObjectCounter::Live());
-  figures.userObjects = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+  figures.userObjects = UserObjects();
   return figures;
 }
 
@@ -79,7 +101,7 @@ int main(int argc, char** argv) {
                 first.handles, "count", first.handles > 0 ? "==1" : "-");
   bench::Report("GDI objects after 1,000 repaints and resizes (vs after the first)",
                 last.gdiObjects, first.gdiObjects, "count", "==1");
-  bench::Report("USER objects after 1,000 repaints and resizes (vs after the first)",
-                last.userObjects, first.userObjects, "count", "-");
+  bench::Report("USER objects (windows where not counted) after 1,000 repaints and resizes (vs "
+                "after the first)", last.userObjects, first.userObjects, "count", "==1");
   return 0;
 }

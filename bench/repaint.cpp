@@ -3,6 +3,11 @@
 // full-frame AlphaBlend and one BitBlt to the window, in this process, at 1286 x 768 and
 // 1920 x 1080; and a hover over one title-bar button (only its rectangle is redrawn) against
 // a BitBlt of that rectangle.
+//
+// A repaint reaches the screen through the window's paint cycle (invalidate, WM_PAINT,
+// BeginPaint, EndPaint), which a bare BitBlt to the window's context skips. What that cycle
+// costs by itself is measured too, each time with the same blits done inside it, so that
+// the table shows which part of a figure is the platform's.
 #include <cstdio>
 
 #include "bench/BenchReport.h"
@@ -49,25 +54,42 @@ int main(int argc, char** argv) {
   }
   const SIZE sizes[] = {{1286, 768}, {1920, 1080}};
   for (const SIZE& size : sizes) {
+    // A window cut off by the screen's edge paints only its visible part.
+    if (!quick && (::GetSystemMetrics(SM_CXSCREEN) < size.cx ||
+                   ::GetSystemMetrics(SM_CYSCREEN) < size.cy)) {
+      std::printf("the screen is smaller than %ldx%ld\n", size.cx, size.cy);
+      return 1;
+    }
     bench::GameSkinWindow window(size.cx, size.cy);
-    if (!window.Ok()) {
-      std::printf("the game window's skin did not load\n");
+    const SIZE client = window.ClientSize();
+    if (!window.Ok() || client.cx != size.cx || client.cy != size.cy) {
+      std::printf("the game window's skin did not load at %ldx%ld\n", size.cx, size.cy);
       return 1;
     }
     const double ours = bench::TimePerCall(rounds, calls, [&] { window.Repaint(); });
     HDC target = ::GetDC(window.hwnd);
     Frame source(target, size.cx, size.cy), composed(target, size.cx, size.cy);
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    const double floor = bench::TimePerCall(rounds, calls, [&] {
+    const auto blendAndCopy = [&](HDC to) {
       alphaBlend(composed.dc, 0, 0, size.cx, size.cy, source.dc, 0, 0, size.cx, size.cy, blend);
-      ::BitBlt(target, 0, 0, size.cx, size.cy, composed.dc, 0, 0, SRCCOPY);
+      ::BitBlt(to, 0, 0, size.cx, size.cy, composed.dc, 0, 0, SRCCOPY);
       ::GdiFlush();
+    };
+    const double floor = bench::TimePerCall(rounds, calls, [&] { blendAndCopy(target); });
+    const RECT whole = {0, 0, size.cx, size.cy};
+    const double cycle = bench::TimePerCall(rounds, calls, [&] {
+      window.PlatformPaintCycle(whole, [&](HDC dc, const RECT&) { blendAndCopy(dc); });
     });
-    char what[160];
+    char what[200];
     std::snprintf(what, sizeof(what),
                   "full repaint of the game window skin at %ldx%ld (vs one AlphaBlend + BitBlt)",
                   size.cx, size.cy);
     bench::Report(what, ours * 1e3, floor * 1e3, "ms", "<=1.3");
+    std::snprintf(what, sizeof(what),
+                  "full repaint at %ldx%ld (vs the same AlphaBlend + BitBlt inside the window's "
+                  "paint cycle)",
+                  size.cx, size.cy);
+    bench::Report(what, ours * 1e3, cycle * 1e3, "ms", "-");
 
     if (size.cx == 1286) {
       // Into a title-bar button and out again to the empty title bar; each paints one
@@ -82,20 +104,26 @@ int main(int argc, char** argv) {
         window.Update();
       }) / 2;
       const int w = button.right - button.left, h = button.bottom - button.top;
-      const double copy = bench::TimePerCall(rounds, calls * 10, [&] {
-        ::BitBlt(target, button.left, button.top, w, h, composed.dc, button.left, button.top,
+      const auto copyButton = [&](HDC to) {
+        ::BitBlt(to, button.left, button.top, w, h, composed.dc, button.left, button.top,
                  SRCCOPY);
         ::GdiFlush();
-      });
+      };
+      const double copy = bench::TimePerCall(rounds, calls * 10, [&] { copyButton(target); });
       bench::Report("hover over a title-bar button (vs BitBlt of its rectangle)", hover * 1e3,
                     copy * 1e3, "ms", "<=2");
       // What the platform takes to get a rectangle repainted at all: invalidate it and have
       // a window procedure that does nothing but BeginPaint and EndPaint answer WM_PAINT.
-      const double cycle = bench::TimePerCall(rounds, calls, [&] {
-        window.EmptyPaintCycle(button);
+      const double empty = bench::TimePerCall(rounds, calls, [&] {
+        window.PlatformPaintCycle(button, [](HDC, const RECT&) {});
       });
       bench::Report("platform floor: invalidate + WM_PAINT with BeginPaint/EndPaint only (vs "
-                    "BitBlt of the rectangle)", cycle * 1e3, copy * 1e3, "ms", "-");
+                    "BitBlt of the rectangle)", empty * 1e3, copy * 1e3, "ms", "-");
+      const double copyCycle = bench::TimePerCall(rounds, calls, [&] {
+        window.PlatformPaintCycle(button, [&](HDC dc, const RECT&) { copyButton(dc); });
+      });
+      bench::Report("hover over a title-bar button (vs the same BitBlt inside the window's "
+                    "paint cycle)", hover * 1e3, copyCycle * 1e3, "ms", "-");
     }
     ::ReleaseDC(window.hwnd, target);
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs every benchmark of a built x86_64 tree under Wine and prints one table.
 
-    bench.py --build BUILD_DIR [--out docs/benchmarks.md] [--quick]
+    bench.py --build BUILD_DIR [--out docs/benchmarks.md] [--quick] [--only REGEX]
 
 Each figure is a ratio of ours to a baseline measured in the same run (median of repeated
 runs), checked against its target. The in-process benchmarks (build/bench/*.exe) print
@@ -67,10 +67,10 @@ def run_wine(args, timeout, env=None):
     return subprocess.run([WINE] + args, capture_output=True, timeout=timeout, env=env)
 
 
-def in_process(build, quick):
+def in_process(build, quick, only):
     rows = []
     for exe in sorted(glob.glob(os.path.join(build, "bench", "bench_*.exe"))):
-        if os.path.basename(exe) == "bench_bare_window.exe":
+        if os.path.basename(exe) == "bench_bare_window.exe" or not only(os.path.basename(exe)):
             continue
         args = [exe] + (["--quick"] if quick else [])
         try:
@@ -255,20 +255,26 @@ def main(argv):
     parser.add_argument("--build", required=True)
     parser.add_argument("--out")
     parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--only", help="run only what matches: a program name (bench_repaint), "
+                        "startup or idle; no table is written")
     options = parser.parse_args(argv)
+    only = (lambda name: re.search(options.only, name) is not None) if options.only else \
+        (lambda name: True)
     build = os.path.abspath(options.build)
     stamp = os.path.join(build, "host", "stamp-in-place")
 
     keeper = Keeper(build)
     try:
-        rows = in_process(build, options.quick)
-        rows += startup(build, options.quick)
-        rows += idle(build, options.quick, stamp)
+        rows = in_process(build, options.quick, only)
+        if only("startup"):
+            rows += startup(build, options.quick)
+        if only("idle"):
+            rows += idle(build, options.quick, stamp)
     finally:
         keeper.close()
     text = table(rows)
     print(text)
-    if options.out:
+    if options.out and not options.only:
         with open(options.out, "w", encoding="utf-8") as out:
             out.write("# Benchmarks\n\n")
             out.write("Measured by `bash tools/dev.sh bench` on: %s.\n\n" % machine())

@@ -62,11 +62,13 @@ XVFB_PID=""
 PREFIX="$BUILD/win64/wineprefix"
 SERVER_STARTED=""
 
+# The screen is 1600 x 1000 unless a size is given (the benchmarks need room for a
+# 1920 x 1080 window: a window cut off by the screen's edge paints less than it should).
 start_xvfb() {
-  local n
+  local n size="${1:-1600x1000}"
   for n in $(seq 90 140); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
       [[ -e /tmp/.X11-unix/X$n ]] && { export DISPLAY=":$n"; return 0; }
@@ -148,11 +150,16 @@ cmd_bench() {
   shift || true
   install_missing
   MICROCLIENT_ARCHS=x86_64 build_all
-  start_xvfb
+  start_xvfb 2560x1440
+  # A prefix of their own: Wine's XRandR support takes Xvfb's output for a disconnected one
+  # and then believes the screen is 1024 x 768, cutting off every larger window; without
+  # XRandR it takes the X screen's size.
+  PREFIX="$BUILD/win64/wineprefix-bench"
   start_wine
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1
   log "benchmarks on display $DISPLAY (x86_64 build under wine64)"
   local out=("--out" "$ROOT/docs/benchmarks.md")
-  [[ " $* " == *" --quick "* ]] && out=()
+  [[ " $* " == *" --quick "* || " $* " == *" --only "* ]] && out=()
   python3 "$ROOT/tools/bench.py" --build "$BUILD/win64" "${out[@]}" "$@"
 }
 

@@ -51,7 +51,8 @@ class SKINUI_API CMarkup {
   WCHAR errorLocation[50];
   bool preserveWhitespace;
 
-  bool _Parse();
+  // Parses the text buffer; `lessThanSigns` is the number of "<" in it.
+  bool _Parse(size_t lessThanSigns);
   bool _Parse(LPWSTR& pstrText, ULONG iParent);
   XMLELEMENT* _ReserveElement();
   void _SkipWhitespace(LPWSTR& pstr) const;
