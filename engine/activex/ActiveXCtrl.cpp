@@ -11,34 +11,34 @@ using Microsoft::WRL::ComPtr;
 namespace SkinUI {
 
 CActiveXCtrl::CActiveXCtrl(CActiveXUI* pOwner)
-    : m_dwRef(1),
-      m_pOwner(pOwner),
-      m_pWindow(nullptr),
-      m_bLocked(false),
-      m_bFocused(false),
-      m_bCaptured(false),
-      m_bUIActivated(false),
-      m_bInPlaceActive(false),
-      m_bWindowless(true),
-      m_bLockedRunning(false),
-      m_hAccel(nullptr) {}
+    : refCount(1),
+      owner(pOwner),
+      hostWnd(nullptr),
+      locked(false),
+      focused(false),
+      captured(false),
+      uiActivated(false),
+      inPlaceActive(false),
+      windowless(true),
+      lockedRunning(false),
+      accelerators(nullptr) {}
 
 CActiveXCtrl::~CActiveXCtrl() {
   DestroyActiveXWnd();
-  m_pUnkSite.Reset();
-  m_pViewObject.Reset();
-  m_pInPlaceObject.Reset();
-  if (m_hAccel != nullptr) ::DestroyAcceleratorTable(m_hAccel);
+  siteOfSite.Reset();
+  viewObject.Reset();
+  inPlaceObject.Reset();
+  if (accelerators != nullptr) ::DestroyAcceleratorTable(accelerators);
 }
 
 // ---------------------------------------------------------------- IUnknown
 
 STDMETHODIMP_(ULONG) CActiveXCtrl::AddRef() {
-  return static_cast<ULONG>(::InterlockedIncrement(&m_dwRef));
+  return static_cast<ULONG>(::InterlockedIncrement(&refCount));
 }
 
 STDMETHODIMP_(ULONG) CActiveXCtrl::Release() {
-  const LONG count = ::InterlockedDecrement(&m_dwRef);
+  const LONG count = ::InterlockedDecrement(&refCount);
   if (count == 0) delete this;
   return static_cast<ULONG>(count);
 }
@@ -69,15 +69,15 @@ STDMETHODIMP CActiveXCtrl::QueryInterface(REFIID riid, LPVOID* ppvObject) {
 // ---------------------------------------------------------------- IObjectWithSite
 
 STDMETHODIMP CActiveXCtrl::SetSite(IUnknown* pUnkSite) {
-  m_pUnkSite = pUnkSite;
+  siteOfSite = pUnkSite;
   return S_OK;
 }
 
 STDMETHODIMP CActiveXCtrl::GetSite(REFIID riid, LPVOID* ppvSite) {
   if (ppvSite == nullptr) return E_POINTER;
   *ppvSite = nullptr;
-  if (m_pUnkSite == nullptr) return E_FAIL;
-  return m_pUnkSite->QueryInterface(riid, ppvSite);
+  if (siteOfSite == nullptr) return E_FAIL;
+  return siteOfSite->QueryInterface(riid, ppvSite);
 }
 
 // ---------------------------------------------------------------- IOleClientSite
@@ -94,22 +94,22 @@ STDMETHODIMP CActiveXCtrl::GetContainer(IOleContainer** ppContainer) {
   if (ppContainer == nullptr) return E_POINTER;
   *ppContainer = nullptr;
   HRESULT hr = E_NOTIMPL;
-  if (m_pUnkSite != nullptr) {
-    hr = m_pUnkSite->QueryInterface(IID_IOleContainer, reinterpret_cast<LPVOID*>(ppContainer));
+  if (siteOfSite != nullptr) {
+    hr = siteOfSite->QueryInterface(IID_IOleContainer, reinterpret_cast<LPVOID*>(ppContainer));
   }
   if (FAILED(hr)) hr = QueryInterface(IID_IOleContainer, reinterpret_cast<LPVOID*>(ppContainer));
   return hr;
 }
 
 STDMETHODIMP CActiveXCtrl::ShowObject() {
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  HWND host = m_pOwner->m_hwndHost;
+  if (owner == nullptr) return E_UNEXPECTED;
+  HWND host = owner->hostWindow;
   HDC hDC = ::GetDC(host);
   if (hDC == nullptr) return E_FAIL;
-  if (m_pViewObject != nullptr) {
-    const RECT& rc = m_pOwner->GetPos();
+  if (viewObject != nullptr) {
+    const RECT& rc = owner->GetPos();
     RECTL bounds = {rc.left, rc.top, rc.right, rc.bottom};
-    ComPtr<IViewObject> view = m_pViewObject;
+    ComPtr<IViewObject> view = viewObject;
     view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, hDC, &bounds, nullptr, nullptr, 0);
   }
   ::ReleaseDC(host, hDC);
@@ -125,15 +125,15 @@ STDMETHODIMP CActiveXCtrl::RequestNewObjectLayout() { return E_NOTIMPL; }
 STDMETHODIMP CActiveXCtrl::CanWindowlessActivate() { return S_OK; }
 
 STDMETHODIMP CActiveXCtrl::GetCapture() {
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  return m_bCaptured ? S_OK : S_FALSE;
+  if (owner == nullptr) return E_UNEXPECTED;
+  return captured ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP CActiveXCtrl::SetCapture(BOOL fCapture) {
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  m_bCaptured = fCapture != FALSE;
-  if (m_bCaptured) {
-    ::SetCapture(m_pOwner->m_hwndHost);
+  if (owner == nullptr) return E_UNEXPECTED;
+  captured = fCapture != FALSE;
+  if (captured) {
+    ::SetCapture(owner->hostWindow);
   } else {
     ::ReleaseCapture();
   }
@@ -141,46 +141,46 @@ STDMETHODIMP CActiveXCtrl::SetCapture(BOOL fCapture) {
 }
 
 STDMETHODIMP CActiveXCtrl::GetFocus() {
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  return m_bFocused ? S_OK : S_FALSE;
+  if (owner == nullptr) return E_UNEXPECTED;
+  return focused ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP CActiveXCtrl::SetFocus(BOOL fFocus) {
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  m_bFocused = fFocus != FALSE;
-  if (m_bFocused) m_pOwner->CControlUI::SetFocus();
+  if (owner == nullptr) return E_UNEXPECTED;
+  focused = fFocus != FALSE;
+  if (focused) owner->CControlUI::SetFocus();
   return S_OK;
 }
 
 STDMETHODIMP CActiveXCtrl::GetDC(LPCRECT /*pRect*/, DWORD grfFlags, HDC* phDC) {
   if (phDC == nullptr) return E_POINTER;
   *phDC = nullptr;
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  *phDC = ::GetDC(m_pOwner->m_hwndHost);
+  if (owner == nullptr) return E_UNEXPECTED;
+  *phDC = ::GetDC(owner->hostWindow);
   if (*phDC == nullptr) return E_FAIL;
   if ((grfFlags & OLEDC_PAINTBKGND) != 0) {
-    RECT rc = m_pOwner->ObjectRect();
+    RECT rc = owner->ObjectRect();
     ::FillRect(*phDC, &rc, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
   }
   return S_OK;
 }
 
 STDMETHODIMP CActiveXCtrl::ReleaseDC(HDC hDC) {
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  ::ReleaseDC(m_pOwner->m_hwndHost, hDC);
+  if (owner == nullptr) return E_UNEXPECTED;
+  ::ReleaseDC(owner->hostWindow, hDC);
   return S_OK;
 }
 
 STDMETHODIMP CActiveXCtrl::InvalidateRect(LPCRECT pRect, BOOL fErase) {
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  if (m_pOwner->m_hwndHost == nullptr) return E_FAIL;
-  return ::InvalidateRect(m_pOwner->m_hwndHost, pRect, fErase) ? S_OK : E_FAIL;
+  if (owner == nullptr) return E_UNEXPECTED;
+  if (owner->hostWindow == nullptr) return E_FAIL;
+  return ::InvalidateRect(owner->hostWindow, pRect, fErase) ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP CActiveXCtrl::InvalidateRgn(HRGN hRGN, BOOL fErase) {
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  if (m_pOwner->m_hwndHost == nullptr) return E_FAIL;
-  return ::InvalidateRgn(m_pOwner->m_hwndHost, hRGN, fErase) ? S_OK : E_FAIL;
+  if (owner == nullptr) return E_UNEXPECTED;
+  if (owner->hostWindow == nullptr) return E_FAIL;
+  return ::InvalidateRgn(owner->hostWindow, hRGN, fErase) ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP CActiveXCtrl::ScrollRect(INT /*dx*/, INT /*dy*/, LPCRECT /*pRectScroll*/,
@@ -193,57 +193,57 @@ STDMETHODIMP CActiveXCtrl::AdjustRect(LPRECT /*prc*/) { return S_OK; }
 STDMETHODIMP CActiveXCtrl::OnDefWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam,
                                               LRESULT* plResult) {
   if (plResult == nullptr) return E_POINTER;
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  if (m_pOwner->m_hwndHost == nullptr) return E_FAIL;
-  *plResult = ::DefWindowProcW(m_pOwner->m_hwndHost, msg, wParam, lParam);
+  if (owner == nullptr) return E_UNEXPECTED;
+  if (owner->hostWindow == nullptr) return E_FAIL;
+  *plResult = ::DefWindowProcW(owner->hostWindow, msg, wParam, lParam);
   return S_OK;
 }
 
 // ---------------------------------------------------------------- in-place activation
 
 STDMETHODIMP CActiveXCtrl::OnInPlaceActivateEx(BOOL* /*pfNoRedraw*/, DWORD dwFlags) {
-  if (m_pOwner == nullptr || m_pOwner->m_pUnk == nullptr) return E_UNEXPECTED;
-  ComPtr<IOleObject> object = m_pOwner->m_pUnk;
-  if (SUCCEEDED(::OleLockRunning(object.Get(), TRUE, FALSE))) m_bLockedRunning = true;
+  if (owner == nullptr || owner->hostedObject == nullptr) return E_UNEXPECTED;
+  ComPtr<IOleObject> object = owner->hostedObject;
+  if (SUCCEEDED(::OleLockRunning(object.Get(), TRUE, FALSE))) lockedRunning = true;
 
-  CPaintManagerUI* manager = m_pOwner->GetManager();
+  CPaintManagerUI* manager = owner->GetManager();
   HRESULT hr = E_FAIL;
   if ((dwFlags & ACTIVATE_WINDOWLESS) != 0 && manager != nullptr) {
-    m_bWindowless = true;
-    ComPtr<IOleInPlaceObjectWindowless> windowless;
-    hr = object.As(&windowless);
+    windowless = true;
+    ComPtr<IOleInPlaceObjectWindowless> windowlessObject;
+    hr = object.As(&windowlessObject);
     if (SUCCEEDED(hr)) {
-      m_pInPlaceObject = windowless;
-      m_pOwner->m_hwndHost = manager->GetPaintWindow();
+      inPlaceObject = windowlessObject;
+      owner->hostWindow = manager->GetPaintWindow();
       // Registered once, however often the object activates.
-      manager->RemoveMessageFilter(m_pOwner);
-      manager->AddMessageFilter(m_pOwner);
+      manager->RemoveMessageFilter(owner);
+      manager->AddMessageFilter(owner);
     }
   }
   if (FAILED(hr)) {
-    m_bWindowless = false;
+    windowless = false;
     hr = CreateActiveXWnd();
     if (FAILED(hr)) return hr;
     ComPtr<IOleInPlaceObject> inPlace;
     hr = object.As(&inPlace);
-    m_pInPlaceObject = inPlace;
+    inPlaceObject = inPlace;
   }
-  if (m_pInPlaceObject != nullptr && m_pOwner != nullptr) {
-    RECT rc = m_pOwner->ObjectRect();
-    ComPtr<IOleInPlaceObject> inPlace = m_pInPlaceObject;
+  if (inPlaceObject != nullptr && owner != nullptr) {
+    RECT rc = owner->ObjectRect();
+    ComPtr<IOleInPlaceObject> inPlace = inPlaceObject;
     inPlace->SetObjectRects(&rc, &rc);
   }
-  m_bInPlaceActive = SUCCEEDED(hr);
+  inPlaceActive = SUCCEEDED(hr);
   return hr;
 }
 
 STDMETHODIMP CActiveXCtrl::OnInPlaceDeactivateEx(BOOL /*fNoRedraw*/) {
-  m_bInPlaceActive = false;
-  m_pInPlaceObject.Reset();
-  if (m_bLockedRunning && m_pOwner != nullptr && m_pOwner->m_pUnk != nullptr) {
-    ::OleLockRunning(m_pOwner->m_pUnk.Get(), FALSE, FALSE);
+  inPlaceActive = false;
+  inPlaceObject.Reset();
+  if (lockedRunning && owner != nullptr && owner->hostedObject != nullptr) {
+    ::OleLockRunning(owner->hostedObject.Get(), FALSE, FALSE);
   }
-  m_bLockedRunning = false;
+  lockedRunning = false;
   DestroyActiveXWnd();
   return S_OK;
 }
@@ -255,7 +255,7 @@ STDMETHODIMP CActiveXCtrl::CanInPlaceActivate() { return S_OK; }
 STDMETHODIMP CActiveXCtrl::OnInPlaceActivate() { return OnInPlaceActivateEx(nullptr, 0); }
 
 STDMETHODIMP CActiveXCtrl::OnUIActivate() {
-  m_bUIActivated = true;
+  uiActivated = true;
   return S_OK;
 }
 
@@ -268,25 +268,25 @@ STDMETHODIMP CActiveXCtrl::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPl
   }
   *ppFrame = nullptr;
   *ppDoc = nullptr;
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  if (m_pWindow != nullptr) {
-    ::GetClientRect(m_pWindow->GetHWND(), lprcPosRect);
+  if (owner == nullptr) return E_UNEXPECTED;
+  if (hostWnd != nullptr) {
+    ::GetClientRect(hostWnd->GetHWND(), lprcPosRect);
   } else {
     // Without a window of its own the object draws in the paint window at the control.
-    *lprcPosRect = m_pOwner->GetPos();
+    *lprcPosRect = owner->GetPos();
   }
   *lprcClipRect = *lprcPosRect;
 
-  *ppFrame = new CActiveXFrameWnd(m_pOwner);
-  if (m_hAccel == nullptr) {
+  *ppFrame = new CActiveXFrameWnd(owner);
+  if (accelerators == nullptr) {
     ACCEL empty = {0, 0, 0};
-    m_hAccel = ::CreateAcceleratorTableW(&empty, 1);
+    accelerators = ::CreateAcceleratorTableW(&empty, 1);
   }
-  CPaintManagerUI* manager = m_pOwner->GetManager();
+  CPaintManagerUI* manager = owner->GetManager();
   lpFrameInfo->cb = sizeof(OLEINPLACEFRAMEINFO);
   lpFrameInfo->fMDIApp = FALSE;
   lpFrameInfo->hwndFrame = manager != nullptr ? manager->GetPaintWindow() : nullptr;
-  lpFrameInfo->haccel = m_hAccel;
+  lpFrameInfo->haccel = accelerators;
   lpFrameInfo->cAccelEntries = 1;
   return S_OK;
 }
@@ -294,7 +294,7 @@ STDMETHODIMP CActiveXCtrl::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPl
 STDMETHODIMP CActiveXCtrl::Scroll(SIZE /*scrollExtant*/) { return E_NOTIMPL; }
 
 STDMETHODIMP CActiveXCtrl::OnUIDeactivate(BOOL /*fUndoable*/) {
-  m_bUIActivated = false;
+  uiActivated = false;
   return S_OK;
 }
 
@@ -311,10 +311,10 @@ STDMETHODIMP CActiveXCtrl::OnPosRectChange(LPCRECT /*lprcPosRect*/) { return E_N
 STDMETHODIMP CActiveXCtrl::GetWindow(HWND* phwnd) {
   if (phwnd == nullptr) return E_POINTER;
   *phwnd = nullptr;
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  if (m_pOwner->m_hwndHost == nullptr) CreateActiveXWnd();
-  if (m_pOwner == nullptr || m_pOwner->m_hwndHost == nullptr) return E_FAIL;
-  *phwnd = m_pOwner->m_hwndHost;
+  if (owner == nullptr) return E_UNEXPECTED;
+  if (owner->hostWindow == nullptr) CreateActiveXWnd();
+  if (owner == nullptr || owner->hostWindow == nullptr) return E_FAIL;
+  *phwnd = owner->hostWindow;
   return S_OK;
 }
 
@@ -329,8 +329,8 @@ STDMETHODIMP CActiveXCtrl::LockInPlaceActive(BOOL /*fLock*/) { return S_OK; }
 STDMETHODIMP CActiveXCtrl::GetExtendedControl(IDispatch** ppDisp) {
   if (ppDisp == nullptr) return E_POINTER;
   *ppDisp = nullptr;
-  if (m_pOwner == nullptr || m_pOwner->m_pUnk == nullptr) return E_UNEXPECTED;
-  return m_pOwner->m_pUnk->QueryInterface(IID_IDispatch, reinterpret_cast<LPVOID*>(ppDisp));
+  if (owner == nullptr || owner->hostedObject == nullptr) return E_UNEXPECTED;
+  return owner->hostedObject->QueryInterface(IID_IDispatch, reinterpret_cast<LPVOID*>(ppDisp));
 }
 
 STDMETHODIMP CActiveXCtrl::TransformCoords(POINTL* /*pPtlHimetric*/, POINTF* /*pPtfContainer*/,
@@ -343,7 +343,7 @@ STDMETHODIMP CActiveXCtrl::TranslateAccelerator(MSG* /*pMsg*/, DWORD /*grfModifi
 }
 
 STDMETHODIMP CActiveXCtrl::OnFocus(BOOL fGotFocus) {
-  m_bFocused = fGotFocus != FALSE;
+  focused = fGotFocus != FALSE;
   return S_OK;
 }
 
@@ -354,13 +354,13 @@ STDMETHODIMP CActiveXCtrl::ShowPropertyFrame() { return E_NOTIMPL; }
 STDMETHODIMP CActiveXCtrl::EnumObjects(DWORD /*grfFlags*/, IEnumUnknown** ppenum) {
   if (ppenum == nullptr) return E_POINTER;
   *ppenum = nullptr;
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  *ppenum = new CActiveXEnum(m_pOwner->m_pUnk.Get());
+  if (owner == nullptr) return E_UNEXPECTED;
+  *ppenum = new CActiveXEnum(owner->hostedObject.Get());
   return S_OK;
 }
 
 STDMETHODIMP CActiveXCtrl::LockContainer(BOOL fLock) {
-  m_bLocked = fLock != FALSE;
+  locked = fLock != FALSE;
   return S_OK;
 }
 
@@ -373,23 +373,23 @@ STDMETHODIMP CActiveXCtrl::ParseDisplayName(IBindCtx* /*pbc*/, LPOLESTR /*pszDis
 // ---------------------------------------------------------------- the host window
 
 HRESULT CActiveXCtrl::CreateActiveXWnd() {
-  if (m_pWindow != nullptr) return S_OK;
-  if (m_pOwner == nullptr) return E_UNEXPECTED;
-  CPaintManagerUI* manager = m_pOwner->GetManager();
+  if (hostWnd != nullptr) return S_OK;
+  if (owner == nullptr) return E_UNEXPECTED;
+  CPaintManagerUI* manager = owner->GetManager();
   HWND parent = manager != nullptr ? manager->GetPaintWindow() : nullptr;
   if (parent == nullptr) return E_FAIL;
-  m_pWindow = CActiveXWnd::Open(this, parent);
-  if (m_pWindow == nullptr) return E_OUTOFMEMORY;
-  m_pOwner->m_hwndHost = m_pWindow->GetHWND();
+  hostWnd = CActiveXWnd::Open(this, parent);
+  if (hostWnd == nullptr) return E_OUTOFMEMORY;
+  owner->hostWindow = hostWnd->GetHWND();
   return S_OK;
 }
 
 void CActiveXCtrl::DestroyActiveXWnd() {
-  CActiveXWnd* window = m_pWindow;
+  CActiveXWnd* window = hostWnd;
   if (window == nullptr) return;
-  m_pWindow = nullptr;
-  if (m_pOwner != nullptr && m_pOwner->m_hwndHost == window->GetHWND()) {
-    m_pOwner->m_hwndHost = nullptr;
+  hostWnd = nullptr;
+  if (owner != nullptr && owner->hostWindow == window->GetHWND()) {
+    owner->hostWindow = nullptr;
   }
   HWND hWnd = window->GetHWND();
   window->Detach();
@@ -398,9 +398,9 @@ void CActiveXCtrl::DestroyActiveXWnd() {
 }
 
 void CActiveXCtrl::OnActiveXWndGone(CActiveXWnd* pWindow, HWND hWnd) {
-  if (m_pWindow != pWindow) return;
-  m_pWindow = nullptr;
-  if (m_pOwner != nullptr && m_pOwner->m_hwndHost == hWnd) m_pOwner->m_hwndHost = nullptr;
+  if (hostWnd != pWindow) return;
+  hostWnd = nullptr;
+  if (owner != nullptr && owner->hostWindow == hWnd) owner->hostWindow = nullptr;
 }
 
 }  // namespace SkinUI

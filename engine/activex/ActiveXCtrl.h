@@ -112,24 +112,24 @@ class SKINUI_API CActiveXCtrl : public IOleClientSite,
   // Called by the child window when its native window is gone.
   void OnActiveXWndGone(CActiveXWnd* pWindow, HWND hWnd);
 
-  LONG m_dwRef;
-  CActiveXUI* m_pOwner;
-  CActiveXWnd* m_pWindow;
-  Microsoft::WRL::ComPtr<IUnknown> m_pUnkSite;
-  Microsoft::WRL::ComPtr<IViewObject> m_pViewObject;
+  LONG refCount;
+  CActiveXUI* owner;
+  CActiveXWnd* hostWnd;
+  Microsoft::WRL::ComPtr<IUnknown> siteOfSite;
+  Microsoft::WRL::ComPtr<IViewObject> viewObject;
   // IOleInPlaceObjectWindowless in windowless mode.
-  Microsoft::WRL::ComPtr<IOleInPlaceObject> m_pInPlaceObject;
-  bool m_bLocked;
-  bool m_bFocused;
-  bool m_bCaptured;
-  bool m_bUIActivated;
-  bool m_bInPlaceActive;
-  bool m_bWindowless;
+  Microsoft::WRL::ComPtr<IOleInPlaceObject> inPlaceObject;
+  bool locked;
+  bool focused;
+  bool captured;
+  bool uiActivated;
+  bool inPlaceActive;
+  bool windowless;
   // OleLockRunning is undone on deactivation, so that the lock holds no reference past it.
-  bool m_bLockedRunning;
+  bool lockedRunning;
   // The one-entry accelerator table handed to the object in its frame information; made on
   // the first GetWindowContext and destroyed with the site.
-  HACCEL m_hAccel;
+  HACCEL accelerators;
 };
 
 }  // namespace SkinUI

@@ -2,14 +2,14 @@
 
 namespace SkinUI {
 
-CActiveXEnum::CActiveXEnum(IUnknown* pUnk) : m_pUnk(pUnk) {}
+CActiveXEnum::CActiveXEnum(IUnknown* pUnk) : hostedObject(pUnk) {}
 
 STDMETHODIMP_(ULONG) CActiveXEnum::AddRef() {
-  return static_cast<ULONG>(::InterlockedIncrement(&m_dwRef));
+  return static_cast<ULONG>(::InterlockedIncrement(&refCount));
 }
 
 STDMETHODIMP_(ULONG) CActiveXEnum::Release() {
-  const LONG count = ::InterlockedDecrement(&m_dwRef);
+  const LONG count = ::InterlockedDecrement(&refCount);
   if (count == 0) delete this;
   return static_cast<ULONG>(count);
 }
@@ -28,8 +28,8 @@ STDMETHODIMP CActiveXEnum::Next(ULONG celt, IUnknown** rgelt, ULONG* pceltFetche
   if (rgelt == nullptr) return E_POINTER;
   if (celt == 0) return S_OK;
   *rgelt = nullptr;
-  if (++m_iPos > 1 || m_pUnk == nullptr) return S_FALSE;
-  *rgelt = m_pUnk.Get();
+  if (++position > 1 || hostedObject == nullptr) return S_FALSE;
+  *rgelt = hostedObject.Get();
   (*rgelt)->AddRef();
   if (pceltFetched != nullptr) *pceltFetched = 1;
   // Asked for more than there is: one handed out, the rest missing.
@@ -37,12 +37,12 @@ STDMETHODIMP CActiveXEnum::Next(ULONG celt, IUnknown** rgelt, ULONG* pceltFetche
 }
 
 STDMETHODIMP CActiveXEnum::Skip(ULONG celt) {
-  m_iPos += static_cast<LONG>(celt);
+  position += static_cast<LONG>(celt);
   return S_OK;
 }
 
 STDMETHODIMP CActiveXEnum::Reset() {
-  m_iPos = 0;
+  position = 0;
   return S_OK;
 }
 

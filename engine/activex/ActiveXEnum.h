@@ -24,9 +24,9 @@ class SKINUI_API CActiveXEnum final : public IEnumUnknown {
  private:
   ~CActiveXEnum() = default;
 
-  LONG m_iPos = 0;
-  LONG m_dwRef = 1;
-  Microsoft::WRL::ComPtr<IUnknown> m_pUnk;
+  LONG position = 0;
+  LONG refCount = 1;
+  Microsoft::WRL::ComPtr<IUnknown> hostedObject;
 };
 
 }  // namespace SkinUI

@@ -6,16 +6,16 @@
 namespace SkinUI {
 
 CActiveXFrameWnd::CActiveXFrameWnd(CActiveXUI* pOwner)
-    : m_hwndFrame(pOwner != nullptr && pOwner->GetManager() != nullptr
+    : frameWindow(pOwner != nullptr && pOwner->GetManager() != nullptr
                       ? pOwner->GetManager()->GetPaintWindow()
                       : nullptr) {}
 
 STDMETHODIMP_(ULONG) CActiveXFrameWnd::AddRef() {
-  return static_cast<ULONG>(::InterlockedIncrement(&m_dwRef));
+  return static_cast<ULONG>(::InterlockedIncrement(&refCount));
 }
 
 STDMETHODIMP_(ULONG) CActiveXFrameWnd::Release() {
-  const LONG count = ::InterlockedDecrement(&m_dwRef);
+  const LONG count = ::InterlockedDecrement(&refCount);
   if (count == 0) delete this;
   return static_cast<ULONG>(count);
 }
@@ -54,8 +54,8 @@ STDMETHODIMP CActiveXFrameWnd::TranslateAccelerator(LPMSG /*lpMsg*/, WORD /*wID*
 
 STDMETHODIMP CActiveXFrameWnd::GetWindow(HWND* phwnd) {
   if (phwnd == nullptr) return E_POINTER;
-  *phwnd = m_hwndFrame;
-  return m_hwndFrame != nullptr ? S_OK : E_UNEXPECTED;
+  *phwnd = frameWindow;
+  return frameWindow != nullptr ? S_OK : E_UNEXPECTED;
 }
 
 STDMETHODIMP CActiveXFrameWnd::ContextSensitiveHelp(BOOL /*fEnterMode*/) { return S_OK; }
@@ -70,7 +70,7 @@ STDMETHODIMP CActiveXFrameWnd::SetBorderSpace(LPCBORDERWIDTHS /*pborderwidths*/)
 
 STDMETHODIMP CActiveXFrameWnd::SetActiveObject(IOleInPlaceActiveObject* pActiveObject,
                                                LPCOLESTR /*pszObjName*/) {
-  m_pActiveObject = pActiveObject;
+  activeObject = pActiveObject;
   return S_OK;
 }
 

@@ -44,9 +44,9 @@ class SKINUI_API CActiveXFrameWnd final : public IOleInPlaceFrame {
  private:
   ~CActiveXFrameWnd() = default;
 
-  LONG m_dwRef = 1;
-  HWND m_hwndFrame;  // the owner's paint window when the frame was made
-  Microsoft::WRL::ComPtr<IOleInPlaceActiveObject> m_pActiveObject;
+  LONG refCount = 1;
+  HWND frameWindow;  // the owner's paint window when the frame was made
+  Microsoft::WRL::ComPtr<IOleInPlaceActiveObject> activeObject;
 };
 
 }  // namespace SkinUI

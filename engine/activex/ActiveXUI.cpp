@@ -34,7 +34,7 @@ bool IsKeyMessage(UINT uMsg) { return uMsg >= WM_KEYFIRST && uMsg <= WM_KEYLAST;
 }  // namespace
 
 CActiveXUI::CActiveXUI()
-    : m_clsid(GUID_NULL), m_bCreated(false), m_bDelayCreate(true), m_hwndHost(nullptr) {}
+    : classId(GUID_NULL), created(false), delayCreate(true), hostWindow(nullptr) {}
 
 CActiveXUI::~CActiveXUI() { ReleaseControl(); }
 
@@ -45,12 +45,12 @@ LPVOID CActiveXUI::GetInterface(LPCWSTR pstrName) {
   return CControlUI::GetInterface(pstrName);
 }
 
-HWND CActiveXUI::GetHostWindow() const { return m_hwndHost; }
+HWND CActiveXUI::GetHostWindow() const { return hostWindow; }
 
-bool CActiveXUI::IsWindowed() const { return m_pControl != nullptr && !m_pControl->m_bWindowless; }
+bool CActiveXUI::IsWindowed() const { return site != nullptr && !site->windowless; }
 
 RECT CActiveXUI::ObjectRect() const {
-  RECT rc = m_rcItem;
+  RECT rc = itemRect;
   if (IsWindowed()) ::OffsetRect(&rc, -rc.left, -rc.top);
   return rc;
 }
@@ -60,27 +60,27 @@ RECT CActiveXUI::ObjectRect() const {
 void CActiveXUI::SetPos(RECT rc) {
   CControlUI::SetPos(rc);
   // A delayed object is made here, at the control's first layout.
-  if (!m_bCreated) DoCreateControl();
-  if (m_pUnk == nullptr || m_pControl == nullptr) return;
+  if (!created) DoCreateControl();
+  if (hostedObject == nullptr || site == nullptr) return;
 
-  SIZEL extent = PixelsToHimetric(m_rcItem.right - m_rcItem.left, m_rcItem.bottom - m_rcItem.top);
-  m_pUnk->SetExtent(DVASPECT_CONTENT, &extent);
+  SIZEL extent = PixelsToHimetric(itemRect.right - itemRect.left, itemRect.bottom - itemRect.top);
+  hostedObject->SetExtent(DVASPECT_CONTENT, &extent);
   // The object may have been let go of while it heard of its new extent.
-  if (m_pControl == nullptr) return;
-  if (m_pControl->m_pInPlaceObject != nullptr) {
+  if (site == nullptr) return;
+  if (site->inPlaceObject != nullptr) {
     RECT rcObject = ObjectRect();
-    ComPtr<IOleInPlaceObject> inPlace = m_pControl->m_pInPlaceObject;
+    ComPtr<IOleInPlaceObject> inPlace = site->inPlaceObject;
     inPlace->SetObjectRects(&rcObject, &rcObject);
   }
-  if (IsWindowed() && m_hwndHost != nullptr) {
-    ::MoveWindow(m_hwndHost, m_rcItem.left, m_rcItem.top, m_rcItem.right - m_rcItem.left,
-                 m_rcItem.bottom - m_rcItem.top, TRUE);
+  if (IsWindowed() && hostWindow != nullptr) {
+    ::MoveWindow(hostWindow, itemRect.left, itemRect.top, itemRect.right - itemRect.left,
+                 itemRect.bottom - itemRect.top, TRUE);
   }
 }
 
 void CActiveXUI::SyncHostVisibility() {
-  if (IsWindowed() && m_hwndHost != nullptr) {
-    ::ShowWindow(m_hwndHost, IsVisible() ? SW_SHOW : SW_HIDE);
+  if (IsWindowed() && hostWindow != nullptr) {
+    ::ShowWindow(hostWindow, IsVisible() ? SW_SHOW : SW_HIDE);
   }
 }
 
@@ -96,12 +96,12 @@ void CActiveXUI::SetInternVisible(bool bVisible) {
 
 void CActiveXUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   // A windowed object paints its own window; nothing else is drawn, not even a background.
-  if (m_pControl == nullptr || !m_pControl->m_bWindowless) return;
-  if (m_pControl->m_pViewObject == nullptr) return;
+  if (site == nullptr || !site->windowless) return;
+  if (site->viewObject == nullptr) return;
   RECT overlap;
-  if (!::IntersectRect(&overlap, &rcPaint, &m_rcItem)) return;
-  RECTL bounds = {m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.bottom};
-  ComPtr<IViewObject> view = m_pControl->m_pViewObject;
+  if (!::IntersectRect(&overlap, &rcPaint, &itemRect)) return;
+  RECTL bounds = {itemRect.left, itemRect.top, itemRect.right, itemRect.bottom};
+  ComPtr<IViewObject> view = site->viewObject;
   view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, hDC, &bounds, nullptr, nullptr, 0);
 }
 
@@ -119,22 +119,22 @@ void CActiveXUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
   }
 }
 
-bool CActiveXUI::IsDelayCreate() const { return m_bDelayCreate; }
+bool CActiveXUI::IsDelayCreate() const { return delayCreate; }
 
 void CActiveXUI::SetDelayCreate(bool bDelayCreate) {
-  if (m_bDelayCreate == bDelayCreate) return;
-  m_bDelayCreate = bDelayCreate;
-  if (!bDelayCreate && !m_bCreated && !::IsEqualCLSID(m_clsid, GUID_NULL)) DoCreateControl();
+  if (delayCreate == bDelayCreate) return;
+  delayCreate = bDelayCreate;
+  if (!bDelayCreate && !created && !::IsEqualCLSID(classId, GUID_NULL)) DoCreateControl();
 }
 
 bool CActiveXUI::CreateControl(LPCWSTR pstrCLSID) {
   CLSID clsid = GUID_NULL;
   if (pstrCLSID != nullptr) {
-    // Class identifiers and ProgIDs are short; a longer text is cut, not read beyond.
-    WCHAR text[100] = {};
-    wcsncpy(text, pstrCLSID, 99);
+    // Class identifiers and ProgIDs are short; a longer copy is cut, not read beyond.
+    WCHAR copy[100] = {};
+    wcsncpy(copy, pstrCLSID, 99);
     const HRESULT hr =
-        text[0] == L'{' ? ::CLSIDFromString(text, &clsid) : ::CLSIDFromProgID(text, &clsid);
+        copy[0] == L'{' ? ::CLSIDFromString(copy, &clsid) : ::CLSIDFromProgID(copy, &clsid);
     if (FAILED(hr)) clsid = GUID_NULL;
   }
   return CreateControl(clsid);
@@ -142,33 +142,33 @@ bool CActiveXUI::CreateControl(LPCWSTR pstrCLSID) {
 
 bool CActiveXUI::CreateControl(const CLSID& clsid) {
   if (::IsEqualCLSID(clsid, GUID_NULL)) return false;
-  m_bCreated = false;
-  m_clsid = clsid;
-  if (!m_bDelayCreate) DoCreateControl();
+  created = false;
+  classId = clsid;
+  if (!delayCreate) DoCreateControl();
   return true;
 }
 
-CLSID CActiveXUI::GetClisd() const { return m_clsid; }
+CLSID CActiveXUI::GetClisd() const { return classId; }
 
-CSkinString CActiveXUI::GetModuleName() const { return m_sModuleName; }
+CSkinString CActiveXUI::GetModuleName() const { return moduleName; }
 
-void CActiveXUI::SetModuleName(LPCWSTR pstrText) { m_sModuleName = pstrText; }
+void CActiveXUI::SetModuleName(LPCWSTR pstrText) { moduleName = pstrText; }
 
 HRESULT CActiveXUI::GetControl(const IID& iid, LPVOID* ppRet) {
   if (ppRet == nullptr) return E_POINTER;
   *ppRet = nullptr;
-  if (m_pUnk == nullptr) return E_PENDING;
-  return m_pUnk->QueryInterface(iid, ppRet);
+  if (hostedObject == nullptr) return E_PENDING;
+  return hostedObject->QueryInterface(iid, ppRet);
 }
 
 // ---------------------------------------------------------------- creation and release
 
 void CActiveXUI::ReleaseControl() {
-  m_hwndHost = nullptr;
+  hostWindow = nullptr;
   // Taken out of the members first: the calls below reach back into the site and the
   // control, which must see the object as gone.
-  ComPtr<IOleObject> object = std::move(m_pUnk);
-  ComPtr<CActiveXCtrl> site = std::move(m_pControl);
+  ComPtr<IOleObject> object = std::move(hostedObject);
+  ComPtr<CActiveXCtrl> releasedSite = std::move(site);
   if (object != nullptr) {
     ComPtr<IObjectWithSite> withSite;
     if (SUCCEEDED(object.As(&withSite))) withSite->SetSite(nullptr);
@@ -176,25 +176,25 @@ void CActiveXUI::ReleaseControl() {
     object->SetClientSite(nullptr);
     object.Reset();
   }
-  if (site != nullptr) {
-    site->m_pOwner = nullptr;
-    site.Reset();
+  if (releasedSite != nullptr) {
+    releasedSite->owner = nullptr;
+    releasedSite.Reset();
   }
-  if (m_pManager != nullptr) m_pManager->RemoveMessageFilter(this);
+  if (manager != nullptr) manager->RemoveMessageFilter(this);
 }
 
 ComPtr<IOleObject> CActiveXUI::InstantiateObject() const {
   ComPtr<IOleObject> object;
-  if (!m_sModuleName.IsEmpty()) {
+  if (!moduleName.IsEmpty()) {
     // The module stays loaded: the object's code lives in it.
-    HMODULE module = ::LoadLibraryW(m_sModuleName.GetData());
+    HMODULE module = ::LoadLibraryW(moduleName.GetData());
     DllGetClassObjectProc getClassObject =
         module != nullptr ? reinterpret_cast<DllGetClassObjectProc>(reinterpret_cast<void*>(
                                 ::GetProcAddress(module, "DllGetClassObject")))
                           : nullptr;
     ComPtr<IClassFactory> factory;
     if (getClassObject != nullptr &&
-        SUCCEEDED(getClassObject(m_clsid, IID_IClassFactory,
+        SUCCEEDED(getClassObject(classId, IID_IClassFactory,
                                  reinterpret_cast<LPVOID*>(factory.GetAddressOf()))) &&
         factory != nullptr) {
       factory->CreateInstance(nullptr, IID_IOleObject,
@@ -203,7 +203,7 @@ ComPtr<IOleObject> CActiveXUI::InstantiateObject() const {
   }
   if (object == nullptr) {
     ComPtr<IOleControl> control;
-    if (SUCCEEDED(::CoCreateInstance(m_clsid, nullptr, CLSCTX_ALL, IID_IOleControl,
+    if (SUCCEEDED(::CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IOleControl,
                                      reinterpret_cast<LPVOID*>(control.GetAddressOf()))) &&
         control != nullptr) {
       control.As(&object);
@@ -214,61 +214,61 @@ ComPtr<IOleObject> CActiveXUI::InstantiateObject() const {
 
 bool CActiveXUI::DoCreateControl() {
   ReleaseControl();
-  m_bCreated = true;
+  created = true;
 
   ComPtr<IOleObject> object = InstantiateObject();
   if (object == nullptr) return false;
-  m_pUnk = object;
+  hostedObject = object;
   // The site is born with its first reference, which the member takes over.
-  *m_pControl.ReleaseAndGetAddressOf() = new CActiveXCtrl(this);
+  *site.ReleaseAndGetAddressOf() = new CActiveXCtrl(this);
 
   DWORD dwMiscStatus = 0;
-  m_pUnk->GetMiscStatus(DVASPECT_CONTENT, &dwMiscStatus);
+  hostedObject->GetMiscStatus(DVASPECT_CONTENT, &dwMiscStatus);
   ComPtr<IOleClientSite> clientSite;
-  m_pControl->QueryInterface(IID_IOleClientSite,
+  site->QueryInterface(IID_IOleClientSite,
                              reinterpret_cast<LPVOID*>(clientSite.GetAddressOf()));
 
   bool clientSiteSet = false;
   if ((dwMiscStatus & OLEMISC_SETCLIENTSITEFIRST) != 0) {
-    m_pUnk->SetClientSite(clientSite.Get());
+    hostedObject->SetClientSite(clientSite.Get());
     clientSiteSet = true;
   }
   ComPtr<IPersistStreamInit> persist;
-  if (SUCCEEDED(m_pUnk.As(&persist)) && FAILED(persist->InitNew())) {
+  if (SUCCEEDED(hostedObject.As(&persist)) && FAILED(persist->InitNew())) {
     // This class's release only: the attempt stays made, so layout does not try again.
     CActiveXUI::ReleaseControl();
     return false;
   }
-  if (!clientSiteSet) m_pUnk->SetClientSite(clientSite.Get());
+  if (!clientSiteSet) hostedObject->SetClientSite(clientSite.Get());
 
   ComPtr<IViewObjectEx> viewEx;
   ComPtr<IViewObject2> view2;
   ComPtr<IViewObject> view;
-  if (SUCCEEDED(m_pUnk.As(&viewEx))) {
-    m_pControl->m_pViewObject = viewEx;
-  } else if (SUCCEEDED(m_pUnk.As(&view2))) {
-    m_pControl->m_pViewObject = view2;
-  } else if (SUCCEEDED(m_pUnk.As(&view))) {
-    m_pControl->m_pViewObject = view;
+  if (SUCCEEDED(hostedObject.As(&viewEx))) {
+    site->viewObject = viewEx;
+  } else if (SUCCEEDED(hostedObject.As(&view2))) {
+    site->viewObject = view2;
+  } else if (SUCCEEDED(hostedObject.As(&view))) {
+    site->viewObject = view;
   }
-  m_pUnk->SetHostNames(L"UIActiveX", nullptr);
+  hostedObject->SetHostNames(L"UIActiveX", nullptr);
 
   // A handler of the notification may release the object; then there is nothing to
   // activate.
-  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"showactivex", 0, 0, false);
-  if (m_pUnk == nullptr || m_pControl == nullptr) return false;
+  if (manager != nullptr) manager->SendNotify(this, L"showactivex", 0, 0, false);
+  if (hostedObject == nullptr || site == nullptr) return false;
 
   HRESULT hr = S_OK;
   if ((dwMiscStatus & OLEMISC_INVISIBLEATRUNTIME) == 0) {
-    ComPtr<IOleObject> activating = m_pUnk;
-    HWND parent = m_pManager != nullptr ? m_pManager->GetPaintWindow() : nullptr;
-    hr = activating->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite.Get(), 0, parent,
-                            &m_rcItem);
+    ComPtr<IOleObject> activating = hostedObject;
+    HWND parentWindow = manager != nullptr ? manager->GetPaintWindow() : nullptr;
+    hr = activating->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite.Get(), 0, parentWindow,
+                            &itemRect);
   }
-  if (m_pUnk == nullptr || m_pControl == nullptr) return false;
+  if (hostedObject == nullptr || site == nullptr) return false;
   ComPtr<IObjectWithSite> withSite;
-  if (SUCCEEDED(m_pUnk.As(&withSite))) {
-    withSite->SetSite(static_cast<IOleClientSite*>(m_pControl.Get()));
+  if (SUCCEEDED(hostedObject.As(&withSite))) {
+    withSite->SetSite(static_cast<IOleClientSite*>(site.Get()));
   }
   return SUCCEEDED(hr);
 }
@@ -276,29 +276,29 @@ bool CActiveXUI::DoCreateControl() {
 // ---------------------------------------------------------------- windowless messages
 
 LRESULT CActiveXUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
-  if (m_pControl == nullptr || !m_pControl->m_bWindowless) return 0;
-  if (!m_pControl->m_bInPlaceActive || m_pControl->m_pInPlaceObject == nullptr) return 0;
+  if (site == nullptr || !site->windowless) return 0;
+  if (!site->inPlaceActive || site->inPlaceObject == nullptr) return 0;
 
   bool bWasHandled = true;
   if (IsMouseMessage(uMsg) || uMsg == WM_SETCURSOR) {
     // A hidden or mouse-disabled control takes no mouse input.
     if (!IsVisible()) return 0;
     if (IsMouseMessage(uMsg) && !IsMouseEnabled()) return 0;
-    if (!m_pControl->m_bCaptured) {
+    if (!site->captured) {
       // The point in client coordinates: WM_SETCURSOR carries none, the wheel messages carry
       // a screen point.
       POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       if (uMsg == WM_SETCURSOR) {
         ::GetCursorPos(&pt);
-        ::ScreenToClient(m_hwndHost, &pt);
+        ::ScreenToClient(hostWindow, &pt);
       } else if (uMsg == WM_MOUSEWHEEL || uMsg == WM_MOUSEHWHEEL) {
-        ::ScreenToClient(m_hwndHost, &pt);
+        ::ScreenToClient(hostWindow, &pt);
       }
       ComPtr<IViewObjectEx> viewEx;
       DWORD dwHitResult = HITRESULT_OUTSIDE;
-      if (m_pControl->m_pViewObject != nullptr &&
-          SUCCEEDED(m_pControl->m_pViewObject.As(&viewEx))) {
-        viewEx->QueryHitPoint(DVASPECT_CONTENT, &m_rcItem, pt, 0, &dwHitResult);
+      if (site->viewObject != nullptr &&
+          SUCCEEDED(site->viewObject.As(&viewEx))) {
+        viewEx->QueryHitPoint(DVASPECT_CONTENT, &itemRect, pt, 0, &dwHitResult);
       }
       if (dwHitResult != HITRESULT_HIT) return 0;
     }
@@ -312,7 +312,7 @@ LRESULT CActiveXUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool
   }
 
   ComPtr<IOleInPlaceObjectWindowless> windowless;
-  if (FAILED(m_pControl->m_pInPlaceObject.As(&windowless))) return 0;
+  if (FAILED(site->inPlaceObject.As(&windowless))) return 0;
   LRESULT lResult = 0;
   if (windowless->OnWindowMessage(uMsg, wParam, lParam, &lResult) == S_OK) {
     bHandled = bWasHandled;

@@ -67,13 +67,13 @@ class SKINUI_API CActiveXUI : public CControlUI, public IMessageFilterUI {
   void SetModuleName(LPCWSTR pstrText);
 
  protected:
-  CLSID m_clsid;
-  CSkinString m_sModuleName;
-  bool m_bCreated;
-  bool m_bDelayCreate;
-  Microsoft::WRL::ComPtr<IOleObject> m_pUnk;
-  Microsoft::WRL::ComPtr<CActiveXCtrl> m_pControl;
-  HWND m_hwndHost;
+  CLSID classId;
+  CSkinString moduleName;
+  bool created;
+  bool delayCreate;
+  Microsoft::WRL::ComPtr<IOleObject> hostedObject;
+  Microsoft::WRL::ComPtr<CActiveXCtrl> site;
+  HWND hostWindow;
 
  private:
   // The object from the module's class factory, or through COM; null when neither works.

@@ -11,7 +11,7 @@ namespace SkinUI {
 
 CActiveXWnd* CActiveXWnd::Open(CActiveXCtrl* pOwner, HWND hWndParent) {
   CActiveXWnd* window = new CActiveXWnd;
-  window->m_pOwner = pOwner;
+  window->owner = pOwner;
   if (window->Create(hWndParent, L"UIActiveX",
                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0,
                      nullptr) == nullptr) {
@@ -20,27 +20,27 @@ CActiveXWnd* CActiveXWnd::Open(CActiveXCtrl* pOwner, HWND hWndParent) {
     delete window;
     return nullptr;
   }
-  window->m_bOpen = true;
+  window->open = true;
   return window;
 }
 
-void CActiveXWnd::Detach() { m_pOwner = nullptr; }
+void CActiveXWnd::Detach() { owner = nullptr; }
 
 LPCWSTR CActiveXWnd::GetWindowClass() const { return L"ActiveXWnd"; }
 
 void CActiveXWnd::OnFinalMessage(HWND hWnd) {
-  if (m_pOwner != nullptr) m_pOwner->OnActiveXWndGone(this, hWnd);
-  m_pOwner = nullptr;
-  if (!m_bOpen) return;  // Open deletes a window object that never opened
-  if (m_nDispatchDepth > 0) {
-    m_bFinalPending = true;
+  if (owner != nullptr) owner->OnActiveXWndGone(this, hWnd);
+  owner = nullptr;
+  if (!open) return;  // Open deletes a window object that never opened
+  if (dispatchDepth > 0) {
+    finalPending = true;
   } else {
     delete this;
   }
 }
 
 LRESULT CActiveXWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  ++m_nDispatchDepth;
+  ++dispatchDepth;
   LRESULT lRes = 0;
   bool bHandled = true;
   switch (uMsg) {
@@ -53,7 +53,7 @@ LRESULT CActiveXWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       lRes = 1;
-      bHandled = m_pOwner != nullptr && m_pOwner->m_pViewObject != nullptr;
+      bHandled = owner != nullptr && owner->viewObject != nullptr;
       break;
     case WM_MOUSEWHEEL:
       lRes = 0;
@@ -63,7 +63,7 @@ LRESULT CActiveXWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       bHandled = false;
       break;
     case WM_KILLFOCUS:
-      if (m_pOwner != nullptr) m_pOwner->m_bFocused = false;
+      if (owner != nullptr) owner->focused = false;
       bHandled = false;
       break;
     case WM_MOUSEACTIVATE:
@@ -74,40 +74,40 @@ LRESULT CActiveXWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       break;
   }
   if (!bHandled) lRes = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  --m_nDispatchDepth;
+  --dispatchDepth;
   // The window went away while its own messages were running: the last one out deletes.
-  if (m_nDispatchDepth == 0 && m_bFinalPending) delete this;
+  if (dispatchDepth == 0 && finalPending) delete this;
   return lRes;
 }
 
 void CActiveXWnd::DoVerb(LONG iVerb) {
-  if (m_pOwner == nullptr || m_pOwner->m_pOwner == nullptr) return;
-  CActiveXUI* control = m_pOwner->m_pOwner;
+  if (owner == nullptr || owner->owner == nullptr) return;
+  CActiveXUI* control = owner->owner;
   ComPtr<IOleObject> object;
   if (FAILED(control->GetControl(IID_IOleObject, reinterpret_cast<LPVOID*>(object.GetAddressOf()))))
     return;
   ComPtr<IOleClientSite> site;
-  m_pOwner->QueryInterface(IID_IOleClientSite, reinterpret_cast<LPVOID*>(site.GetAddressOf()));
+  owner->QueryInterface(IID_IOleClientSite, reinterpret_cast<LPVOID*>(site.GetAddressOf()));
   const RECT rc = control->GetPos();
   // The verb may deactivate the object and so destroy this window: only locals afterwards.
   object->DoVerb(iVerb, nullptr, site.Get(), 0, hwnd, &rc);
 }
 
 LRESULT CActiveXWnd::OnSetFocus() {
-  if (m_pOwner == nullptr) return 0;
-  m_pOwner->m_bFocused = true;
-  if (!m_pOwner->m_bUIActivated) DoVerb(OLEIVERB_UIACTIVATE);
+  if (owner == nullptr) return 0;
+  owner->focused = true;
+  if (!owner->uiActivated) DoVerb(OLEIVERB_UIACTIVATE);
   return 0;
 }
 
 LRESULT CActiveXWnd::OnMouseActivate(bool& bHandled) {
-  if (m_pOwner == nullptr) {
+  if (owner == nullptr) {
     bHandled = false;
     return 0;
   }
   ComPtr<IOleObject> object;
-  if (m_pOwner->m_pOwner != nullptr) {
-    m_pOwner->m_pOwner->GetControl(IID_IOleObject,
+  if (owner->owner != nullptr) {
+    owner->owner->GetControl(IID_IOleObject,
                                    reinterpret_cast<LPVOID*>(object.GetAddressOf()));
   }
   DWORD dwMiscStatus = 0;
@@ -116,7 +116,7 @@ LRESULT CActiveXWnd::OnMouseActivate(bool& bHandled) {
     bHandled = true;
     return 0;
   }
-  if (!m_pOwner->m_bInPlaceActive) DoVerb(OLEIVERB_INPLACEACTIVATE);
+  if (!owner->inPlaceActive) DoVerb(OLEIVERB_INPLACEACTIVATE);
   bHandled = false;
   return 0;
 }

@@ -33,10 +33,10 @@ class SKINUI_API CActiveXWnd final : public CWindowWnd {
   LRESULT OnSetFocus();
   LRESULT OnMouseActivate(bool& bHandled);
 
-  CActiveXCtrl* m_pOwner = nullptr;
-  bool m_bOpen = false;          // the native window exists (Create succeeded)
-  int m_nDispatchDepth = 0;      // HandleMessage calls of this window still running
-  bool m_bFinalPending = false;  // the window is gone; delete when the last call returns
+  CActiveXCtrl* owner = nullptr;
+  bool open = false;          // the native window exists (Create succeeded)
+  int dispatchDepth = 0;      // HandleMessage calls of this window still running
+  bool finalPending = false;  // the window is gone; delete when the last call returns
 };
 
 }  // namespace SkinUI

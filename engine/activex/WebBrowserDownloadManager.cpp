@@ -4,16 +4,16 @@
 
 namespace SkinUI {
 
-CWebBrowserDownloadManager::CWebBrowserDownloadManager(CWebBrowserUI* pOwner) : m_pOwner(pOwner) {}
+CWebBrowserDownloadManager::CWebBrowserDownloadManager(CWebBrowserUI* pOwner) : owner(pOwner) {}
 
-void CWebBrowserDownloadManager::Detach() { m_pOwner = nullptr; }
+void CWebBrowserDownloadManager::Detach() { owner = nullptr; }
 
 STDMETHODIMP_(ULONG) CWebBrowserDownloadManager::AddRef() {
-  return static_cast<ULONG>(::InterlockedIncrement(&m_dwRef));
+  return static_cast<ULONG>(::InterlockedIncrement(&refCount));
 }
 
 STDMETHODIMP_(ULONG) CWebBrowserDownloadManager::Release() {
-  const LONG count = ::InterlockedDecrement(&m_dwRef);
+  const LONG count = ::InterlockedDecrement(&refCount);
   if (count == 0) delete this;
   return static_cast<ULONG>(count);
 }
@@ -31,8 +31,8 @@ STDMETHODIMP CWebBrowserDownloadManager::Download(IMoniker* pmk, IBindCtx* pbc, 
                                                   LONG grfBINDF, BINDINFO* pBindInfo,
                                                   LPCOLESTR pszHeaders, LPCOLESTR pszRedir,
                                                   UINT uiCP) {
-  if (m_pOwner == nullptr) return S_OK;
-  return m_pOwner->Download(pmk, pbc, dwBindVerb, grfBINDF, pBindInfo, pszHeaders, pszRedir, uiCP);
+  if (owner == nullptr) return S_OK;
+  return owner->Download(pmk, pbc, dwBindVerb, grfBINDF, pBindInfo, pszHeaders, pszRedir, uiCP);
 }
 
 }  // namespace SkinUI

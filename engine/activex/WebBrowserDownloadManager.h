@@ -30,8 +30,8 @@ class SKINUI_API CWebBrowserDownloadManager final : public IDownloadManager {
  private:
   ~CWebBrowserDownloadManager() = default;
 
-  LONG m_dwRef = 1;
-  CWebBrowserUI* m_pOwner;
+  LONG refCount = 1;
+  CWebBrowserUI* owner;
 };
 
 }  // namespace SkinUI

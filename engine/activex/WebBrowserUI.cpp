@@ -25,14 +25,14 @@ const LONG kDownloadControl = DLCTL_DLIMAGES | DLCTL_VIDEOS;
 // A BSTR that is freed when it goes out of scope.
 class ScopedBstr {
  public:
-  explicit ScopedBstr(LPCWSTR text) : m_bstr(::SysAllocString(text)) {}
-  ~ScopedBstr() { ::SysFreeString(m_bstr); }
+  explicit ScopedBstr(LPCWSTR text) : bstr(::SysAllocString(text)) {}
+  ~ScopedBstr() { ::SysFreeString(bstr); }
   ScopedBstr(const ScopedBstr&) = delete;
   ScopedBstr& operator=(const ScopedBstr&) = delete;
-  BSTR Get() const { return m_bstr; }
+  BSTR Get() const { return bstr; }
 
  private:
-  BSTR m_bstr;
+  BSTR bstr;
 };
 
 // The event arguments of DWebBrowserEvents2 in their declared order; DISPPARAMS holds them
@@ -40,13 +40,13 @@ class ScopedBstr {
 // first argument that does not fit.
 class EventArgs {
  public:
-  EventArgs(DISPPARAMS* params, UINT* puArgErr) : m_params(params), m_puArgErr(puArgErr) {}
+  EventArgs(DISPPARAMS* params, UINT* puArgErr) : dispParams(params), argError(puArgErr) {}
 
   bool Has(UINT count) const {
-    return m_params != nullptr && m_params->cArgs >= count &&
-           (count == 0 || m_params->rgvarg != nullptr);
+    return dispParams != nullptr && dispParams->cArgs >= count &&
+           (count == 0 || dispParams->rgvarg != nullptr);
   }
-  HRESULT Error() const { return m_error; }
+  HRESULT Error() const { return error; }
 
   IDispatch* Dispatch(UINT index) {
     VARIANT* arg = At(index);
@@ -98,30 +98,30 @@ class EventArgs {
   }
 
  private:
-  VARIANT* At(UINT index) const { return &m_params->rgvarg[m_params->cArgs - 1 - index]; }
+  VARIANT* At(UINT index) const { return &dispParams->rgvarg[dispParams->cArgs - 1 - index]; }
   void Mismatch(UINT index) {
-    if (m_error != S_OK) return;
-    m_error = DISP_E_TYPEMISMATCH;
-    if (m_puArgErr != nullptr) *m_puArgErr = m_params->cArgs - 1 - index;
+    if (error != S_OK) return;
+    error = DISP_E_TYPEMISMATCH;
+    if (argError != nullptr) *argError = dispParams->cArgs - 1 - index;
   }
 
-  DISPPARAMS* m_params;
-  UINT* m_puArgErr;
-  HRESULT m_error = S_OK;
+  DISPPARAMS* dispParams;
+  UINT* argError;
+  HRESULT error = S_OK;
 };
 
 }  // namespace
 
 CWebBrowserUI::CWebBrowserUI()
-    : m_dwRef(0), m_dwCookie(0), m_bAutoNavigate(false), m_pWebBrowserEventHandler(nullptr) {
-  m_clsid = CLSID_WebBrowser;
+    : refCount(0), connectionCookie(0), autoNavigate(false), webBrowserEventHandler(nullptr) {
+  classId = CLSID_WebBrowser;
 }
 
 CWebBrowserUI::~CWebBrowserUI() {
   CWebBrowserUI::ReleaseControl();
-  m_pWebBrowser2.Reset();
-  if (m_pDownloadManager != nullptr) m_pDownloadManager->Detach();
-  m_pDownloadManager.Reset();
+  webBrowser2.Reset();
+  if (downloadManager != nullptr) downloadManager->Detach();
+  downloadManager.Reset();
 }
 
 LPCWSTR CWebBrowserUI::GetClass() const { return L"WebBrowserUI"; }
@@ -135,9 +135,9 @@ LPVOID CWebBrowserUI::GetInterface(LPCWSTR pstrName) {
 
 void CWebBrowserUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
   if (wcscmp(pstrName, L"homepage") == 0) {
-    m_sHomePage = pstrValue;
+    homePage = pstrValue;
   } else if (wcscmp(pstrName, L"autonavi") == 0) {
-    m_bAutoNavigate = wcscmp(pstrValue, L"true") == 0;
+    autoNavigate = wcscmp(pstrValue, L"true") == 0;
   } else {
     CActiveXUI::SetAttribute(pstrName, pstrValue);
   }
@@ -147,30 +147,30 @@ void CWebBrowserUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 
 bool CWebBrowserUI::DoCreateControl() {
   if (!CActiveXUI::DoCreateControl()) return false;
-  if (m_pManager != nullptr) m_pManager->AddTranslateAccelerator(this);
-  GetControl(IID_IWebBrowser2, reinterpret_cast<LPVOID*>(m_pWebBrowser2.ReleaseAndGetAddressOf()));
+  if (manager != nullptr) manager->AddTranslateAccelerator(this);
+  GetControl(IID_IWebBrowser2, reinterpret_cast<LPVOID*>(webBrowser2.ReleaseAndGetAddressOf()));
   // The sink is connected before the first navigation: the browser announces a navigation
   // while it is being asked for it, and the handler must be able to see and stop the home
   // page too.
   RegisterEventHandler(TRUE);
-  if (m_bAutoNavigate && !m_sHomePage.IsEmpty()) {
+  if (autoNavigate && !homePage.IsEmpty()) {
     Navigate2(L"about:blank");
-    Navigate2(m_sHomePage);
+    Navigate2(homePage);
   }
   return true;
 }
 
 void CWebBrowserUI::ReleaseControl() {
-  m_bCreated = false;
-  if (m_pManager != nullptr) m_pManager->RemoveTranslateAccelerator(this);
+  created = false;
+  if (manager != nullptr) manager->RemoveTranslateAccelerator(this);
   RegisterEventHandler(FALSE);
-  m_pWebBrowser2.Reset();
+  webBrowser2.Reset();
   // The object is closed here too: a new creation must not leave the old one running.
   CActiveXUI::ReleaseControl();
 }
 
 HRESULT CWebBrowserUI::RegisterEventHandler(BOOL inAdvise) {
-  if (!inAdvise && m_dwCookie == 0) return S_OK;
+  if (!inAdvise && connectionCookie == 0) return S_OK;
   ComPtr<IWebBrowser2> browser;
   HRESULT hr = GetControl(IID_IWebBrowser2, reinterpret_cast<LPVOID*>(browser.GetAddressOf()));
   if (FAILED(hr)) return hr;
@@ -181,35 +181,35 @@ HRESULT CWebBrowserUI::RegisterEventHandler(BOOL inAdvise) {
   hr = container->FindConnectionPoint(DIID_DWebBrowserEvents2, point.GetAddressOf());
   if (FAILED(hr) || point == nullptr) return FAILED(hr) ? hr : E_FAIL;
   if (inAdvise) {
-    if (m_dwCookie != 0) return S_OK;
-    return point->Advise(static_cast<IUnknown*>(static_cast<IDispatch*>(this)), &m_dwCookie);
+    if (connectionCookie != 0) return S_OK;
+    return point->Advise(static_cast<IUnknown*>(static_cast<IDispatch*>(this)), &connectionCookie);
   }
-  const DWORD cookie = m_dwCookie;
-  m_dwCookie = 0;
+  const DWORD cookie = connectionCookie;
+  connectionCookie = 0;
   return point->Unadvise(cookie);
 }
 
 // ---------------------------------------------------------------- home page and navigation
 
 void CWebBrowserUI::SetHomePage(LPCWSTR lpszUrl) {
-  m_sHomePage.Format(L"%s", lpszUrl != nullptr ? lpszUrl : L"");
+  homePage.Format(L"%s", lpszUrl != nullptr ? lpszUrl : L"");
 }
 
-LPCWSTR CWebBrowserUI::GetHomePage() { return m_sHomePage; }
+LPCWSTR CWebBrowserUI::GetHomePage() { return homePage; }
 
-void CWebBrowserUI::SetAutoNavigation(bool bAuto) { m_bAutoNavigate = bAuto; }
+void CWebBrowserUI::SetAutoNavigation(bool bAuto) { autoNavigate = bAuto; }
 
-bool CWebBrowserUI::IsAutoNavigation() { return m_bAutoNavigate; }
+bool CWebBrowserUI::IsAutoNavigation() { return autoNavigate; }
 
 void CWebBrowserUI::SetWebBrowserEventHandler(CWebBrowserEventHandler* pEventHandler) {
-  if (pEventHandler != nullptr) m_pWebBrowserEventHandler = pEventHandler;
+  if (pEventHandler != nullptr) webBrowserEventHandler = pEventHandler;
 }
 
-IWebBrowser2* CWebBrowserUI::GetWebBrowser2() { return m_pWebBrowser2.Get(); }
+IWebBrowser2* CWebBrowserUI::GetWebBrowser2() { return webBrowser2.Get(); }
 
 void CWebBrowserUI::Navigate2(LPCWSTR lpszUrl) {
-  if (lpszUrl == nullptr || m_pWebBrowser2 == nullptr) return;
-  ComPtr<IWebBrowser2> browser = m_pWebBrowser2;
+  if (lpszUrl == nullptr || webBrowser2 == nullptr) return;
+  ComPtr<IWebBrowser2> browser = webBrowser2;
   VARIANT url;
   ::VariantInit(&url);
   V_VT(&url) = VT_BSTR;
@@ -219,45 +219,45 @@ void CWebBrowserUI::Navigate2(LPCWSTR lpszUrl) {
 }
 
 void CWebBrowserUI::NavigateUrl(LPCWSTR lpszUrl) {
-  if (lpszUrl == nullptr || m_pWebBrowser2 == nullptr) return;
-  ComPtr<IWebBrowser2> browser = m_pWebBrowser2;
+  if (lpszUrl == nullptr || webBrowser2 == nullptr) return;
+  ComPtr<IWebBrowser2> browser = webBrowser2;
   ScopedBstr url(lpszUrl);
   browser->Navigate(url.Get(), nullptr, nullptr, nullptr, nullptr);
 }
 
 void CWebBrowserUI::NavigateHomePage() {
-  if (!m_sHomePage.IsEmpty()) NavigateUrl(m_sHomePage);
+  if (!homePage.IsEmpty()) NavigateUrl(homePage);
 }
 
 void CWebBrowserUI::Refresh() {
-  if (m_pWebBrowser2 != nullptr) ComPtr<IWebBrowser2>(m_pWebBrowser2)->Refresh();
+  if (webBrowser2 != nullptr) ComPtr<IWebBrowser2>(webBrowser2)->Refresh();
 }
 
 void CWebBrowserUI::Refresh2(int level) {
-  if (m_pWebBrowser2 == nullptr) return;
+  if (webBrowser2 == nullptr) return;
   VARIANT value;
   ::VariantInit(&value);
   V_VT(&value) = VT_I4;
   V_I4(&value) = level;
-  ComPtr<IWebBrowser2>(m_pWebBrowser2)->Refresh2(&value);
+  ComPtr<IWebBrowser2>(webBrowser2)->Refresh2(&value);
 }
 
 void CWebBrowserUI::GoBack() {
-  if (m_pWebBrowser2 != nullptr) ComPtr<IWebBrowser2>(m_pWebBrowser2)->GoBack();
+  if (webBrowser2 != nullptr) ComPtr<IWebBrowser2>(webBrowser2)->GoBack();
 }
 
 void CWebBrowserUI::GoForward() {
-  if (m_pWebBrowser2 != nullptr) ComPtr<IWebBrowser2>(m_pWebBrowser2)->GoForward();
+  if (webBrowser2 != nullptr) ComPtr<IWebBrowser2>(webBrowser2)->GoForward();
 }
 
 // ---------------------------------------------------------------- IUnknown
 
 STDMETHODIMP_(ULONG) CWebBrowserUI::AddRef() {
-  return static_cast<ULONG>(::InterlockedIncrement(&m_dwRef));
+  return static_cast<ULONG>(::InterlockedIncrement(&refCount));
 }
 
 STDMETHODIMP_(ULONG) CWebBrowserUI::Release() {
-  return static_cast<ULONG>(::InterlockedDecrement(&m_dwRef));
+  return static_cast<ULONG>(::InterlockedDecrement(&refCount));
 }
 
 STDMETHODIMP CWebBrowserUI::QueryInterface(REFIID riid, LPVOID* ppvObject) {
@@ -304,7 +304,7 @@ STDMETHODIMP CWebBrowserUI::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid
 
 HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
                                    VARIANT* pVarResult, UINT* puArgErr) {
-  CWebBrowserEventHandler* handler = m_pWebBrowserEventHandler;
+  CWebBrowserEventHandler* handler = webBrowserEventHandler;
   EventArgs args(pDispParams, puArgErr);
   switch (dispIdMember) {
     case DISPID_STATUSTEXTCHANGE:
@@ -313,9 +313,9 @@ HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
       if (handler == nullptr) return S_OK;
       if (!args.Has(2)) return DISP_E_BADPARAMCOUNT;
       const LONG command = args.Long(0);
-      const VARIANT_BOOL enabled = args.Bool(1);
+      const VARIANT_BOOL enable = args.Bool(1);
       if (FAILED(args.Error())) return args.Error();
-      handler->CommandStateChange(command, enabled);
+      handler->CommandStateChange(command, enable);
       return S_OK;
     }
     case DISPID_BEFORENAVIGATE2: {
@@ -385,8 +385,8 @@ HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
 // ---------------------------------------------------------------- documents
 
 void CWebBrowserUI::InstallDocHostHandler() {
-  if (m_pWebBrowser2 == nullptr) return;
-  ComPtr<IWebBrowser2> browser = m_pWebBrowser2;
+  if (webBrowser2 == nullptr) return;
+  ComPtr<IWebBrowser2> browser = webBrowser2;
   ComPtr<IDispatch> document;
   if (FAILED(browser->get_Document(document.GetAddressOf())) || document == nullptr) return;
   ComPtr<ICustomDoc> custom;
@@ -395,8 +395,8 @@ void CWebBrowserUI::InstallDocHostHandler() {
 }
 
 void CWebBrowserUI::StyleDocument() {
-  if (m_pWebBrowser2 == nullptr) return;
-  ComPtr<IWebBrowser2> browser = m_pWebBrowser2;
+  if (webBrowser2 == nullptr) return;
+  ComPtr<IWebBrowser2> browser = webBrowser2;
   ComPtr<IDispatch> document;
   if (FAILED(browser->get_Document(document.GetAddressOf())) || document == nullptr) return;
   ComPtr<IHTMLDocument2> html;
@@ -417,8 +417,8 @@ void CWebBrowserUI::StyleDocument() {
 STDMETHODIMP CWebBrowserUI::ShowContextMenu(DWORD dwID, POINT* pptPosition,
                                             IUnknown* pCommandTarget,
                                             IDispatch* pDispatchObjectHit) {
-  if (m_pWebBrowserEventHandler == nullptr) return S_OK;
-  return m_pWebBrowserEventHandler->ShowContextMenu(dwID, pptPosition, pCommandTarget,
+  if (webBrowserEventHandler == nullptr) return S_OK;
+  return webBrowserEventHandler->ShowContextMenu(dwID, pptPosition, pCommandTarget,
                                                     pDispatchObjectHit);
 }
 
@@ -433,76 +433,76 @@ STDMETHODIMP CWebBrowserUI::GetHostInfo(DOCHOSTUIINFO* pInfo) {
 STDMETHODIMP CWebBrowserUI::ShowUI(DWORD dwID, IOleInPlaceActiveObject* pActiveObject,
                                    IOleCommandTarget* pCommandTarget, IOleInPlaceFrame* pFrame,
                                    IOleInPlaceUIWindow* pDoc) {
-  if (m_pWebBrowserEventHandler == nullptr) return S_OK;
-  return m_pWebBrowserEventHandler->ShowUI(dwID, pActiveObject, pCommandTarget, pFrame, pDoc);
+  if (webBrowserEventHandler == nullptr) return S_OK;
+  return webBrowserEventHandler->ShowUI(dwID, pActiveObject, pCommandTarget, pFrame, pDoc);
 }
 
 STDMETHODIMP CWebBrowserUI::HideUI() {
-  if (m_pWebBrowserEventHandler == nullptr) return S_OK;
-  return m_pWebBrowserEventHandler->HideUI();
+  if (webBrowserEventHandler == nullptr) return S_OK;
+  return webBrowserEventHandler->HideUI();
 }
 
 STDMETHODIMP CWebBrowserUI::UpdateUI() {
-  if (m_pWebBrowserEventHandler == nullptr) return S_OK;
-  return m_pWebBrowserEventHandler->UpdateUI();
+  if (webBrowserEventHandler == nullptr) return S_OK;
+  return webBrowserEventHandler->UpdateUI();
 }
 
 STDMETHODIMP CWebBrowserUI::EnableModeless(BOOL fEnable) {
-  if (m_pWebBrowserEventHandler == nullptr) return S_OK;
-  return m_pWebBrowserEventHandler->EnableModeless(fEnable);
+  if (webBrowserEventHandler == nullptr) return S_OK;
+  return webBrowserEventHandler->EnableModeless(fEnable);
 }
 
 STDMETHODIMP CWebBrowserUI::OnDocWindowActivate(BOOL fActivate) {
-  if (m_pWebBrowserEventHandler == nullptr) return S_OK;
-  return m_pWebBrowserEventHandler->OnDocWindowActivate(fActivate);
+  if (webBrowserEventHandler == nullptr) return S_OK;
+  return webBrowserEventHandler->OnDocWindowActivate(fActivate);
 }
 
 STDMETHODIMP CWebBrowserUI::OnFrameWindowActivate(BOOL fActivate) {
-  if (m_pWebBrowserEventHandler == nullptr) return E_NOTIMPL;
-  return m_pWebBrowserEventHandler->OnFrameWindowActivate(fActivate);
+  if (webBrowserEventHandler == nullptr) return E_NOTIMPL;
+  return webBrowserEventHandler->OnFrameWindowActivate(fActivate);
 }
 
 STDMETHODIMP CWebBrowserUI::ResizeBorder(LPCRECT prcBorder, IOleInPlaceUIWindow* pUIWindow,
                                          BOOL fRameWindow) {
-  if (m_pWebBrowserEventHandler == nullptr) return E_NOTIMPL;
-  return m_pWebBrowserEventHandler->ResizeBorder(prcBorder, pUIWindow, fRameWindow);
+  if (webBrowserEventHandler == nullptr) return E_NOTIMPL;
+  return webBrowserEventHandler->ResizeBorder(prcBorder, pUIWindow, fRameWindow);
 }
 
 STDMETHODIMP CWebBrowserUI::TranslateAccelerator(LPMSG lpMsg, const GUID* pguidCmdGroup,
                                                  DWORD nCmdID) {
-  if (m_pWebBrowserEventHandler == nullptr) return S_FALSE;
-  return m_pWebBrowserEventHandler->TranslateAccelerator(lpMsg, pguidCmdGroup, nCmdID);
+  if (webBrowserEventHandler == nullptr) return S_FALSE;
+  return webBrowserEventHandler->TranslateAccelerator(lpMsg, pguidCmdGroup, nCmdID);
 }
 
 STDMETHODIMP CWebBrowserUI::GetOptionKeyPath(LPOLESTR* pchKey, DWORD dw) {
   if (pchKey != nullptr) *pchKey = nullptr;
-  if (m_pWebBrowserEventHandler == nullptr) return E_NOTIMPL;
-  return m_pWebBrowserEventHandler->GetOptionKeyPath(pchKey, dw);
+  if (webBrowserEventHandler == nullptr) return E_NOTIMPL;
+  return webBrowserEventHandler->GetOptionKeyPath(pchKey, dw);
 }
 
 STDMETHODIMP CWebBrowserUI::GetDropTarget(IDropTarget* pDropTarget, IDropTarget** ppDropTarget) {
   if (ppDropTarget != nullptr) *ppDropTarget = nullptr;
-  if (m_pWebBrowserEventHandler == nullptr) return S_FALSE;
-  return m_pWebBrowserEventHandler->GetDropTarget(pDropTarget, ppDropTarget);
+  if (webBrowserEventHandler == nullptr) return S_FALSE;
+  return webBrowserEventHandler->GetDropTarget(pDropTarget, ppDropTarget);
 }
 
 STDMETHODIMP CWebBrowserUI::GetExternal(IDispatch** ppDispatch) {
   if (ppDispatch != nullptr) *ppDispatch = nullptr;
-  if (m_pWebBrowserEventHandler == nullptr) return S_FALSE;
-  return m_pWebBrowserEventHandler->GetExternal(ppDispatch);
+  if (webBrowserEventHandler == nullptr) return S_FALSE;
+  return webBrowserEventHandler->GetExternal(ppDispatch);
 }
 
 STDMETHODIMP CWebBrowserUI::TranslateUrl(DWORD dwTranslate, OLECHAR* pchURLIn,
                                          OLECHAR** ppchURLOut) {
   if (ppchURLOut != nullptr) *ppchURLOut = nullptr;
-  if (m_pWebBrowserEventHandler == nullptr) return E_NOTIMPL;
-  return m_pWebBrowserEventHandler->TranslateUrl(dwTranslate, pchURLIn, ppchURLOut);
+  if (webBrowserEventHandler == nullptr) return E_NOTIMPL;
+  return webBrowserEventHandler->TranslateUrl(dwTranslate, pchURLIn, ppchURLOut);
 }
 
 STDMETHODIMP CWebBrowserUI::FilterDataObject(IDataObject* pDO, IDataObject** ppDORet) {
   if (ppDORet != nullptr) *ppDORet = nullptr;
-  if (m_pWebBrowserEventHandler == nullptr) return E_NOTIMPL;
-  return m_pWebBrowserEventHandler->FilterDataObject(pDO, ppDORet);
+  if (webBrowserEventHandler == nullptr) return E_NOTIMPL;
+  return webBrowserEventHandler->FilterDataObject(pDO, ppDORet);
 }
 
 // ---------------------------------------------------------------- downloads
@@ -514,19 +514,19 @@ STDMETHODIMP CWebBrowserUI::QueryService(REFGUID guidService, REFIID riid, void*
     return E_NOINTERFACE;
   }
   // Born with its first reference, which the member takes over.
-  if (m_pDownloadManager == nullptr) {
-    *m_pDownloadManager.ReleaseAndGetAddressOf() = new CWebBrowserDownloadManager(this);
+  if (downloadManager == nullptr) {
+    *downloadManager.ReleaseAndGetAddressOf() = new CWebBrowserDownloadManager(this);
   }
-  *ppvObject = static_cast<IDownloadManager*>(m_pDownloadManager.Get());
-  m_pDownloadManager->AddRef();
+  *ppvObject = static_cast<IDownloadManager*>(downloadManager.Get());
+  downloadManager->AddRef();
   return S_OK;
 }
 
 HRESULT CWebBrowserUI::Download(IMoniker* pmk, IBindCtx* pbc, DWORD dwBindVerb, LONG grfBINDF,
                                 BINDINFO* pBindInfo, LPCOLESTR pszHeaders, LPCOLESTR pszRedir,
                                 UINT uiCP) {
-  if (m_pWebBrowserEventHandler == nullptr) return S_OK;
-  return m_pWebBrowserEventHandler->Download(pmk, pbc, dwBindVerb, grfBINDF, pBindInfo, pszHeaders,
+  if (webBrowserEventHandler == nullptr) return S_OK;
+  return webBrowserEventHandler->Download(pmk, pbc, dwBindVerb, grfBINDF, pBindInfo, pszHeaders,
                                              pszRedir, uiCP);
 }
 
@@ -574,8 +574,8 @@ HRESULT CWebBrowserUI::ShowScriptError(VARIANT* pvaIn, VARIANT* pvaOut) {
   HRESULT hr = S_OK;
   for (const WCHAR* property : kErrorProperties) {
     DISPID id = DISPID_UNKNOWN;
-    LPOLESTR name = const_cast<LPOLESTR>(property);
-    hr = event->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_SYSTEM_DEFAULT, &id);
+    LPOLESTR propertyName = const_cast<LPOLESTR>(property);
+    hr = event->GetIDsOfNames(IID_NULL, &propertyName, 1, LOCALE_SYSTEM_DEFAULT, &id);
     if (FAILED(hr)) continue;
     DISPPARAMS noArguments = {nullptr, nullptr, 0, 0};
     VARIANT value;
@@ -597,14 +597,14 @@ HRESULT CWebBrowserUI::ShowScriptError(VARIANT* pvaIn, VARIANT* pvaOut) {
 LRESULT CWebBrowserUI::TranslateAcceleratorW(MSG* pMsg) {
   if (pMsg == nullptr) return E_POINTER;
   if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return S_FALSE;
-  if (m_pWebBrowser2 == nullptr) return E_NOTIMPL;
+  if (webBrowser2 == nullptr) return E_NOTIMPL;
   // Only while the keyboard focus is inside the browser: keys typed elsewhere in the
   // window are not the page's.
   HWND focus = ::GetFocus();
-  while (focus != nullptr && focus != m_hwndHost) focus = ::GetParent(focus);
+  while (focus != nullptr && focus != hostWindow) focus = ::GetParent(focus);
   if (focus == nullptr) return S_FALSE;
   ComPtr<IOleInPlaceActiveObject> active;
-  if (FAILED(m_pWebBrowser2.As(&active))) return S_FALSE;
+  if (FAILED(webBrowser2.As(&active))) return S_FALSE;
   return active->TranslateAccelerator(pMsg);
 }
 

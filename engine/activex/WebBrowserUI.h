@@ -118,18 +118,18 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
   void StyleDocument();
   HRESULT ShowScriptError(VARIANT* pvaIn, VARIANT* pvaOut);
 
-  Microsoft::WRL::ComPtr<IWebBrowser2> m_pWebBrowser2;
-  LONG m_dwRef;
-  DWORD m_dwCookie;
-  CSkinString m_sHomePage;
-  bool m_bAutoNavigate;
-  CWebBrowserEventHandler* m_pWebBrowserEventHandler;
+  Microsoft::WRL::ComPtr<IWebBrowser2> webBrowser2;
+  LONG refCount;
+  DWORD connectionCookie;
+  CSkinString homePage;
+  bool autoNavigate;
+  CWebBrowserEventHandler* webBrowserEventHandler;
 
  private:
   HRESULT InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams, VARIANT* pVarResult,
                       UINT* puArgErr);
   // Made on the first request and detached when the control goes.
-  Microsoft::WRL::ComPtr<CWebBrowserDownloadManager> m_pDownloadManager;
+  Microsoft::WRL::ComPtr<CWebBrowserDownloadManager> downloadManager;
 };
 
 }  // namespace SkinUI

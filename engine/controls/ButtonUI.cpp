@@ -9,12 +9,12 @@
 namespace SkinUI {
 
 CButtonUI::CButtonUI()
-    : m_uButtonState(0),
-      m_dwHotBkColor(0),
-      m_dwHotTextColor(0),
-      m_dwPushedTextColor(0),
-      m_dwFocusedTextColor(0) {
-  m_uTextStyle = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    : buttonState(0),
+      hotBkColor(0),
+      hotTextColor(0),
+      pushedTextColor(0),
+      focusedTextColor(0) {
+  textStyle = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 }
 
 LPCWSTR CButtonUI::GetClass() const { return L"ButtonUI"; }
@@ -33,16 +33,16 @@ UINT CButtonUI::GetControlFlags() const {
 
 bool CButtonUI::Activate() {
   if (!CControlUI::Activate()) return false;
-  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"click");
+  if (manager != nullptr) manager->SendNotify(this, L"click");
   return true;
 }
 
 void CButtonUI::SetEnabled(bool bEnable) {
   CControlUI::SetEnabled(bEnable);
-  if (!IsEnabled()) m_uButtonState = 0;
+  if (!IsEnabled()) buttonState = 0;
 }
 
-UINT CButtonUI::GetButtonState() const { return m_uButtonState; }
+UINT CButtonUI::GetButtonState() const { return buttonState; }
 
 void CButtonUI::DoEvent(TEventUI& event) {
   if (ForwardDisabledMouseEvent(event)) return;
@@ -59,42 +59,42 @@ void CButtonUI::DoEvent(TEventUI& event) {
       break;
     case EVENT_BUTTONDOWN:
     case EVENT_DBLCLICK:
-      if (::PtInRect(&m_rcItem, event.mousePos) && IsEnabled()) {
-        m_uButtonState |= STATE_PUSHED | STATE_CAPTURED;
+      if (::PtInRect(&itemRect, event.mousePos) && IsEnabled()) {
+        buttonState |= STATE_PUSHED | STATE_CAPTURED;
         Invalidate();
       }
       return;
     case EVENT_MOUSEMOVE:
-      if ((m_uButtonState & STATE_CAPTURED) != 0) {
-        if (::PtInRect(&m_rcItem, event.mousePos)) {
-          m_uButtonState |= STATE_PUSHED;
+      if ((buttonState & STATE_CAPTURED) != 0) {
+        if (::PtInRect(&itemRect, event.mousePos)) {
+          buttonState |= STATE_PUSHED;
         } else {
-          m_uButtonState &= ~STATE_PUSHED;
+          buttonState &= ~STATE_PUSHED;
         }
         Invalidate();
       }
       return;
     case EVENT_BUTTONUP:
-      if ((m_uButtonState & STATE_CAPTURED) != 0) {
-        if (::PtInRect(&m_rcItem, event.mousePos)) Activate();
-        m_uButtonState &= ~(STATE_PUSHED | STATE_CAPTURED);
+      if ((buttonState & STATE_CAPTURED) != 0) {
+        if (::PtInRect(&itemRect, event.mousePos)) Activate();
+        buttonState &= ~(STATE_PUSHED | STATE_CAPTURED);
         Invalidate();
       }
       return;
     case EVENT_CONTEXTMENU:
-      if (IsContextMenuUsed() && m_pManager != nullptr) {
-        m_pManager->SendNotify(this, L"menu", event.wParam, event.lParam);
+      if (IsContextMenuUsed() && manager != nullptr) {
+        manager->SendNotify(this, L"menu", event.wParam, event.lParam);
       }
       return;
     case EVENT_MOUSEENTER:
       if (IsEnabled()) {
-        m_uButtonState |= STATE_HOT;
+        buttonState |= STATE_HOT;
         Invalidate();
       }
       break;
     case EVENT_MOUSELEAVE:
       if (IsEnabled()) {
-        m_uButtonState &= ~STATE_HOT;
+        buttonState &= ~STATE_HOT;
         Invalidate();
       }
       break;
@@ -109,80 +109,80 @@ void CButtonUI::DoEvent(TEventUI& event) {
 
 // ---------------------------------------------------------------- pictures and colours
 
-LPCWSTR CButtonUI::GetNormalImage() { return m_sNormalImage; }
+LPCWSTR CButtonUI::GetNormalImage() { return normalImage; }
 
 void CButtonUI::SetNormalImage(LPCWSTR pStrImage) {
-  m_sNormalImage = pStrImage;
+  normalImage = pStrImage;
   Invalidate();
 }
 
-LPCWSTR CButtonUI::GetHotImage() { return m_sHotImage; }
+LPCWSTR CButtonUI::GetHotImage() { return hotImage; }
 
 void CButtonUI::SetHotImage(LPCWSTR pStrImage) {
-  m_sHotImage = pStrImage;
+  hotImage = pStrImage;
   Invalidate();
 }
 
-LPCWSTR CButtonUI::GetHotForeImage() { return m_sHotForeImage; }
+LPCWSTR CButtonUI::GetHotForeImage() { return hotForeImage; }
 
 void CButtonUI::SetHotForeImage(LPCWSTR pStrImage) {
-  m_sHotForeImage = pStrImage;
+  hotForeImage = pStrImage;
   Invalidate();
 }
 
-LPCWSTR CButtonUI::GetPushedImage() { return m_sPushedImage; }
+LPCWSTR CButtonUI::GetPushedImage() { return pushedImage; }
 
 void CButtonUI::SetPushedImage(LPCWSTR pStrImage) {
-  m_sPushedImage = pStrImage;
+  pushedImage = pStrImage;
   Invalidate();
 }
 
-LPCWSTR CButtonUI::GetFocusedImage() { return m_sFocusedImage; }
+LPCWSTR CButtonUI::GetFocusedImage() { return focusedImage; }
 
 void CButtonUI::SetFocusedImage(LPCWSTR pStrImage) {
-  m_sFocusedImage = pStrImage;
+  focusedImage = pStrImage;
   Invalidate();
 }
 
-LPCWSTR CButtonUI::GetDisabledImage() { return m_sDisabledImage; }
+LPCWSTR CButtonUI::GetDisabledImage() { return disabledImage; }
 
 void CButtonUI::SetDisabledImage(LPCWSTR pStrImage) {
-  m_sDisabledImage = pStrImage;
+  disabledImage = pStrImage;
   Invalidate();
 }
 
-LPCWSTR CButtonUI::GetForeImage() { return m_sForeImage; }
+LPCWSTR CButtonUI::GetForeImage() { return foreImage; }
 
 void CButtonUI::SetForeImage(LPCWSTR pStrImage) {
-  m_sForeImage = pStrImage;
+  foreImage = pStrImage;
   Invalidate();
 }
 
-void CButtonUI::SetHotBkColor(DWORD dwColor) { m_dwHotBkColor = dwColor; }
+void CButtonUI::SetHotBkColor(DWORD dwColor) { hotBkColor = dwColor; }
 
-DWORD CButtonUI::GetHotBkColor() const { return m_dwHotBkColor; }
+DWORD CButtonUI::GetHotBkColor() const { return hotBkColor; }
 
-void CButtonUI::SetHotTextColor(DWORD dwColor) { m_dwHotTextColor = dwColor; }
+void CButtonUI::SetHotTextColor(DWORD dwColor) { hotTextColor = dwColor; }
 
-DWORD CButtonUI::GetHotTextColor() const { return m_dwHotTextColor; }
+DWORD CButtonUI::GetHotTextColor() const { return hotTextColor; }
 
-void CButtonUI::SetPushedTextColor(DWORD dwColor) { m_dwPushedTextColor = dwColor; }
+void CButtonUI::SetPushedTextColor(DWORD dwColor) { pushedTextColor = dwColor; }
 
-DWORD CButtonUI::GetPushedTextColor() const { return m_dwPushedTextColor; }
+DWORD CButtonUI::GetPushedTextColor() const { return pushedTextColor; }
 
-void CButtonUI::SetFocusedTextColor(DWORD dwColor) { m_dwFocusedTextColor = dwColor; }
+void CButtonUI::SetFocusedTextColor(DWORD dwColor) { focusedTextColor = dwColor; }
 
-DWORD CButtonUI::GetFocusedTextColor() const { return m_dwFocusedTextColor; }
+DWORD CButtonUI::GetFocusedTextColor() const { return focusedTextColor; }
 
 SIZE CButtonUI::EstimateSize(SIZE szAvailable) {
-  if (m_cxyFixed.cy != 0 || m_pManager == nullptr) return CControlUI::EstimateSize(szAvailable);
-  SIZE size = {m_cxyFixed.cx, m_pManager->GetFontInfo(GetFont())->metrics.tmHeight + 8};
+  if (fixedSize.cy != 0 || manager == nullptr) return CControlUI::EstimateSize(szAvailable);
+  SIZE size = {fixedSize.cx, manager->GetFontInfo(GetFont())->metrics.tmHeight + 8};
   return size;
 }
 
 void CButtonUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
   if (pstrName == nullptr || pstrValue == nullptr) return;
-  const auto is = [pstrName](LPCWSTR name) { return wcscmp(pstrName, name) == 0; };
+  const auto is = [pstrName](LPCWSTR attribute) { return wcscmp(pstrName, attribute) == 0; };
   if (is(L"normalimage")) {
     SetNormalImage(pstrValue);
   } else if (is(L"hotimage")) {
@@ -214,14 +214,14 @@ void CButtonUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 
 void CButtonUI::RefreshPaintState() {
   if (IsFocused()) {
-    m_uButtonState |= STATE_FOCUSED;
+    buttonState |= STATE_FOCUSED;
   } else {
-    m_uButtonState &= ~STATE_FOCUSED;
+    buttonState &= ~STATE_FOCUSED;
   }
   if (!IsEnabled()) {
-    m_uButtonState |= STATE_DISABLED;
+    buttonState |= STATE_DISABLED;
   } else {
-    m_uButtonState &= ~STATE_DISABLED;
+    buttonState &= ~STATE_DISABLED;
   }
 }
 
@@ -233,57 +233,57 @@ bool CButtonUI::DrawStateImage(HDC hDC, CSkinString& image) {
 
 void CButtonUI::PaintText(HDC hDC) {
   RefreshPaintState();
-  if (m_pManager == nullptr) return;
+  if (manager == nullptr) return;
   UseDefaultTextColors();
-  if (m_sText.IsEmpty()) return;
+  if (text.IsEmpty()) return;
 
   RECT rc = GetTextRect();
-  DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
-  if ((m_uButtonState & STATE_PUSHED) != 0 && m_dwPushedTextColor != 0) {
-    color = m_dwPushedTextColor;
-  } else if ((m_uButtonState & STATE_HOT) != 0 && m_dwHotTextColor != 0) {
-    color = m_dwHotTextColor;
-  } else if ((m_uButtonState & STATE_FOCUSED) != 0 && m_dwFocusedTextColor != 0) {
-    color = m_dwFocusedTextColor;
+  DWORD color = IsEnabled() ? textColor : disabledTextColor;
+  if ((buttonState & STATE_PUSHED) != 0 && pushedTextColor != 0) {
+    color = pushedTextColor;
+  } else if ((buttonState & STATE_HOT) != 0 && hotTextColor != 0) {
+    color = hotTextColor;
+  } else if ((buttonState & STATE_FOCUSED) != 0 && focusedTextColor != 0) {
+    color = focusedTextColor;
   }
-  DrawLabelText(hDC, rc, color, m_uTextStyle);
+  DrawLabelText(hDC, rc, color, textStyle);
 }
 
 void CButtonUI::PaintStatusImage(HDC hDC) {
   RefreshPaintState();
-  const UINT state = m_uButtonState;
+  const UINT state = buttonState;
   bool drawFore = false;
-  if ((state & STATE_DISABLED) != 0 && !m_sDisabledImage.IsEmpty()) {
-    drawFore = DrawStateImage(hDC, m_sDisabledImage);
-  } else if ((state & STATE_PUSHED) != 0 && !m_sPushedImage.IsEmpty()) {
-    DrawStateImage(hDC, m_sPushedImage);
-    if (!m_sPushedForeImage.IsEmpty()) {
-      DrawStateImage(hDC, m_sPushedForeImage);
+  if ((state & STATE_DISABLED) != 0 && !disabledImage.IsEmpty()) {
+    drawFore = DrawStateImage(hDC, disabledImage);
+  } else if ((state & STATE_PUSHED) != 0 && !pushedImage.IsEmpty()) {
+    DrawStateImage(hDC, pushedImage);
+    if (!pushedForeImage.IsEmpty()) {
+      DrawStateImage(hDC, pushedForeImage);
       return;
     }
     drawFore = true;
-  } else if ((state & STATE_HOT) != 0 && !m_sHotImage.IsEmpty()) {
-    DrawStateImage(hDC, m_sHotImage);
-    if (!m_sHotForeImage.IsEmpty()) {
-      DrawStateImage(hDC, m_sHotForeImage);
+  } else if ((state & STATE_HOT) != 0 && !hotImage.IsEmpty()) {
+    DrawStateImage(hDC, hotImage);
+    if (!hotForeImage.IsEmpty()) {
+      DrawStateImage(hDC, hotForeImage);
       return;
     }
     drawFore = true;
-  } else if ((state & STATE_HOT) != 0 && m_dwHotBkColor != 0) {
-    CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(m_dwHotBkColor));
+  } else if ((state & STATE_HOT) != 0 && hotBkColor != 0) {
+    CRenderEngine::DrawColor(hDC, paintRect, GetAdjustColor(hotBkColor));
     return;
-  } else if ((state & STATE_FOCUSED) != 0 && !m_sFocusedImage.IsEmpty()) {
-    drawFore = DrawStateImage(hDC, m_sFocusedImage);
+  } else if ((state & STATE_FOCUSED) != 0 && !focusedImage.IsEmpty()) {
+    drawFore = DrawStateImage(hDC, focusedImage);
   }
   // A state without a picture of its own (or whose picture failed) shows the normal one.
   if (!drawFore) {
-    if (!m_sNormalImage.IsEmpty()) {
-      DrawStateImage(hDC, m_sNormalImage);
-    } else if (m_sForeImage.IsEmpty()) {
+    if (!normalImage.IsEmpty()) {
+      DrawStateImage(hDC, normalImage);
+    } else if (foreImage.IsEmpty()) {
       return;
     }
   }
-  if (!m_sForeImage.IsEmpty()) DrawStateImage(hDC, m_sForeImage);
+  if (!foreImage.IsEmpty()) DrawStateImage(hDC, foreImage);
 }
 
 }  // namespace SkinUI

@@ -73,18 +73,18 @@ class SKINUI_API CButtonUI : public CLabelUI {
   bool DrawStateImage(HDC hDC, CSkinString& image);
   void RefreshPaintState();
 
-  UINT m_uButtonState;
-  DWORD m_dwHotBkColor;
-  DWORD m_dwHotTextColor;
-  DWORD m_dwPushedTextColor;
-  DWORD m_dwFocusedTextColor;
-  CSkinString m_sNormalImage;
-  CSkinString m_sHotImage;
-  CSkinString m_sHotForeImage;
-  CSkinString m_sPushedImage;
-  CSkinString m_sPushedForeImage;
-  CSkinString m_sFocusedImage;
-  CSkinString m_sDisabledImage;
+  UINT buttonState;
+  DWORD hotBkColor;
+  DWORD hotTextColor;
+  DWORD pushedTextColor;
+  DWORD focusedTextColor;
+  CSkinString normalImage;
+  CSkinString hotImage;
+  CSkinString hotForeImage;
+  CSkinString pushedImage;
+  CSkinString pushedForeImage;
+  CSkinString focusedImage;
+  CSkinString disabledImage;
 };
 
 }  // namespace SkinUI

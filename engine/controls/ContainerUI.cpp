@@ -17,21 +17,21 @@ bool IsShown(const CScrollBarUI* bar) { return bar != nullptr && bar->IsVisible(
 }  // namespace
 
 CContainerUI::CContainerUI()
-    : m_rcInset(),
-      m_iChildPadding(0),
-      m_bAutoDestroy(true),
-      m_bDelayedDestroy(true),
-      m_bMouseChildEnabled(true),
-      m_bScrollProcess(false),
-      m_pVerticalScrollBar(nullptr),
-      m_pHorizontalScrollBar(nullptr) {}
+    : inset(),
+      childPadding(0),
+      autoDestroy(true),
+      delayedDestroy(true),
+      mouseChildEnabled(true),
+      scrollProcess(false),
+      verticalScrollBar(nullptr),
+      horizontalScrollBar(nullptr) {}
 
 CContainerUI::~CContainerUI() {
   // Children go at once: the container they could be deferred for is going away.
-  m_bDelayedDestroy = false;
+  delayedDestroy = false;
   RemoveAll();
-  delete m_pVerticalScrollBar;
-  delete m_pHorizontalScrollBar;
+  delete verticalScrollBar;
+  delete horizontalScrollBar;
 }
 
 LPCWSTR CContainerUI::GetClass() const { return L"ContainerUI"; }
@@ -47,61 +47,61 @@ LPVOID CContainerUI::GetInterface(LPCWSTR pstrName) {
 // ---------------------------------------------------------------- the child list
 
 CControlUI* CContainerUI::GetItemAt(int iIndex) const {
-  if (iIndex < 0 || iIndex >= m_items.GetSize()) return nullptr;
-  return static_cast<CControlUI*>(m_items[iIndex]);
+  if (iIndex < 0 || iIndex >= items.GetSize()) return nullptr;
+  return static_cast<CControlUI*>(items[iIndex]);
 }
 
-int CContainerUI::GetItemIndex(CControlUI* pControl) const { return m_items.Find(pControl); }
+int CContainerUI::GetItemIndex(CControlUI* pControl) const { return items.Find(pControl); }
 
 bool CContainerUI::SetItemIndex(CControlUI* pControl, int iIndex) {
-  const int current = m_items.Find(pControl);
+  const int current = items.Find(pControl);
   // A place that the child can take once it has left its own: 0 to the count less one.
-  if (current < 0 || iIndex < 0 || iIndex >= m_items.GetSize()) return false;
+  if (current < 0 || iIndex < 0 || iIndex >= items.GetSize()) return false;
   NeedUpdate();
-  m_items.Remove(current);
-  return m_items.InsertAt(iIndex, pControl);
+  items.Remove(current);
+  return items.InsertAt(iIndex, pControl);
 }
 
-int CContainerUI::GetCount() const { return m_items.GetSize(); }
+int CContainerUI::GetCount() const { return items.GetSize(); }
 
 bool CContainerUI::Add(CControlUI* pControl) {
-  return AddAt(pControl, m_items.GetSize());
+  return AddAt(pControl, items.GetSize());
 }
 
 bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
-  if (pControl == nullptr || iIndex < 0 || iIndex > m_items.GetSize()) return false;
-  if (m_pManager != nullptr) m_pManager->InitControls(pControl, this);
+  if (pControl == nullptr || iIndex < 0 || iIndex > items.GetSize()) return false;
+  if (manager != nullptr) manager->InitControls(pControl, this);
   if (IsVisible()) {
     NeedUpdate();
   } else {
     pControl->SetInternVisible(false);
   }
-  return m_items.InsertAt(iIndex, pControl);
+  return items.InsertAt(iIndex, pControl);
 }
 
 void CContainerUI::DestroyChild(CControlUI* pControl) {
-  if (!m_bAutoDestroy) {
+  if (!autoDestroy) {
     // The caller owns the child now: nothing of this tree stays with it.
-    if (m_pManager != nullptr) {
-      m_pManager->ReleaseSubtree(pControl);
+    if (manager != nullptr) {
+      manager->ReleaseSubtree(pControl);
     } else {
       pControl->SetManager(nullptr, nullptr, false);
     }
     return;
   }
-  if (m_bDelayedDestroy && m_pManager != nullptr) {
-    m_pManager->AddDelayedCleanup(pControl);
+  if (delayedDestroy && manager != nullptr) {
+    manager->AddDelayedCleanup(pControl);
   } else {
     delete pControl;
   }
 }
 
 bool CContainerUI::Remove(CControlUI* pControl) {
-  const int index = m_items.Find(pControl);
+  const int index = items.Find(pControl);
   if (index < 0) return false;
   NeedUpdate();
   // The list lets go first, so that nothing reaches the child through it while it dies.
-  m_items.Remove(index);
+  items.Remove(index);
   DestroyChild(pControl);
   return true;
 }
@@ -113,8 +113,8 @@ bool CContainerUI::RemoveAt(int iIndex) {
 
 void CContainerUI::RemoveAll() {
   // Emptied before any child dies, for the same reason as in Remove.
-  CStdPtrArray children(m_items);
-  m_items.Empty();
+  CStdPtrArray children(items);
+  items.Empty();
   for (int i = 0; i < children.GetSize(); ++i) {
     DestroyChild(static_cast<CControlUI*>(children[i]));
   }
@@ -123,58 +123,58 @@ void CContainerUI::RemoveAll() {
 
 // ---------------------------------------------------------------- settings
 
-RECT CContainerUI::GetInset() const { return m_rcInset; }
+RECT CContainerUI::GetInset() const { return inset; }
 
 void CContainerUI::SetInset(RECT rcInset) {
-  m_rcInset = rcInset;
+  inset = rcInset;
   NeedUpdate();
 }
 
-int CContainerUI::GetChildPadding() const { return m_iChildPadding; }
+int CContainerUI::GetChildPadding() const { return childPadding; }
 
 void CContainerUI::SetChildPadding(int iPadding) {
-  m_iChildPadding = iPadding;
+  childPadding = iPadding;
   NeedUpdate();
 }
 
-bool CContainerUI::IsAutoDestroy() const { return m_bAutoDestroy; }
+bool CContainerUI::IsAutoDestroy() const { return autoDestroy; }
 
-void CContainerUI::SetAutoDestroy(bool bAuto) { m_bAutoDestroy = bAuto; }
+void CContainerUI::SetAutoDestroy(bool bAuto) { autoDestroy = bAuto; }
 
-bool CContainerUI::IsDelayedDestroy() const { return m_bDelayedDestroy; }
+bool CContainerUI::IsDelayedDestroy() const { return delayedDestroy; }
 
-void CContainerUI::SetDelayedDestroy(bool bDelayed) { m_bDelayedDestroy = bDelayed; }
+void CContainerUI::SetDelayedDestroy(bool bDelayed) { delayedDestroy = bDelayed; }
 
-bool CContainerUI::IsMouseChildEnabled() const { return m_bMouseChildEnabled; }
+bool CContainerUI::IsMouseChildEnabled() const { return mouseChildEnabled; }
 
-void CContainerUI::SetMouseChildEnabled(bool bEnable) { m_bMouseChildEnabled = bEnable; }
+void CContainerUI::SetMouseChildEnabled(bool bEnable) { mouseChildEnabled = bEnable; }
 
 void CContainerUI::SetVisible(bool bVisible) {
-  if (m_bVisible == bVisible) return;
+  if (visible == bVisible) return;
   CControlUI::SetVisible(bVisible);
-  for (int i = 0; i < m_items.GetSize(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
+  for (int i = 0; i < items.GetSize(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
 }
 
 void CContainerUI::SetInternVisible(bool bVisible) {
   CControlUI::SetInternVisible(bVisible);
-  for (int i = 0; i < m_items.GetSize(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
+  for (int i = 0; i < items.GetSize(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
 }
 
 void CContainerUI::SetMouseEnabled(bool bEnable) {
-  if (m_pVerticalScrollBar != nullptr) m_pVerticalScrollBar->SetMouseEnabled(bEnable);
-  if (m_pHorizontalScrollBar != nullptr) m_pHorizontalScrollBar->SetMouseEnabled(bEnable);
+  if (verticalScrollBar != nullptr) verticalScrollBar->SetMouseEnabled(bEnable);
+  if (horizontalScrollBar != nullptr) horizontalScrollBar->SetMouseEnabled(bEnable);
   CControlUI::SetMouseEnabled(bEnable);
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
-  for (int i = 0; i < m_items.GetSize(); ++i) GetItemAt(i)->SetManager(pManager, this, bInit);
-  if (m_pVerticalScrollBar != nullptr) m_pVerticalScrollBar->SetManager(pManager, this, bInit);
-  if (m_pHorizontalScrollBar != nullptr) m_pHorizontalScrollBar->SetManager(pManager, this, bInit);
+  for (int i = 0; i < items.GetSize(); ++i) GetItemAt(i)->SetManager(pManager, this, bInit);
+  if (verticalScrollBar != nullptr) verticalScrollBar->SetManager(pManager, this, bInit);
+  if (horizontalScrollBar != nullptr) horizontalScrollBar->SetManager(pManager, this, bInit);
   CControlUI::SetManager(pManager, pParent, bInit);
 }
 
 int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
-  const int count = m_items.GetSize();
+  const int count = items.GetSize();
   if (count == 0) return -1;
   if (iIndex < 0) iIndex = 0;
   if (iIndex >= count) iIndex = count - 1;
@@ -201,8 +201,8 @@ void CContainerUI::DoEvent(TEventUI& event) {
   if (ForwardDisabledMouseEvent(event)) return;
   // Focus moves set the flag without a repaint.
   if (TrackFocus(event)) return;
-  const bool vertical = IsShown(m_pVerticalScrollBar) && m_pVerticalScrollBar->IsEnabled();
-  const bool horizontal = IsShown(m_pHorizontalScrollBar) && m_pHorizontalScrollBar->IsEnabled();
+  const bool vertical = IsShown(verticalScrollBar) && verticalScrollBar->IsEnabled();
+  const bool horizontal = IsShown(horizontalScrollBar) && horizontalScrollBar->IsEnabled();
   if (vertical || horizontal) {
     // One table for both bars: the vertical one takes the keys when it is there.
     void (CContainerUI::*step)() = nullptr;
@@ -237,33 +237,33 @@ void CContainerUI::DoEvent(TEventUI& event) {
 
 SIZE CContainerUI::GetScrollPos() const {
   SIZE pos = {0, 0};
-  if (IsShown(m_pVerticalScrollBar)) pos.cy = m_pVerticalScrollBar->GetScrollPos();
-  if (IsShown(m_pHorizontalScrollBar)) pos.cx = m_pHorizontalScrollBar->GetScrollPos();
+  if (IsShown(verticalScrollBar)) pos.cy = verticalScrollBar->GetScrollPos();
+  if (IsShown(horizontalScrollBar)) pos.cx = horizontalScrollBar->GetScrollPos();
   return pos;
 }
 
 SIZE CContainerUI::GetScrollRange() const {
   SIZE range = {0, 0};
-  if (IsShown(m_pVerticalScrollBar)) range.cy = m_pVerticalScrollBar->GetScrollRange();
-  if (IsShown(m_pHorizontalScrollBar)) range.cx = m_pHorizontalScrollBar->GetScrollRange();
+  if (IsShown(verticalScrollBar)) range.cy = verticalScrollBar->GetScrollRange();
+  if (IsShown(horizontalScrollBar)) range.cx = horizontalScrollBar->GetScrollRange();
   return range;
 }
 
 void CContainerUI::SetScrollPos(SIZE szPos) {
   int cx = 0;
   int cy = 0;
-  if (IsShown(m_pVerticalScrollBar)) {
-    const int last = m_pVerticalScrollBar->GetScrollPos();
-    m_pVerticalScrollBar->SetScrollPos(szPos.cy);
-    cy = m_pVerticalScrollBar->GetScrollPos() - last;
+  if (IsShown(verticalScrollBar)) {
+    const int last = verticalScrollBar->GetScrollPos();
+    verticalScrollBar->SetScrollPos(szPos.cy);
+    cy = verticalScrollBar->GetScrollPos() - last;
   }
-  if (IsShown(m_pHorizontalScrollBar)) {
-    const int last = m_pHorizontalScrollBar->GetScrollPos();
-    m_pHorizontalScrollBar->SetScrollPos(szPos.cx);
-    cx = m_pHorizontalScrollBar->GetScrollPos() - last;
+  if (IsShown(horizontalScrollBar)) {
+    const int last = horizontalScrollBar->GetScrollPos();
+    horizontalScrollBar->SetScrollPos(szPos.cx);
+    cx = horizontalScrollBar->GetScrollPos() - last;
   }
   if (cx == 0 && cy == 0) return;
-  for (int i = 0; i < m_items.GetSize(); ++i) {
+  for (int i = 0; i < items.GetSize(); ++i) {
     CControlUI* child = GetItemAt(i);
     if (!child->IsVisible() || child->IsFloat()) continue;
     RECT pos = child->GetPos();
@@ -284,19 +284,19 @@ SIZE Moved(SIZE pos, int dx, int dy) {
 }  // namespace
 
 int CContainerUI::GetLineHeight() const {
-  if (m_pManager == nullptr) return 8;
-  return m_pManager->GetDefaultFontInfo()->metrics.tmHeight + 8;
+  if (manager == nullptr) return 8;
+  return manager->GetDefaultFontInfo()->metrics.tmHeight + 8;
 }
 
 int CContainerUI::GetPageHeight() const {
-  int page = GetHeight() - m_rcInset.top - m_rcInset.bottom;
-  if (IsShown(m_pHorizontalScrollBar)) page -= m_pHorizontalScrollBar->GetFixedHeight();
+  int page = GetHeight() - inset.top - inset.bottom;
+  if (IsShown(horizontalScrollBar)) page -= horizontalScrollBar->GetFixedHeight();
   return page;
 }
 
 int CContainerUI::GetPageWidth() const {
-  int page = GetWidth() - m_rcInset.left - m_rcInset.right;
-  if (IsShown(m_pVerticalScrollBar)) page -= m_pVerticalScrollBar->GetFixedWidth();
+  int page = GetWidth() - inset.left - inset.right;
+  if (IsShown(verticalScrollBar)) page -= verticalScrollBar->GetFixedWidth();
   return page;
 }
 
@@ -345,104 +345,104 @@ void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal)
     CScrollBarUI* bar = new CScrollBarUI;
     bar->SetOwner(this);
     bar->SetHorizontal(horizontal);
-    bar->SetManager(m_pManager, nullptr, false);
-    if (m_pManager != nullptr) {
+    bar->SetManager(manager, nullptr, false);
+    if (manager != nullptr) {
       LPCWSTR defaults =
-          m_pManager->GetDefaultAttributeList(horizontal ? L"HScrollBar" : L"VScrollBar");
+          manager->GetDefaultAttributeList(horizontal ? L"HScrollBar" : L"VScrollBar");
       if (defaults != nullptr) bar->ApplyAttributeList(defaults);
     }
     return bar;
   };
-  if (bEnableVertical && m_pVerticalScrollBar == nullptr) {
-    m_pVerticalScrollBar = make(false);
-  } else if (!bEnableVertical && m_pVerticalScrollBar != nullptr) {
-    delete m_pVerticalScrollBar;
-    m_pVerticalScrollBar = nullptr;
+  if (bEnableVertical && verticalScrollBar == nullptr) {
+    verticalScrollBar = make(false);
+  } else if (!bEnableVertical && verticalScrollBar != nullptr) {
+    delete verticalScrollBar;
+    verticalScrollBar = nullptr;
   }
-  if (bEnableHorizontal && m_pHorizontalScrollBar == nullptr) {
-    m_pHorizontalScrollBar = make(true);
-  } else if (!bEnableHorizontal && m_pHorizontalScrollBar != nullptr) {
-    delete m_pHorizontalScrollBar;
-    m_pHorizontalScrollBar = nullptr;
+  if (bEnableHorizontal && horizontalScrollBar == nullptr) {
+    horizontalScrollBar = make(true);
+  } else if (!bEnableHorizontal && horizontalScrollBar != nullptr) {
+    delete horizontalScrollBar;
+    horizontalScrollBar = nullptr;
   }
   NeedUpdate();
 }
 
-CScrollBarUI* CContainerUI::GetVerticalScrollBar() const { return m_pVerticalScrollBar; }
+CScrollBarUI* CContainerUI::GetVerticalScrollBar() const { return verticalScrollBar; }
 
-CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const { return m_pHorizontalScrollBar; }
+CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const { return horizontalScrollBar; }
 
 void CContainerUI::ProcessScrollBar(RECT rc, int /*cxRequired*/, int cyRequired) {
-  if (IsShown(m_pHorizontalScrollBar)) {
+  if (IsShown(horizontalScrollBar)) {
     const RECT strip = {rc.left, rc.bottom, rc.right,
-                        rc.bottom + m_pHorizontalScrollBar->GetFixedHeight()};
-    m_pHorizontalScrollBar->SetPos(strip);
+                        rc.bottom + horizontalScrollBar->GetFixedHeight()};
+    horizontalScrollBar->SetPos(strip);
   }
-  if (m_pVerticalScrollBar == nullptr) return;
+  if (verticalScrollBar == nullptr) return;
   const int height = rc.bottom - rc.top;
-  if (cyRequired > height && !m_pVerticalScrollBar->IsVisible()) {
-    m_pVerticalScrollBar->SetVisible(true);
-    m_pVerticalScrollBar->SetScrollRange(cyRequired - height);
-    m_pVerticalScrollBar->SetScrollPos(0);
-    m_bScrollProcess = true;
-    SetPos(m_rcItem);
-    m_bScrollProcess = false;
+  if (cyRequired > height && !verticalScrollBar->IsVisible()) {
+    verticalScrollBar->SetVisible(true);
+    verticalScrollBar->SetScrollRange(cyRequired - height);
+    verticalScrollBar->SetScrollPos(0);
+    scrollProcess = true;
+    SetPos(itemRect);
+    scrollProcess = false;
     return;
   }
-  if (!m_pVerticalScrollBar->IsVisible()) return;
+  if (!verticalScrollBar->IsVisible()) return;
   const int cyScroll = cyRequired - height;
-  if (cyScroll <= 0 && !m_bScrollProcess) {
-    m_pVerticalScrollBar->SetVisible(false);
-    m_pVerticalScrollBar->SetScrollPos(0);
-    m_pVerticalScrollBar->SetScrollRange(0);
-    SetPos(m_rcItem);
+  if (cyScroll <= 0 && !scrollProcess) {
+    verticalScrollBar->SetVisible(false);
+    verticalScrollBar->SetScrollPos(0);
+    verticalScrollBar->SetScrollRange(0);
+    SetPos(itemRect);
     return;
   }
-  const RECT strip = {rc.right, rc.top, rc.right + m_pVerticalScrollBar->GetFixedWidth(),
+  const RECT strip = {rc.right, rc.top, rc.right + verticalScrollBar->GetFixedWidth(),
                       rc.bottom};
-  m_pVerticalScrollBar->SetPos(strip);
-  if (m_pVerticalScrollBar->GetScrollRange() != cyScroll) {
-    const int lastPos = m_pVerticalScrollBar->GetScrollPos();
-    m_pVerticalScrollBar->SetScrollRange(cyScroll);
-    if (m_pVerticalScrollBar->GetScrollRange() == 0) {
-      m_pVerticalScrollBar->SetVisible(false);
-      m_pVerticalScrollBar->SetScrollPos(0);
+  verticalScrollBar->SetPos(strip);
+  if (verticalScrollBar->GetScrollRange() != cyScroll) {
+    const int lastPos = verticalScrollBar->GetScrollPos();
+    verticalScrollBar->SetScrollRange(cyScroll);
+    if (verticalScrollBar->GetScrollRange() == 0) {
+      verticalScrollBar->SetVisible(false);
+      verticalScrollBar->SetScrollPos(0);
     }
-    if (lastPos > m_pVerticalScrollBar->GetScrollPos()) SetPos(m_rcItem);
+    if (lastPos > verticalScrollBar->GetScrollPos()) SetPos(itemRect);
   }
 }
 
 // ---------------------------------------------------------------- layout
 
 RECT CContainerUI::GetInsetRect() const {
-  RECT rc = m_rcItem;
-  rc.left += m_rcInset.left;
-  rc.top += m_rcInset.top;
-  rc.right -= m_rcInset.right;
-  rc.bottom -= m_rcInset.bottom;
+  RECT rc = itemRect;
+  rc.left += inset.left;
+  rc.top += inset.top;
+  rc.right -= inset.right;
+  rc.bottom -= inset.bottom;
   return rc;
 }
 
 RECT CContainerUI::GetInnerRect() const {
   RECT rc = GetInsetRect();
-  if (IsShown(m_pVerticalScrollBar)) rc.right -= m_pVerticalScrollBar->GetFixedWidth();
-  if (IsShown(m_pHorizontalScrollBar)) rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+  if (IsShown(verticalScrollBar)) rc.right -= verticalScrollBar->GetFixedWidth();
+  if (IsShown(horizontalScrollBar)) rc.bottom -= horizontalScrollBar->GetFixedHeight();
   return rc;
 }
 
 void CContainerUI::SetPos(RECT rc) {
   CControlUI::SetPos(rc);
-  if (m_items.IsEmpty()) return;
+  if (items.IsEmpty()) return;
   // The plain container overlaps its children over the inset rectangle; scroll bars and
   // paddings play no part here.
-  const RECT inset = GetInsetRect();
-  for (int i = 0; i < m_items.GetSize(); ++i) {
+  const RECT insetRect = GetInsetRect();
+  for (int i = 0; i < items.GetSize(); ++i) {
     CControlUI* child = GetItemAt(i);
     if (!child->IsVisible()) continue;
     if (child->IsFloat()) {
       SetFloatPos(i);
     } else {
-      child->SetPos(inset);
+      child->SetPos(insetRect);
     }
   }
 }
@@ -454,32 +454,32 @@ void CContainerUI::SetFloatPos(int iIndex) {
   const SIZE size = {child->GetFixedWidth(), child->GetFixedHeight()};
   RECT rc;
   if (xy.cx >= 0) {
-    rc.left = m_rcItem.left + xy.cx;
+    rc.left = itemRect.left + xy.cx;
     rc.right = rc.left + size.cx;
   } else {
-    rc.left = m_rcItem.right + xy.cx - size.cx;
-    rc.right = m_rcItem.right + xy.cx;
+    rc.left = itemRect.right + xy.cx - size.cx;
+    rc.right = itemRect.right + xy.cx;
   }
   if (xy.cy >= 0) {
-    rc.top = m_rcItem.top + xy.cy;
+    rc.top = itemRect.top + xy.cy;
     rc.bottom = rc.top + size.cy;
   } else {
-    rc.top = m_rcItem.bottom + xy.cy - size.cy;
-    rc.bottom = m_rcItem.bottom + xy.cy;
+    rc.top = itemRect.bottom + xy.cy - size.cy;
+    rc.bottom = itemRect.bottom + xy.cy;
   }
   if (child->IsRelativePos()) {
     const TRelativePosUI relative = child->GetRelativePos();
-    const SIZE parent = {m_rcItem.right - m_rcItem.left, m_rcItem.bottom - m_rcItem.top};
+    const SIZE ownSize = {itemRect.right - itemRect.left, itemRect.bottom - itemRect.top};
     // The first layout only records the size; later ones apply the change since then.
     if (relative.szParent.cx != 0) {
-      const int dx = parent.cx - relative.szParent.cx;
-      const int dy = parent.cy - relative.szParent.cy;
+      const int dx = ownSize.cx - relative.szParent.cx;
+      const int dy = ownSize.cy - relative.szParent.cy;
       rc.left += dx * relative.nMoveXPercent / 100;
       rc.top += dy * relative.nMoveYPercent / 100;
       rc.right = rc.left + size.cx + dx * relative.nZoomXPercent / 100;
       rc.bottom = rc.top + size.cy + dy * relative.nZoomYPercent / 100;
     }
-    child->SetRelativeParentSize(parent);
+    child->SetRelativeParentSize(ownSize);
   }
   child->SetPos(rc);
 }
@@ -488,23 +488,23 @@ void CContainerUI::SetFloatPos(int iIndex) {
 
 void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   RECT outer;
-  if (!::IntersectRect(&outer, &rcPaint, &m_rcItem)) return;
+  if (!::IntersectRect(&outer, &rcPaint, &itemRect)) return;
   CRenderClip clip;
   CRenderClip::GenerateClip(hDC, outer, clip);
   CControlUI::DoPaint(hDC, rcPaint);
 
-  if (!m_items.IsEmpty()) {
+  if (!items.IsEmpty()) {
     const RECT inner = GetInnerRect();
     RECT innerPaint;
     const bool innerPainted = ::IntersectRect(&innerPaint, &rcPaint, &inner) != FALSE;
     CRenderClip childClip;
     if (innerPainted) CRenderClip::GenerateClip(hDC, innerPaint, childClip);
-    for (int i = 0; i < m_items.GetSize(); ++i) {
+    for (int i = 0; i < items.GetSize(); ++i) {
       CControlUI* child = GetItemAt(i);
       if (!child->IsVisible() || !RectsOverlap(rcPaint, child->GetPos())) continue;
       if (child->IsFloat()) {
         // Floating children may cover the inset: they paint within the outer clip.
-        if (!RectsOverlap(m_rcItem, child->GetPos())) continue;
+        if (!RectsOverlap(itemRect, child->GetPos())) continue;
         if (innerPainted) CRenderClip::UseOldClipBegin(hDC, childClip);
         child->DoPaint(hDC, rcPaint);
         if (innerPainted) CRenderClip::UseOldClipEnd(hDC, childClip);
@@ -514,11 +514,11 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     }
   }
 
-  if (IsShown(m_pVerticalScrollBar) && RectsOverlap(rcPaint, m_pVerticalScrollBar->GetPos())) {
-    m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
+  if (IsShown(verticalScrollBar) && RectsOverlap(rcPaint, verticalScrollBar->GetPos())) {
+    verticalScrollBar->DoPaint(hDC, rcPaint);
   }
-  if (IsShown(m_pHorizontalScrollBar) && RectsOverlap(rcPaint, m_pHorizontalScrollBar->GetPos())) {
-    m_pHorizontalScrollBar->DoPaint(hDC, rcPaint);
+  if (IsShown(horizontalScrollBar) && RectsOverlap(rcPaint, horizontalScrollBar->GetPos())) {
+    horizontalScrollBar->DoPaint(hDC, rcPaint);
   }
 }
 
@@ -527,22 +527,22 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
   if ((uFlags & FIND_ENABLED) != 0 && !IsEnabled()) return nullptr;
   const bool hitTest = (uFlags & FIND_HITTEST) != 0;
   const POINT* pt = static_cast<const POINT*>(pData);
-  if (hitTest && !::PtInRect(&m_rcItem, *pt)) return nullptr;
+  if (hitTest && !::PtInRect(&itemRect, *pt)) return nullptr;
 
   CControlUI* found = nullptr;
-  if (m_pVerticalScrollBar != nullptr) found = m_pVerticalScrollBar->FindControl(Proc, pData, uFlags);
-  if (found == nullptr && m_pHorizontalScrollBar != nullptr) {
-    found = m_pHorizontalScrollBar->FindControl(Proc, pData, uFlags);
+  if (verticalScrollBar != nullptr) found = verticalScrollBar->FindControl(Proc, pData, uFlags);
+  if (found == nullptr && horizontalScrollBar != nullptr) {
+    found = horizontalScrollBar->FindControl(Proc, pData, uFlags);
   }
   if (found != nullptr) return found;
-  if (hitTest && !m_bMouseChildEnabled) return CControlUI::FindControl(Proc, pData, uFlags);
+  if (hitTest && !mouseChildEnabled) return CControlUI::FindControl(Proc, pData, uFlags);
 
   if ((uFlags & FIND_ME_FIRST) != 0) {
     found = CControlUI::FindControl(Proc, pData, uFlags);
     if (found != nullptr) return found;
   }
   const RECT inner = GetInnerRect();
-  const int count = m_items.GetSize();
+  const int count = items.GetSize();
   const bool topFirst = (uFlags & FIND_TOP_FIRST) != 0;
   for (int n = 0; n < count; ++n) {
     CControlUI* child = GetItemAt(topFirst ? count - 1 - n : n);
@@ -559,21 +559,21 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
 
 void CContainerUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
   if (pstrName == nullptr || pstrValue == nullptr) return;
-  const auto is = [pstrName](LPCWSTR name) { return wcscmp(pstrName, name) == 0; };
+  const auto is = [pstrName](LPCWSTR attribute) { return wcscmp(pstrName, attribute) == 0; };
   if (is(L"inset")) {
     SetInset(ParseAttributeRect(pstrValue));
   } else if (is(L"mousechild")) {
     SetMouseChildEnabled(ParseAttributeBool(pstrValue));
   } else if (is(L"vscrollbar")) {
-    EnableScrollBar(ParseAttributeBool(pstrValue), m_pHorizontalScrollBar != nullptr);
+    EnableScrollBar(ParseAttributeBool(pstrValue), horizontalScrollBar != nullptr);
   } else if (is(L"vscrollbarstyle")) {
-    EnableScrollBar(true, m_pHorizontalScrollBar != nullptr);
-    m_pVerticalScrollBar->ApplyAttributeList(pstrValue);
+    EnableScrollBar(true, horizontalScrollBar != nullptr);
+    verticalScrollBar->ApplyAttributeList(pstrValue);
   } else if (is(L"hscrollbar")) {
-    EnableScrollBar(m_pVerticalScrollBar != nullptr, ParseAttributeBool(pstrValue));
+    EnableScrollBar(verticalScrollBar != nullptr, ParseAttributeBool(pstrValue));
   } else if (is(L"hscrollbarstyle")) {
-    EnableScrollBar(m_pVerticalScrollBar != nullptr, true);
-    m_pHorizontalScrollBar->ApplyAttributeList(pstrValue);
+    EnableScrollBar(verticalScrollBar != nullptr, true);
+    horizontalScrollBar->ApplyAttributeList(pstrValue);
   } else if (is(L"childpadding")) {
     SetChildPadding(ParseAttributeInt(pstrValue));
   } else {
@@ -584,8 +584,8 @@ void CContainerUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 // ---------------------------------------------------------------- descendants by name
 
 CControlUI* CContainerUI::FindSubControl(LPCWSTR pstrSubControlName) {
-  if (m_pManager == nullptr) return nullptr;
-  return m_pManager->FindSubControlByName(this, pstrSubControlName);
+  if (manager == nullptr) return nullptr;
+  return manager->FindSubControlByName(this, pstrSubControlName);
 }
 
 CSkinString CContainerUI::GetSubControlText(LPCWSTR pstrSubControlName) {

@@ -93,15 +93,15 @@ class SKINUI_API CContainerUI : public CControlUI, public IContainerUI {
   // deferred; nothing when the container does not destroy its children.
   void DestroyChild(CControlUI* pControl);
 
-  CStdPtrArray m_items;
-  RECT m_rcInset;
-  int m_iChildPadding;
-  bool m_bAutoDestroy;
-  bool m_bDelayedDestroy;
-  bool m_bMouseChildEnabled;
-  bool m_bScrollProcess;  // set during the one re-layout after the vertical bar is shown
-  CScrollBarUI* m_pVerticalScrollBar;
-  CScrollBarUI* m_pHorizontalScrollBar;
+  CStdPtrArray items;
+  RECT inset;
+  int childPadding;
+  bool autoDestroy;
+  bool delayedDestroy;
+  bool mouseChildEnabled;
+  bool scrollProcess;  // set during the one re-layout after the vertical bar is shown
+  CScrollBarUI* verticalScrollBar;
+  CScrollBarUI* horizontalScrollBar;
 
  private:
   // The scrolling steps: a line is the default font's height and 8 (8 without a window); a

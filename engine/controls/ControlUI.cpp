@@ -26,52 +26,52 @@ bool ClipToAncestors(const CControlUI& control, RECT& rc) {
 }  // namespace
 
 CControlUI::CControlUI()
-    : m_pManager(nullptr),
-      m_pParent(nullptr),
-      m_bUpdateNeeded(true),
-      m_bMenuUsed(false),
-      m_rcItem(),
-      m_rcPadding(),
-      m_cXY(),
-      m_cxyFixed(),
-      m_cxyMin(),
-      m_bVisible(true),
-      m_bInternVisible(true),
-      m_bEnabled(true),
-      m_bMouseEnabled(true),
-      m_bKeyboardEnabled(true),
-      m_bFocused(false),
-      m_bFloat(false),
-      m_bSetPos(false),
-      m_tRelativePos(),
-      m_chShortcut(L'\0'),
-      m_pTag(0),
-      m_dwBackColor(0),
-      m_dwBackColor2(0),
-      m_dwBackColor3(0),
-      m_dwBorderColor(0),
-      m_dwFocusBorderColor(0),
-      m_bColorHSL(false),
-      m_nBorderSize(0),
-      m_nBorderStyle(PS_SOLID),
-      m_nTooltipWidth(300),
-      m_cxyBorderRound(),
-      m_rcPaint(),
-      m_rcBorderSize() {
-  m_cxyMax.cx = 9999;
-  m_cxyMax.cy = 9999;
+    : manager(nullptr),
+      parent(nullptr),
+      updateNeeded(true),
+      contextMenuUsed(false),
+      itemRect(),
+      padding(),
+      fixedXY(),
+      fixedSize(),
+      minSize(),
+      visible(true),
+      internVisible(true),
+      enabled(true),
+      mouseEnabled(true),
+      keyboardEnabled(true),
+      focused(false),
+      floating(false),
+      inSetPos(false),
+      relativePos(),
+      shortcut(L'\0'),
+      tag(0),
+      backColor(0),
+      backColor2(0),
+      backColor3(0),
+      borderColor(0),
+      focusBorderColor(0),
+      colorHSL(false),
+      borderSize(0),
+      borderStyle(PS_SOLID),
+      tooltipWidth(300),
+      borderRound(),
+      paintRect(),
+      borderSizes() {
+  maxSize.cx = 9999;
+  maxSize.cy = 9999;
 }
 
 CControlUI::~CControlUI() {
   if (onDestroy) onDestroy(this);
-  if (m_pManager != nullptr) m_pManager->ReapObjects(this);
+  if (manager != nullptr) manager->ReapObjects(this);
 }
 
 // ---------------------------------------------------------------- identity
 
-CSkinString CControlUI::GetName() const { return m_sName; }
+CSkinString CControlUI::GetName() const { return name; }
 
-void CControlUI::SetName(LPCWSTR pstrName) { m_sName = pstrName; }
+void CControlUI::SetName(LPCWSTR pstrName) { name = pstrName; }
 
 LPCWSTR CControlUI::GetClass() const { return L"ControlUI"; }
 
@@ -84,93 +84,93 @@ UINT CControlUI::GetControlFlags() const { return 0; }
 
 bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
 
-CPaintManagerUI* CControlUI::GetManager() const { return m_pManager; }
+CPaintManagerUI* CControlUI::GetManager() const { return manager; }
 
 void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
-  m_pManager = pManager;
-  m_pParent = pParent;
-  if (bInit && m_pParent != nullptr) Init();
+  manager = pManager;
+  parent = pParent;
+  if (bInit && parent != nullptr) Init();
 }
 
-CControlUI* CControlUI::GetParent() const { return m_pParent; }
+CControlUI* CControlUI::GetParent() const { return parent; }
 
-CSkinString CControlUI::GetText() const { return m_sText; }
+CSkinString CControlUI::GetText() const { return text; }
 
 void CControlUI::SetText(LPCWSTR pstrText) {
-  if (m_sText == pstrText) return;
-  m_sText = pstrText;
+  if (text == pstrText) return;
+  text = pstrText;
   Invalidate();
 }
 
 // ---------------------------------------------------------------- geometry
 
-const RECT& CControlUI::GetPos() const { return m_rcItem; }
+const RECT& CControlUI::GetPos() const { return itemRect; }
 
 void CControlUI::SetPos(RECT rc) {
   if (rc.right < rc.left) rc.right = rc.left;
   if (rc.bottom < rc.top) rc.bottom = rc.top;
 
-  CSkinRect invalidate = m_rcItem;
+  CSkinRect invalidate = itemRect;
   if (::IsRectEmpty(&invalidate)) invalidate = rc;
 
-  m_rcItem = rc;
-  if (m_pManager == nullptr) return;
+  itemRect = rc;
+  if (manager == nullptr) return;
 
-  if (!m_bSetPos) {
-    m_bSetPos = true;
+  if (!inSetPos) {
+    inSetPos = true;
     if (onSize) onSize(this);
-    m_bSetPos = false;
+    inSetPos = false;
   }
 
   // A floating control keeps where it was put: the next layout places it there again.
-  if (m_bFloat && m_pParent != nullptr) {
-    const RECT& parent = m_pParent->GetPos();
-    m_cXY.cx = m_cXY.cx >= 0 ? m_rcItem.left - parent.left : m_rcItem.right - parent.right;
-    m_cXY.cy = m_cXY.cy >= 0 ? m_rcItem.top - parent.top : m_rcItem.bottom - parent.bottom;
-    m_cxyFixed.cx = m_rcItem.right - m_rcItem.left;
-    m_cxyFixed.cy = m_rcItem.bottom - m_rcItem.top;
+  if (floating && parent != nullptr) {
+    const RECT& parentRect = parent->GetPos();
+    fixedXY.cx = fixedXY.cx >= 0 ? itemRect.left - parentRect.left : itemRect.right - parentRect.right;
+    fixedXY.cy = fixedXY.cy >= 0 ? itemRect.top - parentRect.top : itemRect.bottom - parentRect.bottom;
+    fixedSize.cx = itemRect.right - itemRect.left;
+    fixedSize.cy = itemRect.bottom - itemRect.top;
   }
 
-  m_bUpdateNeeded = false;
-  invalidate.Join(m_rcItem);
-  if (ClipToAncestors(*this, invalidate)) m_pManager->Invalidate(invalidate);
+  updateNeeded = false;
+  invalidate.Join(itemRect);
+  if (ClipToAncestors(*this, invalidate)) manager->Invalidate(invalidate);
 }
 
-int CControlUI::GetWidth() const { return m_rcItem.right - m_rcItem.left; }
+int CControlUI::GetWidth() const { return itemRect.right - itemRect.left; }
 
-int CControlUI::GetHeight() const { return m_rcItem.bottom - m_rcItem.top; }
+int CControlUI::GetHeight() const { return itemRect.bottom - itemRect.top; }
 
-int CControlUI::GetX() const { return m_rcItem.left; }
+int CControlUI::GetX() const { return itemRect.left; }
 
-int CControlUI::GetY() const { return m_rcItem.top; }
+int CControlUI::GetY() const { return itemRect.top; }
 
-RECT CControlUI::GetPadding() const { return m_rcPadding; }
+RECT CControlUI::GetPadding() const { return padding; }
 
 void CControlUI::SetPadding(RECT rcPadding) {
-  m_rcPadding = rcPadding;
+  padding = rcPadding;
   NeedParentUpdate();
 }
 
-SIZE CControlUI::GetFixedXY() const { return m_cXY; }
+SIZE CControlUI::GetFixedXY() const { return fixedXY; }
 
 void CControlUI::SetFixedXY(SIZE szXY) {
-  m_cXY = szXY;
+  fixedXY = szXY;
   NeedLayoutUpdate();
 }
 
-int CControlUI::GetFixedWidth() const { return m_cxyFixed.cx; }
+int CControlUI::GetFixedWidth() const { return fixedSize.cx; }
 
 void CControlUI::SetFixedWidth(int cx) {
   if (cx < 0) return;
-  m_cxyFixed.cx = cx;
+  fixedSize.cx = cx;
   NeedLayoutUpdate();
 }
 
-int CControlUI::GetFixedHeight() const { return m_cxyFixed.cy; }
+int CControlUI::GetFixedHeight() const { return fixedSize.cy; }
 
 void CControlUI::SetFixedHeight(int cy) {
   if (cy < 0) return;
-  m_cxyFixed.cy = cy;
+  fixedSize.cy = cy;
   NeedLayoutUpdate();
 }
 
@@ -185,136 +185,136 @@ bool StoreLimit(LONG& field, int value) {
 
 }  // namespace
 
-int CControlUI::GetMinWidth() const { return m_cxyMin.cx; }
+int CControlUI::GetMinWidth() const { return minSize.cx; }
 
 void CControlUI::SetMinWidth(int cx) {
-  if (StoreLimit(m_cxyMin.cx, cx)) NeedLayoutUpdate();
+  if (StoreLimit(minSize.cx, cx)) NeedLayoutUpdate();
 }
 
-int CControlUI::GetMaxWidth() const { return m_cxyMax.cx; }
+int CControlUI::GetMaxWidth() const { return maxSize.cx; }
 
 void CControlUI::SetMaxWidth(int cx) {
-  if (StoreLimit(m_cxyMax.cx, cx)) NeedLayoutUpdate();
+  if (StoreLimit(maxSize.cx, cx)) NeedLayoutUpdate();
 }
 
-int CControlUI::GetMinHeight() const { return m_cxyMin.cy; }
+int CControlUI::GetMinHeight() const { return minSize.cy; }
 
 void CControlUI::SetMinHeight(int cy) {
-  if (StoreLimit(m_cxyMin.cy, cy)) NeedLayoutUpdate();
+  if (StoreLimit(minSize.cy, cy)) NeedLayoutUpdate();
 }
 
-int CControlUI::GetMaxHeight() const { return m_cxyMax.cy; }
+int CControlUI::GetMaxHeight() const { return maxSize.cy; }
 
 void CControlUI::SetMaxHeight(int cy) {
-  if (StoreLimit(m_cxyMax.cy, cy)) NeedLayoutUpdate();
+  if (StoreLimit(maxSize.cy, cy)) NeedLayoutUpdate();
 }
 
 void CControlUI::SetRelativePos(SIZE szMove, SIZE szZoom) {
-  m_tRelativePos.bRelative = true;
-  m_tRelativePos.nMoveXPercent = szMove.cx;
-  m_tRelativePos.nMoveYPercent = szMove.cy;
-  m_tRelativePos.nZoomXPercent = szZoom.cx;
-  m_tRelativePos.nZoomYPercent = szZoom.cy;
+  relativePos.bRelative = true;
+  relativePos.nMoveXPercent = szMove.cx;
+  relativePos.nMoveYPercent = szMove.cy;
+  relativePos.nZoomXPercent = szZoom.cx;
+  relativePos.nZoomYPercent = szZoom.cy;
 }
 
-void CControlUI::SetRelativeParentSize(SIZE sz) { m_tRelativePos.szParent = sz; }
+void CControlUI::SetRelativeParentSize(SIZE sz) { relativePos.szParent = sz; }
 
-TRelativePosUI CControlUI::GetRelativePos() const { return m_tRelativePos; }
+TRelativePosUI CControlUI::GetRelativePos() const { return relativePos; }
 
-bool CControlUI::IsRelativePos() const { return m_tRelativePos.bRelative; }
+bool CControlUI::IsRelativePos() const { return relativePos.bRelative; }
 
-SIZE CControlUI::EstimateSize(SIZE /*szAvailable*/) { return m_cxyFixed; }
+SIZE CControlUI::EstimateSize(SIZE /*szAvailable*/) { return fixedSize; }
 
 // ---------------------------------------------------------------- tooltip, shortcut, data
 
-CSkinString CControlUI::GetToolTip() const { return m_sToolTip; }
+CSkinString CControlUI::GetToolTip() const { return toolTip; }
 
 void CControlUI::SetToolTip(LPCWSTR pstrText) {
-  CSkinString text(pstrText);
-  text.Replace(L"<n>", L"\r\n");
-  m_sToolTip = text;
+  CSkinString tip(pstrText);
+  tip.Replace(L"<n>", L"\r\n");
+  toolTip = tip;
 }
 
-void CControlUI::SetToolTipWidth(int nWidth) { m_nTooltipWidth = nWidth; }
+void CControlUI::SetToolTipWidth(int nWidth) { tooltipWidth = nWidth; }
 
-int CControlUI::GetToolTipWidth() const { return m_nTooltipWidth; }
+int CControlUI::GetToolTipWidth() const { return tooltipWidth; }
 
-WCHAR CControlUI::GetShortcut() const { return m_chShortcut; }
+WCHAR CControlUI::GetShortcut() const { return shortcut; }
 
-void CControlUI::SetShortcut(WCHAR ch) { m_chShortcut = ch; }
+void CControlUI::SetShortcut(WCHAR ch) { shortcut = ch; }
 
-bool CControlUI::IsContextMenuUsed() const { return m_bMenuUsed; }
+bool CControlUI::IsContextMenuUsed() const { return contextMenuUsed; }
 
-void CControlUI::SetContextMenuUsed(bool bMenuUsed) { m_bMenuUsed = bMenuUsed; }
+void CControlUI::SetContextMenuUsed(bool bMenuUsed) { contextMenuUsed = bMenuUsed; }
 
-const CSkinString& CControlUI::GetUserData() { return m_sUserData; }
+const CSkinString& CControlUI::GetUserData() { return userData; }
 
-void CControlUI::SetUserData(LPCWSTR pstrText) { m_sUserData = pstrText; }
+void CControlUI::SetUserData(LPCWSTR pstrText) { userData = pstrText; }
 
-UINT_PTR CControlUI::GetTag() const { return m_pTag; }
+UINT_PTR CControlUI::GetTag() const { return tag; }
 
-void CControlUI::SetTag(UINT_PTR pTag) { m_pTag = pTag; }
+void CControlUI::SetTag(UINT_PTR pTag) { tag = pTag; }
 
 CSkinString CControlUI::GetVirtualWnd() const {
-  if (!m_sVirtualWnd.IsEmpty()) return m_sVirtualWnd;
-  if (m_pParent != nullptr) return m_pParent->GetVirtualWnd();
+  if (!virtualWnd.IsEmpty()) return virtualWnd;
+  if (parent != nullptr) return parent->GetVirtualWnd();
   return CSkinString();
 }
 
 void CControlUI::SetVirtualWnd(LPCWSTR pstrValue) {
-  m_sVirtualWnd = pstrValue;
-  if (m_pManager != nullptr) m_pManager->UsedVirtualWnd(true);
+  virtualWnd = pstrValue;
+  if (manager != nullptr) manager->UsedVirtualWnd(true);
 }
 
 // ---------------------------------------------------------------- state flags
 
-bool CControlUI::IsVisible() const { return m_bVisible && m_bInternVisible; }
+bool CControlUI::IsVisible() const { return visible && internVisible; }
 
 void CControlUI::SetVisible(bool bVisible) {
-  if (m_bVisible == bVisible) return;
+  if (visible == bVisible) return;
   const bool wasVisible = IsVisible();
-  m_bVisible = bVisible;
-  m_bFocused = false;
-  if (!bVisible && m_pManager != nullptr && m_pManager->GetFocus() == this) {
-    m_pManager->SetFocus(nullptr);
+  visible = bVisible;
+  focused = false;
+  if (!bVisible && manager != nullptr && manager->GetFocus() == this) {
+    manager->SetFocus(nullptr);
   }
   if (IsVisible() != wasVisible) NeedParentUpdate();
 }
 
 void CControlUI::SetInternVisible(bool bVisible) {
-  m_bInternVisible = bVisible;
-  if (!bVisible && m_pManager != nullptr && m_pManager->GetFocus() == this) {
-    m_pManager->SetFocus(nullptr);
+  internVisible = bVisible;
+  if (!bVisible && manager != nullptr && manager->GetFocus() == this) {
+    manager->SetFocus(nullptr);
   }
 }
 
-bool CControlUI::IsEnabled() const { return m_bEnabled; }
+bool CControlUI::IsEnabled() const { return enabled; }
 
 void CControlUI::SetEnabled(bool bEnable) {
-  if (m_bEnabled == bEnable) return;
-  m_bEnabled = bEnable;
+  if (enabled == bEnable) return;
+  enabled = bEnable;
   Invalidate();
 }
 
-bool CControlUI::IsMouseEnabled() const { return m_bMouseEnabled; }
+bool CControlUI::IsMouseEnabled() const { return mouseEnabled; }
 
-void CControlUI::SetMouseEnabled(bool bEnable) { m_bMouseEnabled = bEnable; }
+void CControlUI::SetMouseEnabled(bool bEnable) { mouseEnabled = bEnable; }
 
-bool CControlUI::IsKeyboardEnabled() const { return m_bKeyboardEnabled; }
+bool CControlUI::IsKeyboardEnabled() const { return keyboardEnabled; }
 
-void CControlUI::SetKeyboardEnabled(bool bEnable) { m_bKeyboardEnabled = bEnable; }
+void CControlUI::SetKeyboardEnabled(bool bEnable) { keyboardEnabled = bEnable; }
 
-bool CControlUI::IsFocused() const { return m_bFocused; }
+bool CControlUI::IsFocused() const { return focused; }
 
 void CControlUI::SetFocus() {
-  if (m_pManager != nullptr) m_pManager->SetFocus(this);
+  if (manager != nullptr) manager->SetFocus(this);
 }
 
-bool CControlUI::IsFloat() const { return m_bFloat; }
+bool CControlUI::IsFloat() const { return floating; }
 
 void CControlUI::SetFloat(bool bFloat) {
-  if (m_bFloat == bFloat) return;
-  m_bFloat = bFloat;
+  if (floating == bFloat) return;
+  floating = bFloat;
   NeedParentUpdate();
 }
 
@@ -324,7 +324,7 @@ CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFl
   if ((uFlags & FIND_VISIBLE) != 0 && !IsVisible()) return nullptr;
   if ((uFlags & FIND_ENABLED) != 0 && !IsEnabled()) return nullptr;
   if ((uFlags & FIND_HITTEST) != 0 &&
-      (!m_bMouseEnabled || !::PtInRect(&m_rcItem, *static_cast<LPPOINT>(pData)))) {
+      (!mouseEnabled || !::PtInRect(&itemRect, *static_cast<LPPOINT>(pData)))) {
     return nullptr;
   }
   return Proc(this, pData);
@@ -352,12 +352,12 @@ void CControlUI::DoEvent(TEventUI& event) {
       Invalidate();
       return;
     case EVENT_TIMER:
-      if (m_pManager != nullptr) m_pManager->SendNotify(this, L"timer", event.wParam, event.lParam);
+      if (manager != nullptr) manager->SendNotify(this, L"timer", event.wParam, event.lParam);
       return;
     case EVENT_CONTEXTMENU:
       if (IsContextMenuUsed()) {
-        if (m_pManager != nullptr) {
-          m_pManager->SendNotify(this, L"menu", event.wParam, event.lParam);
+        if (manager != nullptr) {
+          manager->SendNotify(this, L"menu", event.wParam, event.lParam);
         }
         return;
       }
@@ -366,13 +366,13 @@ void CControlUI::DoEvent(TEventUI& event) {
       break;
   }
   // Bubbled events skip the parent's onEvent delegates, which saw only its own events.
-  if (m_pParent != nullptr) m_pParent->DoEvent(event);
+  if (parent != nullptr) parent->DoEvent(event);
 }
 
 bool CControlUI::ForwardDisabledMouseEvent(TEventUI& event) {
   if (IsMouseEnabled() || !IsMouseEventType(event.type)) return false;
-  if (m_pParent != nullptr) {
-    m_pParent->DoEvent(event);
+  if (parent != nullptr) {
+    parent->DoEvent(event);
   } else {
     CControlUI::DoEvent(event);
   }
@@ -381,7 +381,7 @@ bool CControlUI::ForwardDisabledMouseEvent(TEventUI& event) {
 
 bool CControlUI::TrackFocus(const TEventUI& event) {
   if (event.type != EVENT_SETFOCUS && event.type != EVENT_KILLFOCUS) return false;
-  m_bFocused = event.type == EVENT_SETFOCUS;
+  focused = event.type == EVENT_SETFOCUS;
   return true;
 }
 
@@ -389,7 +389,7 @@ bool CControlUI::TrackFocus(const TEventUI& event) {
 
 void CControlUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
   if (pstrName == nullptr || pstrValue == nullptr) return;
-  const auto is = [pstrName](LPCWSTR name) { return wcscmp(pstrName, name) == 0; };
+  const auto is = [pstrName](LPCWSTR attribute) { return wcscmp(pstrName, attribute) == 0; };
   if (is(L"pos")) {
     const RECT rcPos = ParseAttributeRect(pstrValue);
     SIZE szXY = {rcPos.left >= 0 ? rcPos.left : rcPos.right,
@@ -484,7 +484,7 @@ CControlUI* CControlUI::ApplyAttributeList(LPCWSTR pstrList) {
   while (*p != L'\0') {
     LPCWSTR start = p;
     while (*p != L'\0' && *p != L'=') p = ::CharNextW(p);
-    const CSkinString name(start, static_cast<int>(p - start));
+    const CSkinString attributeName(start, static_cast<int>(p - start));
     if (*p != L'=' || p[1] != L'"') return this;
     p += 2;
     start = p;
@@ -492,7 +492,7 @@ CControlUI* CControlUI::ApplyAttributeList(LPCWSTR pstrList) {
     if (*p != L'"') return this;
     const CSkinString value(start, static_cast<int>(p - start));
     ++p;
-    SetAttribute(name, value);
+    SetAttribute(attributeName, value);
     if (*p != L' ') return this;
     ++p;
   }
@@ -503,21 +503,21 @@ CControlUI* CControlUI::ApplyAttributeList(LPCWSTR pstrList) {
 
 void CControlUI::Invalidate() {
   if (!IsVisible()) return;
-  RECT invalidate = m_rcItem;
-  if (ClipToAncestors(*this, invalidate) && m_pManager != nullptr) m_pManager->Invalidate(invalidate);
+  RECT invalidate = itemRect;
+  if (ClipToAncestors(*this, invalidate) && manager != nullptr) manager->Invalidate(invalidate);
 }
 
-bool CControlUI::IsUpdateNeeded() const { return m_bUpdateNeeded; }
+bool CControlUI::IsUpdateNeeded() const { return updateNeeded; }
 
 void CControlUI::NeedUpdate() {
   if (!IsVisible()) return;
-  m_bUpdateNeeded = true;
+  updateNeeded = true;
   Invalidate();
-  if (m_pManager != nullptr) m_pManager->NeedUpdate();
+  if (manager != nullptr) manager->NeedUpdate();
 }
 
 void CControlUI::NeedLayoutUpdate() {
-  if (m_bFloat) {
+  if (floating) {
     NeedUpdate();
   } else {
     NeedParentUpdate();
@@ -531,30 +531,30 @@ void CControlUI::NeedParentUpdate() {
   } else {
     NeedUpdate();
   }
-  if (m_pManager != nullptr) m_pManager->NeedUpdate();
+  if (manager != nullptr) manager->NeedUpdate();
 }
 
 // ---------------------------------------------------------------- painting
 
 bool CControlUI::DrawImage(HDC hDC, LPCWSTR pStrImage, LPCWSTR pStrModify) {
-  return CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, pStrImage,
+  return CRenderEngine::DrawImageString(hDC, manager, itemRect, paintRect, pStrImage,
                                         pStrModify);
 }
 
 DWORD CControlUI::GetAdjustColor(DWORD dwColor) {
-  if (!m_bColorHSL) return dwColor;
+  if (!colorHSL) return dwColor;
   short H = 0, S = 0, L = 0;
   CPaintManagerUI::GetHSL(&H, &S, &L);
   return CRenderEngine::AdjustColor(dwColor, H, S, L);
 }
 
 void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
-  if (!::IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
+  if (!::IntersectRect(&paintRect, &rcPaint, &itemRect)) return;
   // An empty clip object restores nothing, so square controls pay for no region.
   CRenderClip roundClip;
-  if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0) {
-    CRenderClip::GenerateRoundClip(hDC, m_rcPaint, m_rcItem, m_cxyBorderRound.cx,
-                                   m_cxyBorderRound.cy, roundClip);
+  if (borderRound.cx > 0 || borderRound.cy > 0) {
+    CRenderClip::GenerateRoundClip(hDC, paintRect, itemRect, borderRound.cx,
+                                   borderRound.cy, roundClip);
   }
   PaintBkColor(hDC);
   PaintBkImage(hDC);
@@ -564,35 +564,35 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CControlUI::PaintBkColor(HDC hDC) {
-  if (m_dwBackColor == 0) return;
-  if (m_dwBackColor2 == 0) {
+  if (backColor == 0) return;
+  if (backColor2 == 0) {
     // An opaque fill need only cover what is repainted; a translucent one is laid over the
     // whole item so that its blend does not depend on the repainted part.
-    if (m_dwBackColor >= 0xFF000000) {
-      CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(m_dwBackColor));
+    if (backColor >= 0xFF000000) {
+      CRenderEngine::DrawColor(hDC, paintRect, GetAdjustColor(backColor));
     } else {
-      CRenderEngine::DrawColor(hDC, m_rcItem, GetAdjustColor(m_dwBackColor));
+      CRenderEngine::DrawColor(hDC, itemRect, GetAdjustColor(backColor));
     }
     return;
   }
-  if (m_dwBackColor3 != 0) {
-    RECT rc = m_rcItem;
-    rc.bottom = (m_rcItem.top + m_rcItem.bottom) / 2;
-    CRenderEngine::DrawGradient(hDC, rc, GetAdjustColor(m_dwBackColor),
-                                GetAdjustColor(m_dwBackColor2), true, 8);
+  if (backColor3 != 0) {
+    RECT rc = itemRect;
+    rc.bottom = (itemRect.top + itemRect.bottom) / 2;
+    CRenderEngine::DrawGradient(hDC, rc, GetAdjustColor(backColor),
+                                GetAdjustColor(backColor2), true, 8);
     rc.top = rc.bottom;
-    rc.bottom = m_rcItem.bottom;
-    CRenderEngine::DrawGradient(hDC, rc, GetAdjustColor(m_dwBackColor2),
-                                GetAdjustColor(m_dwBackColor3), true, 8);
+    rc.bottom = itemRect.bottom;
+    CRenderEngine::DrawGradient(hDC, rc, GetAdjustColor(backColor2),
+                                GetAdjustColor(backColor3), true, 8);
   } else {
-    CRenderEngine::DrawGradient(hDC, m_rcItem, GetAdjustColor(m_dwBackColor),
-                                GetAdjustColor(m_dwBackColor2), true, 16);
+    CRenderEngine::DrawGradient(hDC, itemRect, GetAdjustColor(backColor),
+                                GetAdjustColor(backColor2), true, 16);
   }
 }
 
 void CControlUI::PaintBkImage(HDC hDC) {
-  if (m_sBkImage.IsEmpty()) return;
-  if (!DrawImage(hDC, m_sBkImage)) m_sBkImage.Empty();
+  if (bkImage.IsEmpty()) return;
+  if (!DrawImage(hDC, bkImage)) bkImage.Empty();
 }
 
 void CControlUI::PaintStatusImage(HDC /*hDC*/) {}
@@ -600,42 +600,42 @@ void CControlUI::PaintStatusImage(HDC /*hDC*/) {}
 void CControlUI::PaintText(HDC /*hDC*/) {}
 
 void CControlUI::PaintBorder(HDC hDC) {
-  if (m_dwBorderColor == 0 && m_dwFocusBorderColor == 0) return;
-  if (m_nBorderSize > 0 && (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0)) {
+  if (borderColor == 0 && focusBorderColor == 0) return;
+  if (borderSize > 0 && (borderRound.cx > 0 || borderRound.cy > 0)) {
     const DWORD color =
-        IsFocused() && m_dwFocusBorderColor != 0 ? m_dwFocusBorderColor : m_dwBorderColor;
-    CRenderEngine::DrawRoundRect(hDC, m_rcItem, m_nBorderSize, m_cxyBorderRound.cx,
-                                 m_cxyBorderRound.cy, GetAdjustColor(color));
+        IsFocused() && focusBorderColor != 0 ? focusBorderColor : borderColor;
+    CRenderEngine::DrawRoundRect(hDC, itemRect, borderSize, borderRound.cx,
+                                 borderRound.cy, GetAdjustColor(color));
     return;
   }
-  if (IsFocused() && m_dwFocusBorderColor != 0 && m_nBorderSize > 0) {
-    CRenderEngine::DrawRect(hDC, m_rcItem, m_nBorderSize, GetAdjustColor(m_dwFocusBorderColor));
+  if (IsFocused() && focusBorderColor != 0 && borderSize > 0) {
+    CRenderEngine::DrawRect(hDC, itemRect, borderSize, GetAdjustColor(focusBorderColor));
     return;
   }
-  const RECT& sides = m_rcBorderSize;
+  const RECT& sides = borderSizes;
   if (sides.left > 0 || sides.top > 0 || sides.right > 0 || sides.bottom > 0) {
-    const DWORD color = GetAdjustColor(m_dwBorderColor);
-    const RECT& rc = m_rcItem;
+    const DWORD color = GetAdjustColor(borderColor);
+    const RECT& rc = itemRect;
     if (sides.left > 0) {
       const RECT edge = {rc.left, rc.top, rc.left, rc.bottom};
-      CRenderEngine::DrawLine(hDC, edge, sides.left, color, m_nBorderStyle);
+      CRenderEngine::DrawLine(hDC, edge, sides.left, color, borderStyle);
     }
     if (sides.top > 0) {
       const RECT edge = {rc.left, rc.top, rc.right, rc.top};
-      CRenderEngine::DrawLine(hDC, edge, sides.top, color, m_nBorderStyle);
+      CRenderEngine::DrawLine(hDC, edge, sides.top, color, borderStyle);
     }
     if (sides.right > 0) {
       const RECT edge = {rc.right, rc.top, rc.right, rc.bottom};
-      CRenderEngine::DrawLine(hDC, edge, sides.right, color, m_nBorderStyle);
+      CRenderEngine::DrawLine(hDC, edge, sides.right, color, borderStyle);
     }
     if (sides.bottom > 0) {
       const RECT edge = {rc.left, rc.bottom, rc.right, rc.bottom};
-      CRenderEngine::DrawLine(hDC, edge, sides.bottom, color, m_nBorderStyle);
+      CRenderEngine::DrawLine(hDC, edge, sides.bottom, color, borderStyle);
     }
     return;
   }
-  if (m_nBorderSize > 0) {
-    CRenderEngine::DrawRect(hDC, m_rcItem, m_nBorderSize, GetAdjustColor(m_dwBorderColor));
+  if (borderSize > 0) {
+    CRenderEngine::DrawRect(hDC, itemRect, borderSize, GetAdjustColor(borderColor));
   }
 }
 
@@ -643,114 +643,114 @@ void CControlUI::DoPostPaint(HDC /*hDC*/, const RECT& /*rcPaint*/) {}
 
 // ---------------------------------------------------------------- colours, image, borders
 
-DWORD CControlUI::GetBkColor() const { return m_dwBackColor; }
+DWORD CControlUI::GetBkColor() const { return backColor; }
 
 void CControlUI::SetBkColor(DWORD dwBackColor) {
-  if (m_dwBackColor == dwBackColor) return;
-  m_dwBackColor = dwBackColor;
+  if (backColor == dwBackColor) return;
+  backColor = dwBackColor;
   Invalidate();
 }
 
-DWORD CControlUI::GetBkColor2() const { return m_dwBackColor2; }
+DWORD CControlUI::GetBkColor2() const { return backColor2; }
 
 void CControlUI::SetBkColor2(DWORD dwBackColor) {
-  if (m_dwBackColor2 == dwBackColor) return;
-  m_dwBackColor2 = dwBackColor;
+  if (backColor2 == dwBackColor) return;
+  backColor2 = dwBackColor;
   Invalidate();
 }
 
-DWORD CControlUI::GetBkColor3() const { return m_dwBackColor3; }
+DWORD CControlUI::GetBkColor3() const { return backColor3; }
 
 void CControlUI::SetBkColor3(DWORD dwBackColor) {
-  if (m_dwBackColor3 == dwBackColor) return;
-  m_dwBackColor3 = dwBackColor;
+  if (backColor3 == dwBackColor) return;
+  backColor3 = dwBackColor;
   Invalidate();
 }
 
-LPCWSTR CControlUI::GetBkImage() { return m_sBkImage; }
+LPCWSTR CControlUI::GetBkImage() { return bkImage; }
 
 void CControlUI::SetBkImage(LPCWSTR pStrImage) {
-  if (m_sBkImage == pStrImage) return;
-  m_sBkImage = pStrImage;
+  if (bkImage == pStrImage) return;
+  bkImage = pStrImage;
   Invalidate();
 }
 
-DWORD CControlUI::GetBorderColor() const { return m_dwBorderColor; }
+DWORD CControlUI::GetBorderColor() const { return borderColor; }
 
 void CControlUI::SetBorderColor(DWORD dwBorderColor) {
-  if (m_dwBorderColor == dwBorderColor) return;
-  m_dwBorderColor = dwBorderColor;
+  if (borderColor == dwBorderColor) return;
+  borderColor = dwBorderColor;
   Invalidate();
 }
 
-DWORD CControlUI::GetFocusBorderColor() const { return m_dwFocusBorderColor; }
+DWORD CControlUI::GetFocusBorderColor() const { return focusBorderColor; }
 
 void CControlUI::SetFocusBorderColor(DWORD dwBorderColor) {
-  if (m_dwFocusBorderColor == dwBorderColor) return;
-  m_dwFocusBorderColor = dwBorderColor;
+  if (focusBorderColor == dwBorderColor) return;
+  focusBorderColor = dwBorderColor;
   Invalidate();
 }
 
-bool CControlUI::IsColorHSL() const { return m_bColorHSL; }
+bool CControlUI::IsColorHSL() const { return colorHSL; }
 
 void CControlUI::SetColorHSL(bool bColorHSL) {
-  if (m_bColorHSL == bColorHSL) return;
-  m_bColorHSL = bColorHSL;
+  if (colorHSL == bColorHSL) return;
+  colorHSL = bColorHSL;
   Invalidate();
 }
 
-int CControlUI::GetBorderSize() const { return m_nBorderSize; }
+int CControlUI::GetBorderSize() const { return borderSize; }
 
 void CControlUI::SetBorderSize(int nSize) {
-  if (m_nBorderSize == nSize) return;
-  m_nBorderSize = nSize;
+  if (borderSize == nSize) return;
+  borderSize = nSize;
   Invalidate();
 }
 
 void CControlUI::SetBorderSize(RECT rc) {
-  m_rcBorderSize = rc;
+  borderSizes = rc;
   Invalidate();
 }
 
-int CControlUI::GetLeftBorderSize() const { return m_rcBorderSize.left; }
+int CControlUI::GetLeftBorderSize() const { return borderSizes.left; }
 
 void CControlUI::SetLeftBorderSize(int nSize) {
-  m_rcBorderSize.left = nSize;
+  borderSizes.left = nSize;
   Invalidate();
 }
 
-int CControlUI::GetTopBorderSize() const { return m_rcBorderSize.top; }
+int CControlUI::GetTopBorderSize() const { return borderSizes.top; }
 
 void CControlUI::SetTopBorderSize(int nSize) {
-  m_rcBorderSize.top = nSize;
+  borderSizes.top = nSize;
   Invalidate();
 }
 
-int CControlUI::GetRightBorderSize() const { return m_rcBorderSize.right; }
+int CControlUI::GetRightBorderSize() const { return borderSizes.right; }
 
 void CControlUI::SetRightBorderSize(int nSize) {
-  m_rcBorderSize.right = nSize;
+  borderSizes.right = nSize;
   Invalidate();
 }
 
-int CControlUI::GetBottomBorderSize() const { return m_rcBorderSize.bottom; }
+int CControlUI::GetBottomBorderSize() const { return borderSizes.bottom; }
 
 void CControlUI::SetBottomBorderSize(int nSize) {
-  m_rcBorderSize.bottom = nSize;
+  borderSizes.bottom = nSize;
   Invalidate();
 }
 
-int CControlUI::GetBorderStyle() const { return m_nBorderStyle; }
+int CControlUI::GetBorderStyle() const { return borderStyle; }
 
 void CControlUI::SetBorderStyle(int nStyle) {
-  m_nBorderStyle = nStyle;
+  borderStyle = nStyle;
   Invalidate();
 }
 
-SIZE CControlUI::GetBorderRound() const { return m_cxyBorderRound; }
+SIZE CControlUI::GetBorderRound() const { return borderRound; }
 
 void CControlUI::SetBorderRound(SIZE cxyRound) {
-  m_cxyBorderRound = cxyRound;
+  borderRound = cxyRound;
   Invalidate();
 }
 

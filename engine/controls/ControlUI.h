@@ -167,46 +167,46 @@ class SKINUI_API CControlUI {
   // when there is none; true when the event was such a one.
   bool ForwardDisabledMouseEvent(TEventUI& event);
 
-  CPaintManagerUI* m_pManager;
-  CControlUI* m_pParent;
-  CSkinString m_sVirtualWnd;
-  CSkinString m_sName;
-  bool m_bUpdateNeeded;
-  bool m_bMenuUsed;
-  RECT m_rcItem;
-  RECT m_rcPadding;
-  SIZE m_cXY;         // floating: offset from the parent's left/top (>= 0) or right/bottom
-  SIZE m_cxyFixed;    // 0 means not fixed
-  SIZE m_cxyMin;
-  SIZE m_cxyMax;
-  bool m_bVisible;
-  bool m_bInternVisible;
-  bool m_bEnabled;
-  bool m_bMouseEnabled;
-  bool m_bKeyboardEnabled;
-  bool m_bFocused;
-  bool m_bFloat;
-  bool m_bSetPos;     // inside onSize; keeps the delegates from re-entering it
-  TRelativePosUI m_tRelativePos;
-  CSkinString m_sText;
-  CSkinString m_sToolTip;
-  WCHAR m_chShortcut;
-  CSkinString m_sUserData;
-  UINT_PTR m_pTag;
-  DWORD m_dwBackColor;
-  DWORD m_dwBackColor2;
-  DWORD m_dwBackColor3;
-  CSkinString m_sBkImage;
-  CSkinString m_sForeImage;
-  DWORD m_dwBorderColor;
-  DWORD m_dwFocusBorderColor;
-  bool m_bColorHSL;
-  int m_nBorderSize;
-  int m_nBorderStyle;
-  int m_nTooltipWidth;
-  SIZE m_cxyBorderRound;
-  RECT m_rcPaint;      // the part of the item rectangle painted in the current pass
-  RECT m_rcBorderSize;  // per-side border widths
+  CPaintManagerUI* manager;
+  CControlUI* parent;
+  CSkinString virtualWnd;
+  CSkinString name;
+  bool updateNeeded;
+  bool contextMenuUsed;
+  RECT itemRect;
+  RECT padding;
+  SIZE fixedXY;         // floating: offset from the parent's left/top (>= 0) or right/bottom
+  SIZE fixedSize;    // 0 means not fixed
+  SIZE minSize;
+  SIZE maxSize;
+  bool visible;
+  bool internVisible;
+  bool enabled;
+  bool mouseEnabled;
+  bool keyboardEnabled;
+  bool focused;
+  bool floating;
+  bool inSetPos;     // inside onSize; keeps the delegates from re-entering it
+  TRelativePosUI relativePos;
+  CSkinString text;
+  CSkinString toolTip;
+  WCHAR shortcut;
+  CSkinString userData;
+  UINT_PTR tag;
+  DWORD backColor;
+  DWORD backColor2;
+  DWORD backColor3;
+  CSkinString bkImage;
+  CSkinString foreImage;
+  DWORD borderColor;
+  DWORD focusBorderColor;
+  bool colorHSL;
+  int borderSize;
+  int borderStyle;
+  int tooltipWidth;
+  SIZE borderRound;
+  RECT paintRect;      // the part of the item rectangle painted in the current pass
+  RECT borderSizes;  // per-side border widths
 
  private:
   // A changed size or place re-lays out the control itself when it floats, else its parent.

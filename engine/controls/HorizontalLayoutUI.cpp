@@ -7,7 +7,7 @@
 
 namespace SkinUI {
 
-CHorizontalLayoutUI::CHorizontalLayoutUI() : m_separator(false) {}
+CHorizontalLayoutUI::CHorizontalLayoutUI() : separator(false) {}
 
 LPCWSTR CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
 
@@ -16,51 +16,51 @@ LPVOID CHorizontalLayoutUI::GetInterface(LPCWSTR pstrName) {
   return CContainerUI::GetInterface(pstrName);
 }
 
-UINT CHorizontalLayoutUI::GetControlFlags() const { return m_separator.GetControlFlags(*this); }
+UINT CHorizontalLayoutUI::GetControlFlags() const { return separator.GetControlFlags(*this); }
 
-void CHorizontalLayoutUI::SetSepWidth(int iWidth) { m_separator.size = iWidth; }
+void CHorizontalLayoutUI::SetSepWidth(int iWidth) { separator.size = iWidth; }
 
-int CHorizontalLayoutUI::GetSepWidth() const { return m_separator.size; }
+int CHorizontalLayoutUI::GetSepWidth() const { return separator.size; }
 
 void CHorizontalLayoutUI::SetSepImmMode(bool bImmediately) {
-  m_separator.SetImmMode(*this, bImmediately);
+  separator.SetImmMode(*this, bImmediately);
 }
 
-bool CHorizontalLayoutUI::IsSepImmMode() const { return m_separator.IsImmMode(); }
+bool CHorizontalLayoutUI::IsSepImmMode() const { return separator.IsImmMode(); }
 
 RECT CHorizontalLayoutUI::GetThumbRect(bool bUseNew) const {
-  return m_separator.GetThumbRect(m_rcItem, bUseNew);
+  return separator.GetThumbRect(itemRect, bUseNew);
 }
 
 void CHorizontalLayoutUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
   if (pstrName == nullptr || pstrValue == nullptr) return;
-  if (!m_separator.SetAttribute(*this, pstrName, pstrValue)) {
+  if (!separator.SetAttribute(*this, pstrName, pstrValue)) {
     CContainerUI::SetAttribute(pstrName, pstrValue);
   }
 }
 
 void CHorizontalLayoutUI::DoEvent(TEventUI& event) {
-  if (m_separator.DoEvent(*this, m_rcItem, m_cxyFixed.cx, event)) return;
+  if (separator.DoEvent(*this, itemRect, fixedSize.cx, event)) return;
   CContainerUI::DoEvent(event);
 }
 
 void CHorizontalLayoutUI::DoPostPaint(HDC hDC, const RECT& /*rcPaint*/) {
-  m_separator.DoPostPaint(hDC);
+  separator.DoPostPaint(hDC);
 }
 
 void CHorizontalLayoutUI::SetPos(RECT rc) {
   CControlUI::SetPos(rc);
-  if (m_items.IsEmpty()) {
+  if (items.IsEmpty()) {
     // Without children the scroll bars are placed against the inset rectangle alone.
     ProcessScrollBar(GetInsetRect(), 0, 0);
     return;
   }
   rc = GetInnerRect();
-  const bool hbar = m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible();
+  const bool hbar = horizontalScrollBar != nullptr && horizontalScrollBar->IsVisible();
   SIZE available = {rc.right - rc.left, rc.bottom - rc.top};
-  if (hbar) available.cx += m_pHorizontalScrollBar->GetScrollRange();
+  if (hbar) available.cx += horizontalScrollBar->GetScrollRange();
   // Only the layout axis scrolls here.
-  const POINT origin = {rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0), rc.top};
+  const POINT origin = {rc.left - (hbar ? horizontalScrollBar->GetScrollPos() : 0), rc.top};
   ProcessScrollBar(rc, PlaceBoxChildren(*this, available, origin, false), 0);
 }
 

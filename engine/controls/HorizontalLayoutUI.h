@@ -31,7 +31,7 @@ class SKINUI_API CHorizontalLayoutUI : public CContainerUI {
   RECT GetThumbRect(bool bUseNew = false) const;
 
  protected:
-  CLayoutSeparator m_separator;
+  CLayoutSeparator separator;
 };
 
 }  // namespace SkinUI

@@ -33,40 +33,40 @@ const DWORD kNoSecondColor = 0xFFFFFFFF;
 }  // namespace
 
 CLabelUI::CLabelUI()
-    : m_dwTextColor(0),
-      m_dwDisabledTextColor(0),
-      m_iFont(-1),
-      m_uTextStyle(DT_VCENTER),
-      m_rcTextPadding(),
-      m_bShowHtml(false),
-      m_hAlign(Gdiplus::StringAlignmentNear),
-      m_vAlign(Gdiplus::StringAlignmentCenter),
-      m_TransShadow(60),
-      m_TransShadow1(60),
-      m_TransText(168),
-      m_TransText1(168),
-      m_TransStroke(255),
-      m_GradientLength(0),
-      m_GradientAngle(0),
-      m_EnableEffect(false),
-      m_bEnableStroke(false),
-      m_bEnableShadow(false),
-      m_dwTextColor1(kNoSecondColor),
-      m_dwTextShadowColorA(0xFF000000),
-      m_dwTextShadowColorB(kNoSecondColor),
-      m_dwStrokeColor(0),
-      m_ShadowOffset{0, 0, 0, 0},
-      m_gdiplusToken(0),
-      m_TextRenderingHintAntiAlias(Gdiplus::TextRenderingHintSystemDefault) {
+    : textColor(0),
+      disabledTextColor(0),
+      font(-1),
+      textStyle(DT_VCENTER),
+      textPadding(),
+      showHtml(false),
+      effectHorizontalAlign(Gdiplus::StringAlignmentNear),
+      effectVerticalAlign(Gdiplus::StringAlignmentCenter),
+      shadowAlpha(60),
+      shadowAlpha2(60),
+      textAlpha(168),
+      textAlpha2(168),
+      strokeAlpha(255),
+      gradientLength(0),
+      gradientAngle(0),
+      effectEnabled(false),
+      strokeEnabled(false),
+      shadowEnabled(false),
+      textColor2(kNoSecondColor),
+      textShadowColorA(0xFF000000),
+      textShadowColorB(kNoSecondColor),
+      strokeColor(0),
+      shadowOffset{0, 0, 0, 0},
+      gdiplusToken(0),
+      textRenderingHint(Gdiplus::TextRenderingHintSystemDefault) {
   const Gdiplus::GdiplusStartupInput startupInput;
-  if (Gdiplus::GdiplusStartup(&m_gdiplusToken, &startupInput, nullptr) != Gdiplus::Ok) {
-    m_gdiplusToken = 0;
+  if (Gdiplus::GdiplusStartup(&gdiplusToken, &startupInput, nullptr) != Gdiplus::Ok) {
+    gdiplusToken = 0;
   }
 }
 
 CLabelUI::~CLabelUI() {
   // Nothing may leave a destructor; GDI+ is shut down only if this label started it.
-  if (m_gdiplusToken != 0) Gdiplus::GdiplusShutdown(m_gdiplusToken);
+  if (gdiplusToken != 0) Gdiplus::GdiplusShutdown(gdiplusToken);
 }
 
 LPCWSTR CLabelUI::GetClass() const { return L"LabelUI"; }
@@ -78,14 +78,14 @@ LPVOID CLabelUI::GetInterface(LPCWSTR pstrName) {
 
 CSkinString CLabelUI::GetText() const {
   return Guarded(L"CLabelUI::GetText", [this] {
-    return m_EnableEffect ? m_sEffectText : CControlUI::GetText();
+    return effectEnabled ? effectText : CControlUI::GetText();
   });
 }
 
 void CLabelUI::SetText(LPCWSTR pstrText) {
   Guarded(L"CLabelUI::SetText", [this, pstrText] {
-    if (m_EnableEffect) {
-      m_sEffectText = pstrText;
+    if (effectEnabled) {
+      effectText = pstrText;
     } else {
       CControlUI::SetText(pstrText);
     }
@@ -95,52 +95,52 @@ void CLabelUI::SetText(LPCWSTR pstrText) {
 // ---------------------------------------------------------------- text settings
 
 void CLabelUI::SetTextStyle(UINT uStyle) {
-  m_uTextStyle = uStyle;
+  textStyle = uStyle;
   Invalidate();
 }
 
-UINT CLabelUI::GetTextStyle() const { return m_uTextStyle; }
+UINT CLabelUI::GetTextStyle() const { return textStyle; }
 
 void CLabelUI::SetTextColor(DWORD dwTextColor) {
-  m_dwTextColor = dwTextColor;
+  textColor = dwTextColor;
   Invalidate();
 }
 
-DWORD CLabelUI::GetTextColor() const { return m_dwTextColor; }
+DWORD CLabelUI::GetTextColor() const { return textColor; }
 
 void CLabelUI::SetDisabledTextColor(DWORD dwTextColor) {
-  m_dwDisabledTextColor = dwTextColor;
+  disabledTextColor = dwTextColor;
   Invalidate();
 }
 
-DWORD CLabelUI::GetDisabledTextColor() const { return m_dwDisabledTextColor; }
+DWORD CLabelUI::GetDisabledTextColor() const { return disabledTextColor; }
 
 void CLabelUI::SetFont(int index) {
-  m_iFont = index;
+  font = index;
   Invalidate();
 }
 
-int CLabelUI::GetFont() const { return m_iFont; }
+int CLabelUI::GetFont() const { return font; }
 
-RECT CLabelUI::GetTextPadding() const { return m_rcTextPadding; }
+RECT CLabelUI::GetTextPadding() const { return textPadding; }
 
 void CLabelUI::SetTextPadding(RECT rc) {
-  m_rcTextPadding = rc;
+  textPadding = rc;
   Invalidate();
 }
 
-bool CLabelUI::IsShowHtml() const { return m_bShowHtml; }
+bool CLabelUI::IsShowHtml() const { return showHtml; }
 
 void CLabelUI::SetShowHtml(bool bShowHtml) {
-  if (m_bShowHtml == bShowHtml) return;
-  m_bShowHtml = bShowHtml;
+  if (showHtml == bShowHtml) return;
+  showHtml = bShowHtml;
   Invalidate();
 }
 
 SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
   // Without a window there is no font to measure; the fixed size is all there is.
-  if (m_cxyFixed.cy != 0 || m_pManager == nullptr) return CControlUI::EstimateSize(szAvailable);
-  SIZE size = {m_cxyFixed.cx, m_pManager->GetFontInfo(GetFont())->metrics.tmHeight + 4};
+  if (fixedSize.cy != 0 || manager == nullptr) return CControlUI::EstimateSize(szAvailable);
+  SIZE size = {fixedSize.cx, manager->GetFontInfo(GetFont())->metrics.tmHeight + 4};
   return size;
 }
 
@@ -154,39 +154,39 @@ void CLabelUI::DoEvent(TEventUI& event) {
 
 void CLabelUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
   if (pstrName == nullptr || pstrValue == nullptr) return;
-  const auto is = [pstrName](LPCWSTR name) { return wcscmp(pstrName, name) == 0; };
+  const auto is = [pstrName](LPCWSTR attribute) { return wcscmp(pstrName, attribute) == 0; };
   if (is(L"align")) {
     // Each word found anywhere in the value changes the style, in this order; "vcenter"
     // therefore also counts as "center".
     if (wcsstr(pstrValue, L"left") != nullptr) {
-      m_uTextStyle &= ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-      m_uTextStyle |= DT_LEFT;
+      textStyle &= ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+      textStyle |= DT_LEFT;
     }
     if (wcsstr(pstrValue, L"center") != nullptr) {
-      m_uTextStyle &= ~DT_RIGHT;
-      m_uTextStyle |= DT_CENTER;
+      textStyle &= ~DT_RIGHT;
+      textStyle |= DT_CENTER;
     }
     if (wcsstr(pstrValue, L"right") != nullptr) {
-      m_uTextStyle &= ~(DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      m_uTextStyle |= DT_RIGHT;
+      textStyle &= ~(DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      textStyle |= DT_RIGHT;
     }
     if (wcsstr(pstrValue, L"top") != nullptr) {
-      m_uTextStyle &= ~(DT_VCENTER | DT_BOTTOM);
-      m_uTextStyle |= DT_TOP | DT_SINGLELINE;
+      textStyle &= ~(DT_VCENTER | DT_BOTTOM);
+      textStyle |= DT_TOP | DT_SINGLELINE;
     }
     if (wcsstr(pstrValue, L"vcenter") != nullptr) {
-      m_uTextStyle &= ~DT_BOTTOM;
-      m_uTextStyle |= DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+      textStyle &= ~DT_BOTTOM;
+      textStyle |= DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     }
     if (wcsstr(pstrValue, L"bottom") != nullptr) {
-      m_uTextStyle &= ~DT_VCENTER;
-      m_uTextStyle |= DT_BOTTOM | DT_SINGLELINE;
+      textStyle &= ~DT_VCENTER;
+      textStyle |= DT_BOTTOM | DT_SINGLELINE;
     }
   } else if (is(L"endellipsis")) {
     if (ParseAttributeBool(pstrValue)) {
-      m_uTextStyle |= DT_END_ELLIPSIS;
+      textStyle |= DT_END_ELLIPSIS;
     } else {
-      m_uTextStyle &= ~DT_END_ELLIPSIS;
+      textStyle &= ~DT_END_ELLIPSIS;
     }
   } else if (is(L"font")) {
     SetFont(ParseAttributeInt(pstrValue));
@@ -239,154 +239,154 @@ void CLabelUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 // ---------------------------------------------------------------- painting
 
 void CLabelUI::UseDefaultTextColors() {
-  if (m_dwTextColor == 0) m_dwTextColor = m_pManager->GetDefaultFontColor();
-  if (m_dwDisabledTextColor == 0) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
+  if (textColor == 0) textColor = manager->GetDefaultFontColor();
+  if (disabledTextColor == 0) disabledTextColor = manager->GetDefaultDisabledColor();
 }
 
 RECT CLabelUI::GetTextRect() const {
-  RECT rc = m_rcItem;
-  rc.left += m_rcTextPadding.left;
-  rc.right -= m_rcTextPadding.right;
-  rc.top += m_rcTextPadding.top;
-  rc.bottom -= m_rcTextPadding.bottom;
+  RECT rc = itemRect;
+  rc.left += textPadding.left;
+  rc.right -= textPadding.right;
+  rc.top += textPadding.top;
+  rc.bottom -= textPadding.bottom;
   return rc;
 }
 
 void CLabelUI::PaintText(HDC hDC) {
-  if (m_pManager == nullptr) return;
+  if (manager == nullptr) return;
   UseDefaultTextColors();
   RECT rc = GetTextRect();
   if (GetEnabledEffect()) {
     PaintEffectText(hDC, rc);
     return;
   }
-  if (m_sText.IsEmpty()) return;
-  const DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
-  DrawLabelText(hDC, rc, color, DT_SINGLELINE | m_uTextStyle);
+  if (text.IsEmpty()) return;
+  const DWORD color = IsEnabled() ? textColor : disabledTextColor;
+  DrawLabelText(hDC, rc, color, DT_SINGLELINE | textStyle);
 }
 
 void CLabelUI::DrawLabelText(HDC hDC, RECT& rc, DWORD dwColor, UINT uStyle) {
   // Rich text goes to the render engine's markup drawer once it has one; until then the
   // text is drawn as it stands, markup included, in the label's font.
-  CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText, dwColor, m_iFont, uStyle);
+  CRenderEngine::DrawText(hDC, manager, rc, text, dwColor, font, uStyle);
 }
 
 void CLabelUI::PaintEffectText(HDC hDC, const RECT& rcText) {
-  Gdiplus::Font font(hDC, m_pManager->GetFont(GetFont()));
+  Gdiplus::Font gdiFont(hDC, manager->GetFont(GetFont()));
   Gdiplus::Graphics graphics(hDC);
   graphics.SetTextRenderingHint(
-      static_cast<Gdiplus::TextRenderingHint>(m_TextRenderingHintAntiAlias));
+      static_cast<Gdiplus::TextRenderingHint>(textRenderingHint));
   Gdiplus::StringFormat format;
-  format.SetAlignment(static_cast<Gdiplus::StringAlignment>(m_hAlign));
-  format.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(m_vAlign));
+  format.SetAlignment(static_cast<Gdiplus::StringAlignment>(effectHorizontalAlign));
+  format.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(effectVerticalAlign));
 
   const Gdiplus::RectF textRect(static_cast<Gdiplus::REAL>(rcText.left),
                                 static_cast<Gdiplus::REAL>(rcText.top),
                                 static_cast<Gdiplus::REAL>(rcText.right - rcText.left),
                                 static_cast<Gdiplus::REAL>(rcText.bottom - rcText.top));
   Gdiplus::RectF shadowRect = textRect;
-  shadowRect.Offset(m_ShadowOffset[0], m_ShadowOffset[1]);
-  const Gdiplus::REAL length = m_GradientLength == 0
+  shadowRect.Offset(shadowOffset[0], shadowOffset[1]);
+  const Gdiplus::REAL length = gradientLength == 0
                                    ? textRect.Height
-                                   : static_cast<Gdiplus::REAL>(m_GradientLength);
-  const Gdiplus::PointF start(static_cast<Gdiplus::REAL>(m_GradientAngle), 0);
+                                   : static_cast<Gdiplus::REAL>(gradientLength);
+  const Gdiplus::PointF start(static_cast<Gdiplus::REAL>(gradientAngle), 0);
   const Gdiplus::PointF end(0, length);
-  LPCWSTR text = m_sEffectText.GetData();
+  LPCWSTR shownText = effectText.GetData();
 
-  const DWORD shadowB = m_dwTextShadowColorB == kNoSecondColor ? m_dwTextShadowColorA
-                                                               : m_dwTextShadowColorB;
+  const DWORD shadowB = textShadowColorB == kNoSecondColor ? textShadowColorA
+                                                               : textShadowColorB;
   Gdiplus::LinearGradientBrush shadowBrush(start, end,
-                                           EffectColor(m_TransShadow, m_dwTextShadowColorA),
-                                           EffectColor(m_TransShadow1, shadowB));
-  const DWORD text1 = m_dwTextColor1 == kNoSecondColor ? m_dwTextColor : m_dwTextColor1;
-  Gdiplus::LinearGradientBrush textBrush(start, end, EffectColor(m_TransText, m_dwTextColor),
-                                         EffectColor(m_TransText1, text1));
+                                           EffectColor(shadowAlpha, textShadowColorA),
+                                           EffectColor(shadowAlpha2, shadowB));
+  const DWORD text1 = textColor2 == kNoSecondColor ? textColor : textColor2;
+  Gdiplus::LinearGradientBrush textBrush(start, end, EffectColor(textAlpha, textColor),
+                                         EffectColor(textAlpha2, text1));
 
-  if (m_bEnableStroke && m_dwStrokeColor != 0) {
+  if (strokeEnabled && strokeColor != 0) {
     const Gdiplus::PointF strokeEnd(0, textRect.Height + 2);
     Gdiplus::LinearGradientBrush strokeBrush(start, strokeEnd,
-                                             EffectColor(m_TransStroke, m_dwStrokeColor),
-                                             EffectColor(m_TransStroke, m_dwStrokeColor));
-    // The outline is the text drawn one pixel off in each of the four directions.
+                                             EffectColor(strokeAlpha, strokeColor),
+                                             EffectColor(strokeAlpha, strokeColor));
+    // The outline is the shownText drawn one pixel off in each of the four directions.
     const Gdiplus::REAL offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto& offset : offsets) {
       Gdiplus::RectF outline = textRect;
       outline.Offset(offset[0], offset[1]);
-      graphics.DrawString(text, -1, &font, outline, &format, &strokeBrush);
+      graphics.DrawString(shownText, -1, &gdiFont, outline, &format, &strokeBrush);
     }
   }
-  if (m_bEnableShadow && (m_dwTextShadowColorA != 0 || m_dwTextShadowColorB != 0)) {
-    graphics.DrawString(text, -1, &font, shadowRect, &format, &shadowBrush);
+  if (shadowEnabled && (textShadowColorA != 0 || textShadowColorB != 0)) {
+    graphics.DrawString(shownText, -1, &gdiFont, shadowRect, &format, &shadowBrush);
   }
-  graphics.DrawString(text, -1, &font, textRect, &format, &textBrush);
+  graphics.DrawString(shownText, -1, &gdiFont, textRect, &format, &textBrush);
 }
 
 // ---------------------------------------------------------------- effects
 
 void CLabelUI::SetTransShadow(int nAlpha) {
-  Guarded(L"CLabelUI::SetTransShadow", [&] { m_TransShadow = nAlpha; });
+  Guarded(L"CLabelUI::SetTransShadow", [&] { shadowAlpha = nAlpha; });
 }
 
 int CLabelUI::GetTransShadow() const {
-  return Guarded(L"CLabelUI::GetTransShadow", [&] { return m_TransShadow; });
+  return Guarded(L"CLabelUI::GetTransShadow", [&] { return shadowAlpha; });
 }
 
 void CLabelUI::SetTransShadow1(int nAlpha) {
-  Guarded(L"CLabelUI::SetTransShadow1", [&] { m_TransShadow1 = nAlpha; });
+  Guarded(L"CLabelUI::SetTransShadow1", [&] { shadowAlpha2 = nAlpha; });
 }
 
 int CLabelUI::GetTransShadow1() const {
-  return Guarded(L"CLabelUI::GetTransShadow1", [&] { return m_TransShadow1; });
+  return Guarded(L"CLabelUI::GetTransShadow1", [&] { return shadowAlpha2; });
 }
 
 void CLabelUI::SetTransText(int nAlpha) {
-  Guarded(L"CLabelUI::SetTransText", [&] { m_TransText = nAlpha; });
+  Guarded(L"CLabelUI::SetTransText", [&] { textAlpha = nAlpha; });
 }
 
 int CLabelUI::GetTransText() const {
-  return Guarded(L"CLabelUI::GetTransText", [&] { return m_TransText; });
+  return Guarded(L"CLabelUI::GetTransText", [&] { return textAlpha; });
 }
 
 void CLabelUI::SetTransText1(int nAlpha) {
-  Guarded(L"CLabelUI::SetTransText1", [&] { m_TransText1 = nAlpha; });
+  Guarded(L"CLabelUI::SetTransText1", [&] { textAlpha2 = nAlpha; });
 }
 
 int CLabelUI::GetTransText1() const {
-  return Guarded(L"CLabelUI::GetTransText1", [&] { return m_TransText1; });
+  return Guarded(L"CLabelUI::GetTransText1", [&] { return textAlpha2; });
 }
 
 void CLabelUI::SetTransStroke(int nAlpha) {
-  Guarded(L"CLabelUI::SetTransStroke", [&] { m_TransStroke = nAlpha; });
+  Guarded(L"CLabelUI::SetTransStroke", [&] { strokeAlpha = nAlpha; });
 }
 
 int CLabelUI::GetTransStroke() const {
-  return Guarded(L"CLabelUI::GetTransStroke", [&] { return m_TransStroke; });
+  return Guarded(L"CLabelUI::GetTransStroke", [&] { return strokeAlpha; });
 }
 
 void CLabelUI::SetGradientLength(int nLength) {
-  Guarded(L"CLabelUI::SetGradientLength", [&] { m_GradientLength = nLength; });
+  Guarded(L"CLabelUI::SetGradientLength", [&] { gradientLength = nLength; });
 }
 
 int CLabelUI::GetGradientLength() const {
-  return Guarded(L"CLabelUI::GetGradientLength", [&] { return m_GradientLength; });
+  return Guarded(L"CLabelUI::GetGradientLength", [&] { return gradientLength; });
 }
 
 void CLabelUI::SetTextRenderingHintAntiAlias(int nTextRenderingHintAntiAlias) {
   Guarded(L"CLabelUI::SetTextRenderingHintAntiAlias", [&] {
     const bool known = nTextRenderingHintAntiAlias >= 0 && nTextRenderingHintAntiAlias <= 5;
-    m_TextRenderingHintAntiAlias = known ? nTextRenderingHintAntiAlias : 0;
+    textRenderingHint = known ? nTextRenderingHintAntiAlias : 0;
   });
 }
 
 int CLabelUI::GetTextRenderingHintAntiAlias() const {
   return Guarded(L"CLabelUI::GetTextRenderingHintAntiAlias",
-                 [&] { return m_TextRenderingHintAntiAlias; });
+                 [&] { return textRenderingHint; });
 }
 
 void CLabelUI::SetShadowOffset(int nOffset, int nAngle) {
   Guarded(L"CLabelUI::SetShadowOffset", [&] {
     if (nAngle > 180 || nAngle < -180) return;
-    RECT rc = m_rcItem;
+    RECT rc = itemRect;
     if (nAngle >= 0 && nAngle <= 180) {
       rc.top -= nOffset;
     } else if (nAngle >= -179 && nAngle < 0) {
@@ -397,80 +397,80 @@ void CLabelUI::SetShadowOffset(int nOffset, int nAngle) {
     } else if (nAngle > 90 || nAngle < -90) {
       rc.left += nOffset;
     }
-    m_ShadowOffset[0] = static_cast<float>(rc.top);
-    m_ShadowOffset[1] = static_cast<float>(rc.left);
+    shadowOffset[0] = static_cast<float>(rc.top);
+    shadowOffset[1] = static_cast<float>(rc.left);
   });
 }
 
 Gdiplus::RectF CLabelUI::GetShadowOffset() const {
   return Guarded(L"CLabelUI::GetShadowOffset", [&] {
-    return Gdiplus::RectF(m_ShadowOffset[0], m_ShadowOffset[1], m_ShadowOffset[2],
-                          m_ShadowOffset[3]);
+    return Gdiplus::RectF(shadowOffset[0], shadowOffset[1], shadowOffset[2],
+                          shadowOffset[3]);
   });
 }
 
 void CLabelUI::SetTextColor1(DWORD dwTextColor1) {
-  Guarded(L"CLabelUI::SetTextColor1", [&] { m_dwTextColor1 = dwTextColor1; });
+  Guarded(L"CLabelUI::SetTextColor1", [&] { textColor2 = dwTextColor1; });
 }
 
 DWORD CLabelUI::GetTextColor1() const {
-  return Guarded(L"CLabelUI::GetTextColor1", [&] { return m_dwTextColor1; });
+  return Guarded(L"CLabelUI::GetTextColor1", [&] { return textColor2; });
 }
 
 void CLabelUI::SetTextShadowColorA(DWORD dwTextShadowColorA) {
-  Guarded(L"CLabelUI::SetTextShadowColorA", [&] { m_dwTextShadowColorA = dwTextShadowColorA; });
+  Guarded(L"CLabelUI::SetTextShadowColorA", [&] { textShadowColorA = dwTextShadowColorA; });
 }
 
 DWORD CLabelUI::GetTextShadowColorA() const {
-  return Guarded(L"CLabelUI::GetTextShadowColorA", [&] { return m_dwTextShadowColorA; });
+  return Guarded(L"CLabelUI::GetTextShadowColorA", [&] { return textShadowColorA; });
 }
 
 void CLabelUI::SetTextShadowColorB(DWORD dwTextShadowColorB) {
-  Guarded(L"CLabelUI::SetTextShadowColorB", [&] { m_dwTextShadowColorB = dwTextShadowColorB; });
+  Guarded(L"CLabelUI::SetTextShadowColorB", [&] { textShadowColorB = dwTextShadowColorB; });
 }
 
 DWORD CLabelUI::GetTextShadowColorB() const {
-  return Guarded(L"CLabelUI::GetTextShadowColorB", [&] { return m_dwTextShadowColorB; });
+  return Guarded(L"CLabelUI::GetTextShadowColorB", [&] { return textShadowColorB; });
 }
 
 void CLabelUI::SetStrokeColor(DWORD dwStrokeColor) {
-  Guarded(L"CLabelUI::SetStrokeColor", [&] { m_dwStrokeColor = dwStrokeColor; });
+  Guarded(L"CLabelUI::SetStrokeColor", [&] { strokeColor = dwStrokeColor; });
 }
 
 DWORD CLabelUI::GetStrokeColor() const {
-  return Guarded(L"CLabelUI::GetStrokeColor", [&] { return m_dwStrokeColor; });
+  return Guarded(L"CLabelUI::GetStrokeColor", [&] { return strokeColor; });
 }
 
 void CLabelUI::SetGradientAngle(int nAngle) {
-  Guarded(L"CLabelUI::SetGradientAngle", [&] { m_GradientAngle = nAngle; });
+  Guarded(L"CLabelUI::SetGradientAngle", [&] { gradientAngle = nAngle; });
 }
 
 int CLabelUI::GetGradientAngle() const {
-  return Guarded(L"CLabelUI::GetGradientAngle", [&] { return m_GradientAngle; });
+  return Guarded(L"CLabelUI::GetGradientAngle", [&] { return gradientAngle; });
 }
 
 void CLabelUI::SetEnabledStroke(bool bEnableStroke) {
-  Guarded(L"CLabelUI::SetEnabledStroke", [&] { m_bEnableStroke = bEnableStroke; });
+  Guarded(L"CLabelUI::SetEnabledStroke", [&] { strokeEnabled = bEnableStroke; });
 }
 
 bool CLabelUI::GetEnabledStroke() const {
-  return Guarded(L"CLabelUI::GetEnabledStroke", [&] { return m_bEnableStroke; });
+  return Guarded(L"CLabelUI::GetEnabledStroke", [&] { return strokeEnabled; });
 }
 
 void CLabelUI::SetEnabledShadow(bool bEnableShadow) {
-  Guarded(L"CLabelUI::SetEnabledShadow", [&] { m_bEnableShadow = bEnableShadow; });
+  Guarded(L"CLabelUI::SetEnabledShadow", [&] { shadowEnabled = bEnableShadow; });
 }
 
 bool CLabelUI::GetEnabledShadow() const {
-  return Guarded(L"CLabelUI::GetEnabledShadow", [&] { return m_bEnableShadow; });
+  return Guarded(L"CLabelUI::GetEnabledShadow", [&] { return shadowEnabled; });
 }
 
 void CLabelUI::SetEnabledEffect(bool bEnableEffect) {
-  Guarded(L"CLabelUI::SetEnabledEffect", [&] { m_EnableEffect = bEnableEffect; });
+  Guarded(L"CLabelUI::SetEnabledEffect", [&] { effectEnabled = bEnableEffect; });
 }
 
 bool CLabelUI::GetEnabledEffect() const {
-  return Guarded(L"CLabelUI::GetEnabledEffect", [&] { return m_EnableEffect; });
+  return Guarded(L"CLabelUI::GetEnabledEffect", [&] { return effectEnabled; });
 }
 
 }  // namespace SkinUI

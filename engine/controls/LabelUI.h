@@ -91,35 +91,35 @@ class SKINUI_API CLabelUI : public CControlUI {
   // The item rectangle less the text padding.
   RECT GetTextRect() const;
 
-  DWORD m_dwTextColor;
-  DWORD m_dwDisabledTextColor;
-  int m_iFont;
-  UINT m_uTextStyle;
-  RECT m_rcTextPadding;
-  bool m_bShowHtml;
+  DWORD textColor;
+  DWORD disabledTextColor;
+  int font;
+  UINT textStyle;
+  RECT textPadding;
+  bool showHtml;
 
-  int m_hAlign;  // GDI+ StringAlignment of the effect text
-  int m_vAlign;  // GDI+ line alignment of the effect text
-  int m_TransShadow;
-  int m_TransShadow1;
-  int m_TransText;
-  int m_TransText1;
-  int m_TransStroke;
-  int m_GradientLength;
-  int m_GradientAngle;
-  bool m_EnableEffect;
-  bool m_bEnableStroke;
-  bool m_bEnableShadow;
-  DWORD m_dwTextColor1;
-  DWORD m_dwTextShadowColorA;
-  DWORD m_dwTextShadowColorB;
-  DWORD m_dwStrokeColor;
+  int effectHorizontalAlign;  // GDI+ StringAlignment of the effect text
+  int effectVerticalAlign;  // GDI+ line alignment of the effect text
+  int shadowAlpha;
+  int shadowAlpha2;
+  int textAlpha;
+  int textAlpha2;
+  int strokeAlpha;
+  int gradientLength;
+  int gradientAngle;
+  bool effectEnabled;
+  bool strokeEnabled;
+  bool shadowEnabled;
+  DWORD textColor2;
+  DWORD textShadowColorA;
+  DWORD textShadowColorB;
+  DWORD strokeColor;
   // The shadow offset as GDI+ keeps a rectangle: x, y, width, height.
-  float m_ShadowOffset[4];
-  CSkinString m_sEffectText;
+  float shadowOffset[4];
+  CSkinString effectText;
   // GDI+ is started with its default start-up input (version 1, no callback).
-  ULONG_PTR m_gdiplusToken;
-  int m_TextRenderingHintAntiAlias;
+  ULONG_PTR gdiplusToken;
+  int textRenderingHint;
 };
 
 }  // namespace SkinUI

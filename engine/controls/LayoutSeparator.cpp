@@ -19,16 +19,16 @@ const DWORD kDragBandColor = 0xAA000000;
 
 }  // namespace
 
-CLayoutSeparator::CLayoutSeparator(bool vertical)
+CLayoutSeparator::CLayoutSeparator(bool isVertical)
     : size(0),
       dragState(0),
       lastMouse(),
       newPos(),
       immMode(false),
-      m_coord(vertical ? &POINT::y : &POINT::x),
-      m_low(vertical ? &RECT::top : &RECT::left),
-      m_high(vertical ? &RECT::bottom : &RECT::right),
-      m_vertical(vertical) {}
+      coord(isVertical ? &POINT::y : &POINT::x),
+      low(isVertical ? &RECT::top : &RECT::left),
+      high(isVertical ? &RECT::bottom : &RECT::right),
+      vertical(isVertical) {}
 
 bool CLayoutSeparator::IsDragging() const { return (dragState & STATE_CAPTURED) != 0; }
 
@@ -39,11 +39,11 @@ RECT CLayoutSeparator::GetThumbRect(const RECT& rcItem, bool useNew) const {
   RECT band = base;
   // The vertical band stays inside the layout; the horizontal one is not held there.
   if (size >= 0) {
-    band.*m_low = band.*m_high - size;
-    if (m_vertical) band.*m_low = std::max(band.*m_low, base.*m_low);
+    band.*low = band.*high - size;
+    if (vertical) band.*low = std::max(band.*low, base.*low);
   } else {
-    band.*m_high = band.*m_low - size;
-    if (m_vertical) band.*m_high = std::min(band.*m_high, base.*m_high);
+    band.*high = band.*low - size;
+    if (vertical) band.*high = std::min(band.*high, base.*high);
   }
   return band;
 }
@@ -73,44 +73,44 @@ bool CLayoutSeparator::DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlon
     }
     case EVENT_MOUSEMOVE: {
       if (!IsDragging()) return false;
-      const LONG d = event.mousePos.*m_coord - lastMouse.*m_coord;
+      const LONG d = event.mousePos.*coord - lastMouse.*coord;
       lastMouse = event.mousePos;
-      const LONG mouse = event.mousePos.*m_coord;
+      const LONG mouse = event.mousePos.*coord;
       // How far past the band's moving edge the mouse must be before the edge follows; the
       // two layouts measure it from opposite sides of that edge.
-      const LONG reach = m_vertical ? size : -size;
+      const LONG reach = vertical ? size : -size;
       RECT rc = newPos;
-      const LONG minSize = m_vertical ? layout.GetMinHeight() : layout.GetMinWidth();
-      const LONG maxSize = m_vertical ? layout.GetMaxHeight() : layout.GetMaxWidth();
-      const LONG oldSize = newPos.*m_high - newPos.*m_low;
+      const LONG minSize = vertical ? layout.GetMinHeight() : layout.GetMinWidth();
+      const LONG maxSize = vertical ? layout.GetMaxHeight() : layout.GetMaxWidth();
+      const LONG oldSize = newPos.*high - newPos.*low;
       if (size >= 0) {
-        if (d > 0 && mouse < newPos.*m_high + reach) return true;
-        if (d < 0 && mouse > newPos.*m_high) return true;
-        rc.*m_high += d;
-        if (rc.*m_high - rc.*m_low <= minSize) {
+        if (d > 0 && mouse < newPos.*high + reach) return true;
+        if (d < 0 && mouse > newPos.*high) return true;
+        rc.*high += d;
+        if (rc.*high - rc.*low <= minSize) {
           if (oldSize <= minSize) return true;
-          rc.*m_high = rc.*m_low + minSize;
+          rc.*high = rc.*low + minSize;
         }
-        if (rc.*m_high - rc.*m_low >= maxSize) {
+        if (rc.*high - rc.*low >= maxSize) {
           if (oldSize >= maxSize) return true;
-          rc.*m_high = rc.*m_low + maxSize;
+          rc.*high = rc.*low + maxSize;
         }
       } else {
-        if (d > 0 && mouse < newPos.*m_low) return true;
-        if (d < 0 && mouse > newPos.*m_low + reach) return true;
-        rc.*m_low += d;
-        if (rc.*m_high - rc.*m_low <= minSize) {
+        if (d > 0 && mouse < newPos.*low) return true;
+        if (d < 0 && mouse > newPos.*low + reach) return true;
+        rc.*low += d;
+        if (rc.*high - rc.*low <= minSize) {
           if (oldSize <= minSize) return true;
-          rc.*m_low = rc.*m_high - minSize;
+          rc.*low = rc.*high - minSize;
         }
-        if (rc.*m_high - rc.*m_low >= maxSize) {
+        if (rc.*high - rc.*low >= maxSize) {
           if (oldSize >= maxSize) return true;
-          rc.*m_low = rc.*m_high - maxSize;
+          rc.*low = rc.*high - maxSize;
         }
       }
       CSkinRect invalidate = GetThumbRect(rcItem, true);
       newPos = rc;
-      fixedAlongAxis = newPos.*m_high - newPos.*m_low;
+      fixedAlongAxis = newPos.*high - newPos.*low;
       if (immMode) {
         rcItem = newPos;
         layout.NeedParentUpdate();
@@ -124,7 +124,7 @@ bool CLayoutSeparator::DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlon
     case EVENT_SETCURSOR: {
       const RECT band = GetThumbRect(rcItem, false);
       if (!layout.IsEnabled() || !::PtInRect(&band, event.mousePos)) return false;
-      ::SetCursor(::LoadCursorW(nullptr, m_vertical ? IDC_SIZENS : IDC_SIZEWE));
+      ::SetCursor(::LoadCursorW(nullptr, vertical ? IDC_SIZENS : IDC_SIZEWE));
       return true;
     }
     default:
@@ -142,7 +142,7 @@ UINT CLayoutSeparator::GetControlFlags(const CControlUI& layout) const {
 }
 
 bool CLayoutSeparator::SetAttribute(CControlUI& layout, LPCWSTR pstrName, LPCWSTR pstrValue) {
-  if (wcscmp(pstrName, m_vertical ? L"sepheight" : L"sepwidth") == 0) {
+  if (wcscmp(pstrName, vertical ? L"sepheight" : L"sepwidth") == 0) {
     size = ParseAttributeInt(pstrValue);
   } else if (wcscmp(pstrName, L"sepimm") == 0) {
     SetImmMode(layout, ParseAttributeBool(pstrValue));

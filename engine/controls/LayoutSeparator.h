@@ -52,10 +52,10 @@ class CLayoutSeparator {
 
  private:
   // The axis: the coordinates of a point and the edges of a rectangle it moves along.
-  LONG POINT::*m_coord;
-  LONG RECT::*m_low;
-  LONG RECT::*m_high;
-  bool m_vertical;
+  LONG POINT::*coord;
+  LONG RECT::*low;
+  LONG RECT::*high;
+  bool vertical;
 };
 
 }  // namespace SkinUI

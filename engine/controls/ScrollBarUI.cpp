@@ -20,13 +20,13 @@ const DWORD kDefaultThumbColor = 0xFF9C9C9C;
 }  // namespace
 
 CScrollBarUI::CScrollBarUI()
-    : m_pOwner(nullptr),
-      m_bHorizontal(false),
-      m_nRange(0),
-      m_nScrollPos(0),
-      m_nLineSize(kDefaultLineSize),
-      m_dwThumbColor(kDefaultThumbColor) {
-  m_cxyFixed.cx = kDefaultThickness;
+    : owner(nullptr),
+      horizontal(false),
+      range(0),
+      scrollPos(0),
+      lineSize(kDefaultLineSize),
+      thumbColor(kDefaultThumbColor) {
+  fixedSize.cx = kDefaultThickness;
 }
 
 LPCWSTR CScrollBarUI::GetClass() const { return L"ScrollBarUI"; }
@@ -36,63 +36,63 @@ LPVOID CScrollBarUI::GetInterface(LPCWSTR pstrName) {
   return CControlUI::GetInterface(pstrName);
 }
 
-CContainerUI* CScrollBarUI::GetOwner() const { return m_pOwner; }
+CContainerUI* CScrollBarUI::GetOwner() const { return owner; }
 
-void CScrollBarUI::SetOwner(CContainerUI* pOwner) { m_pOwner = pOwner; }
+void CScrollBarUI::SetOwner(CContainerUI* pOwner) { owner = pOwner; }
 
-bool CScrollBarUI::IsHorizontal() const { return m_bHorizontal; }
+bool CScrollBarUI::IsHorizontal() const { return horizontal; }
 
 void CScrollBarUI::SetHorizontal(bool bHorizontal) {
-  if (m_bHorizontal == bHorizontal) return;
-  m_bHorizontal = bHorizontal;
-  m_cxyFixed.cx = bHorizontal ? 0 : kDefaultThickness;
-  m_cxyFixed.cy = bHorizontal ? kDefaultThickness : 0;
+  if (horizontal == bHorizontal) return;
+  horizontal = bHorizontal;
+  fixedSize.cx = bHorizontal ? 0 : kDefaultThickness;
+  fixedSize.cy = bHorizontal ? kDefaultThickness : 0;
   NeedParentUpdate();
 }
 
-int CScrollBarUI::GetScrollRange() const { return m_nRange; }
+int CScrollBarUI::GetScrollRange() const { return range; }
 
 void CScrollBarUI::SetScrollRange(int nRange) {
   nRange = std::max(nRange, 0);
-  if (m_nRange == nRange) return;
-  m_nRange = nRange;
-  m_nScrollPos = std::min(m_nScrollPos, m_nRange);
+  if (range == nRange) return;
+  range = nRange;
+  scrollPos = std::min(scrollPos, range);
   Invalidate();
 }
 
-int CScrollBarUI::GetScrollPos() const { return m_nScrollPos; }
+int CScrollBarUI::GetScrollPos() const { return scrollPos; }
 
 void CScrollBarUI::SetScrollPos(int nPos) {
-  nPos = std::max(0, std::min(nPos, m_nRange));
-  if (m_nScrollPos == nPos) return;
-  m_nScrollPos = nPos;
+  nPos = std::max(0, std::min(nPos, range));
+  if (scrollPos == nPos) return;
+  scrollPos = nPos;
   Invalidate();
 }
 
-int CScrollBarUI::GetLineSize() const { return m_nLineSize; }
+int CScrollBarUI::GetLineSize() const { return lineSize; }
 
-void CScrollBarUI::SetLineSize(int nSize) { m_nLineSize = std::max(nSize, 1); }
+void CScrollBarUI::SetLineSize(int nSize) { lineSize = std::max(nSize, 1); }
 
-DWORD CScrollBarUI::GetThumbColor() const { return m_dwThumbColor; }
+DWORD CScrollBarUI::GetThumbColor() const { return thumbColor; }
 
 void CScrollBarUI::SetThumbColor(DWORD dwColor) {
-  if (m_dwThumbColor == dwColor) return;
-  m_dwThumbColor = dwColor;
+  if (thumbColor == dwColor) return;
+  thumbColor = dwColor;
   Invalidate();
 }
 
 RECT CScrollBarUI::GetThumbRect() const {
-  RECT thumb = m_rcItem;
-  const int track = m_bHorizontal ? GetWidth() : GetHeight();
+  RECT thumb = itemRect;
+  const int track = horizontal ? GetWidth() : GetHeight();
   if (track <= 0) return thumb;
   // The thumb's share of the track is the visible share of the content.
-  const long long content = static_cast<long long>(track) + m_nRange;
+  const long long content = static_cast<long long>(track) + range;
   int length = static_cast<int>(static_cast<long long>(track) * track / content);
   length = std::min(std::max(length, kMinThumbLength), track);
-  const int offset = m_nRange == 0 ? 0
+  const int offset = range == 0 ? 0
                                    : static_cast<int>(static_cast<long long>(track - length) *
-                                                      m_nScrollPos / m_nRange);
-  if (m_bHorizontal) {
+                                                      scrollPos / range);
+  if (horizontal) {
     thumb.left += offset;
     thumb.right = thumb.left + length;
   } else {
@@ -103,31 +103,31 @@ RECT CScrollBarUI::GetThumbRect() const {
 }
 
 void CScrollBarUI::Step(bool bPage, bool bForward) {
-  if (m_pOwner != nullptr) {
+  if (owner != nullptr) {
     // The owner moves its content and sets this bar's position with it.
     void (CContainerUI::*step)();
-    if (m_bHorizontal) {
+    if (horizontal) {
       step = bPage ? (bForward ? &CContainerUI::PageRight : &CContainerUI::PageLeft)
                    : (bForward ? &CContainerUI::LineRight : &CContainerUI::LineLeft);
     } else {
       step = bPage ? (bForward ? &CContainerUI::PageDown : &CContainerUI::PageUp)
                    : (bForward ? &CContainerUI::LineDown : &CContainerUI::LineUp);
     }
-    (m_pOwner->*step)();
+    (owner->*step)();
     return;
   }
-  const int step = bPage ? (m_bHorizontal ? GetWidth() : GetHeight()) : m_nLineSize;
-  SetScrollPos(m_nScrollPos + (bForward ? step : -step));
+  const int step = bPage ? (horizontal ? GetWidth() : GetHeight()) : lineSize;
+  SetScrollPos(scrollPos + (bForward ? step : -step));
 }
 
 void CScrollBarUI::DoEvent(TEventUI& event) {
   if (event.type == EVENT_BUTTONDOWN || event.type == EVENT_DBLCLICK) {
-    if (!IsEnabled() || !::PtInRect(&m_rcItem, event.mousePos)) return;
+    if (!IsEnabled() || !::PtInRect(&itemRect, event.mousePos)) return;
     const RECT thumb = GetThumbRect();
     const bool beforeThumb =
-        m_bHorizontal ? event.mousePos.x < thumb.left : event.mousePos.y < thumb.top;
+        horizontal ? event.mousePos.x < thumb.left : event.mousePos.y < thumb.top;
     const bool afterThumb =
-        m_bHorizontal ? event.mousePos.x >= thumb.right : event.mousePos.y >= thumb.bottom;
+        horizontal ? event.mousePos.x >= thumb.right : event.mousePos.y >= thumb.bottom;
     if (beforeThumb || afterThumb) Step(true, afterThumb);
     return;
   }
@@ -156,9 +156,9 @@ void CScrollBarUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 
 void CScrollBarUI::PaintStatusImage(HDC hDC) {
   const RECT thumb = GetThumbRect();
-  RECT visible;
-  if (!::IntersectRect(&visible, &thumb, &m_rcPaint)) return;
-  CRenderEngine::DrawColor(hDC, visible, GetAdjustColor(m_dwThumbColor));
+  RECT shownPart;
+  if (!::IntersectRect(&shownPart, &thumb, &paintRect)) return;
+  CRenderEngine::DrawColor(hDC, shownPart, GetAdjustColor(thumbColor));
 }
 
 }  // namespace SkinUI

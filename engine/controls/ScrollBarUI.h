@@ -43,12 +43,12 @@ class SKINUI_API CScrollBarUI : public CControlUI {
   // Moves a page (the track's length) or a line towards the end (forward) or the start.
   void Step(bool bPage, bool bForward);
 
-  CContainerUI* m_pOwner;
-  bool m_bHorizontal;
-  int m_nRange;
-  int m_nScrollPos;
-  int m_nLineSize;
-  DWORD m_dwThumbColor;
+  CContainerUI* owner;
+  bool horizontal;
+  int range;
+  int scrollPos;
+  int lineSize;
+  DWORD thumbColor;
 };
 
 }  // namespace SkinUI

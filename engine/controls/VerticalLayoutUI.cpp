@@ -7,7 +7,7 @@
 
 namespace SkinUI {
 
-CVerticalLayoutUI::CVerticalLayoutUI() : m_separator(true) {}
+CVerticalLayoutUI::CVerticalLayoutUI() : separator(true) {}
 
 LPCWSTR CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
 
@@ -16,51 +16,51 @@ LPVOID CVerticalLayoutUI::GetInterface(LPCWSTR pstrName) {
   return CContainerUI::GetInterface(pstrName);
 }
 
-UINT CVerticalLayoutUI::GetControlFlags() const { return m_separator.GetControlFlags(*this); }
+UINT CVerticalLayoutUI::GetControlFlags() const { return separator.GetControlFlags(*this); }
 
-void CVerticalLayoutUI::SetSepHeight(int iHeight) { m_separator.size = iHeight; }
+void CVerticalLayoutUI::SetSepHeight(int iHeight) { separator.size = iHeight; }
 
-int CVerticalLayoutUI::GetSepHeight() const { return m_separator.size; }
+int CVerticalLayoutUI::GetSepHeight() const { return separator.size; }
 
 void CVerticalLayoutUI::SetSepImmMode(bool bImmediately) {
-  m_separator.SetImmMode(*this, bImmediately);
+  separator.SetImmMode(*this, bImmediately);
 }
 
-bool CVerticalLayoutUI::IsSepImmMode() const { return m_separator.IsImmMode(); }
+bool CVerticalLayoutUI::IsSepImmMode() const { return separator.IsImmMode(); }
 
 RECT CVerticalLayoutUI::GetThumbRect(bool bUseNew) const {
-  return m_separator.GetThumbRect(m_rcItem, bUseNew);
+  return separator.GetThumbRect(itemRect, bUseNew);
 }
 
 void CVerticalLayoutUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
   if (pstrName == nullptr || pstrValue == nullptr) return;
-  if (!m_separator.SetAttribute(*this, pstrName, pstrValue)) {
+  if (!separator.SetAttribute(*this, pstrName, pstrValue)) {
     CContainerUI::SetAttribute(pstrName, pstrValue);
   }
 }
 
 void CVerticalLayoutUI::DoEvent(TEventUI& event) {
-  if (m_separator.DoEvent(*this, m_rcItem, m_cxyFixed.cy, event)) return;
+  if (separator.DoEvent(*this, itemRect, fixedSize.cy, event)) return;
   CContainerUI::DoEvent(event);
 }
 
 void CVerticalLayoutUI::DoPostPaint(HDC hDC, const RECT& /*rcPaint*/) {
-  m_separator.DoPostPaint(hDC);
+  separator.DoPostPaint(hDC);
 }
 
 void CVerticalLayoutUI::SetPos(RECT rc) {
   CControlUI::SetPos(rc);
   rc = GetInnerRect();
-  if (m_items.IsEmpty()) {
+  if (items.IsEmpty()) {
     ProcessScrollBar(rc, 0, 0);
     return;
   }
-  const bool vbar = m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible();
-  const bool hbar = m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible();
+  const bool vbar = verticalScrollBar != nullptr && verticalScrollBar->IsVisible();
+  const bool hbar = horizontalScrollBar != nullptr && horizontalScrollBar->IsVisible();
   SIZE available = {rc.right - rc.left, rc.bottom - rc.top};
-  if (hbar) available.cx += m_pHorizontalScrollBar->GetScrollRange();
-  const POINT origin = {rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0),
-                        rc.top - (vbar ? m_pVerticalScrollBar->GetScrollPos() : 0)};
+  if (hbar) available.cx += horizontalScrollBar->GetScrollRange();
+  const POINT origin = {rc.left - (hbar ? horizontalScrollBar->GetScrollPos() : 0),
+                        rc.top - (vbar ? verticalScrollBar->GetScrollPos() : 0)};
   ProcessScrollBar(rc, 0, PlaceBoxChildren(*this, available, origin, true));
 }
 

@@ -31,7 +31,7 @@ class SKINUI_API CVerticalLayoutUI : public CContainerUI {
   RECT GetThumbRect(bool bUseNew = false) const;
 
  protected:
-  CLayoutSeparator m_separator;
+  CLayoutSeparator separator;
 };
 
 }  // namespace SkinUI

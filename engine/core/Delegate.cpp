@@ -2,22 +2,22 @@
 
 namespace SkinUI {
 
-CDelegateBase::CDelegateBase(void* pObject, void* pFn) : m_pObject(pObject), m_pFn(pFn) {}
+CDelegateBase::CDelegateBase(void* pObject, void* pFn) : object(pObject), function(pFn) {}
 
 CDelegateBase::CDelegateBase(const CDelegateBase& rhs)
-    : m_pObject(rhs.m_pObject), m_pFn(rhs.m_pFn) {}
+    : object(rhs.object), function(rhs.function) {}
 
 CDelegateBase::~CDelegateBase() {}
 
 bool CDelegateBase::Equals(const CDelegateBase& rhs) const {
-  return m_pObject == rhs.m_pObject && m_pFn == rhs.m_pFn;
+  return object == rhs.object && function == rhs.function;
 }
 
 bool CDelegateBase::operator()(void* param) { return Invoke(param); }
 
-void* CDelegateBase::GetFn() const { return m_pFn; }
+void* CDelegateBase::GetFn() const { return function; }
 
-void* CDelegateBase::GetObjectW() const { return m_pObject; }
+void* CDelegateBase::GetObjectW() const { return object; }
 
 CDelegateStatic::CDelegateStatic(Fn pFn) : CDelegateBase(nullptr, reinterpret_cast<void*>(pFn)) {}
 

@@ -28,8 +28,8 @@ class SKINUI_API CDelegateBase {
   void* GetObjectW() const;
 
  private:
-  void* m_pObject;
-  void* m_pFn;
+  void* object;
+  void* function;
 };
 
 // A free function: bool Fn(void* param).
@@ -48,13 +48,13 @@ class CDelegate : public CDelegateBase {
  public:
   typedef bool (T::*Fn)(void*);
 
-  CDelegate(O* pObject, Fn pFn) : CDelegateBase(pObject, Identity(pFn)), m_pFn(pFn) {}
+  CDelegate(O* pObject, Fn pFn) : CDelegateBase(pObject, Identity(pFn)), function(pFn) {}
 
   CDelegateBase* Copy() const override { return new (std::nothrow) CDelegate(*this); }
 
   bool Invoke(void* param) override {
     O* pObject = static_cast<O*>(GetObjectW());
-    return pObject != nullptr && (pObject->*m_pFn)(param);
+    return pObject != nullptr && (pObject->*function)(param);
   }
 
  private:
@@ -66,7 +66,7 @@ class CDelegate : public CDelegateBase {
     return pWord;
   }
 
-  Fn m_pFn;
+  Fn function;
 };
 
 inline CDelegateStatic MakeDelegate(CDelegateStatic::Fn pFn) { return CDelegateStatic(pFn); }

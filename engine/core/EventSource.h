@@ -28,7 +28,7 @@ class SKINUI_API CEventSource {
   bool operator()(void* param);
 
  protected:
-  CStdPtrArray m_aDelegates;
+  CStdPtrArray delegates;
 };
 
 }  // namespace SkinUI

@@ -8,23 +8,23 @@ namespace SkinUI {
 
 class CFileHandle {
  public:
-  explicit CFileHandle(HANDLE handle) : m_handle(handle) {}
+  explicit CFileHandle(HANDLE adopted) : handle(adopted) {}
   ~CFileHandle() { Close(); }
   CFileHandle(const CFileHandle&) = delete;
   CFileHandle& operator=(const CFileHandle&) = delete;
 
-  bool IsValid() const { return m_handle != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return m_handle; }
+  bool IsValid() const { return handle != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return handle; }
   // Closes the handle now; false when closing failed, which for a file just written means
   // its data may not all have been stored.
   bool Close() {
-    const bool closed = !IsValid() || ::CloseHandle(m_handle);
-    m_handle = INVALID_HANDLE_VALUE;
+    const bool closed = !IsValid() || ::CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
     return closed;
   }
 
  private:
-  HANDLE m_handle;
+  HANDLE handle;
 };
 
 }  // namespace SkinUI

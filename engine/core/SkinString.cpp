@@ -22,118 +22,118 @@ LPCWSTR OrEmpty(LPCWSTR text) { return text == nullptr ? L"" : text; }
 
 }  // namespace
 
-CSkinString::CSkinString() : m_pstr(m_szBuffer) { m_szBuffer[0] = L'\0'; }
+CSkinString::CSkinString() : chars(inlineBuffer) { inlineBuffer[0] = L'\0'; }
 
-CSkinString::CSkinString(const WCHAR ch) : m_pstr(m_szBuffer) {
-  m_szBuffer[0] = ch;
-  m_szBuffer[1] = L'\0';
+CSkinString::CSkinString(const WCHAR ch) : chars(inlineBuffer) {
+  inlineBuffer[0] = ch;
+  inlineBuffer[1] = L'\0';
 }
 
-CSkinString::CSkinString(LPCWSTR text, int length) : m_pstr(m_szBuffer) {
-  m_szBuffer[0] = L'\0';
+CSkinString::CSkinString(LPCWSTR text, int length) : chars(inlineBuffer) {
+  inlineBuffer[0] = L'\0';
   Assign(text, length);
 }
 
-CSkinString::CSkinString(const CSkinString& src) : m_pstr(m_szBuffer) {
-  m_szBuffer[0] = L'\0';
-  Assign(src.m_pstr);
+CSkinString::CSkinString(const CSkinString& src) : chars(inlineBuffer) {
+  inlineBuffer[0] = L'\0';
+  Assign(src.chars);
 }
 
 CSkinString::~CSkinString() {
-  if (m_pstr != m_szBuffer) free(m_pstr);
+  if (chars != inlineBuffer) free(chars);
 }
 
 void CSkinString::Empty() {
-  if (m_pstr != m_szBuffer) free(m_pstr);
-  m_pstr = m_szBuffer;
-  m_szBuffer[0] = L'\0';
+  if (chars != inlineBuffer) free(chars);
+  chars = inlineBuffer;
+  inlineBuffer[0] = L'\0';
 }
 
-int CSkinString::GetLength() const { return static_cast<int>(wcslen(m_pstr)); }
+int CSkinString::GetLength() const { return static_cast<int>(wcslen(chars)); }
 
-bool CSkinString::IsEmpty() const { return m_pstr[0] == L'\0'; }
+bool CSkinString::IsEmpty() const { return chars[0] == L'\0'; }
 
-WCHAR CSkinString::GetAt(int index) const { return m_pstr[index]; }
+WCHAR CSkinString::GetAt(int index) const { return chars[index]; }
 
 void CSkinString::Assign(LPCWSTR text, int length) {
   text = OrEmpty(text);
   // Never copy past the terminator of text, whatever length the caller claims.
   length = length < 0 ? TextLength(text) : static_cast<int>(wcsnlen(text, length));
-  const bool onHeap = m_pstr != m_szBuffer;
+  const bool onHeap = chars != inlineBuffer;
   if (length < kHeapThreshold) {
     // text may point into the heap block, so copy before releasing it.
-    memmove(m_szBuffer, text, length * sizeof(WCHAR));
-    m_szBuffer[length] = L'\0';
-    if (onHeap) free(m_pstr);
-    m_pstr = m_szBuffer;
+    memmove(inlineBuffer, text, length * sizeof(WCHAR));
+    inlineBuffer[length] = L'\0';
+    if (onHeap) free(chars);
+    chars = inlineBuffer;
     return;
   }
   const size_t bytes = (static_cast<size_t>(length) + 1) * sizeof(WCHAR);
   if (!onHeap) {
     LPWSTR block = static_cast<LPWSTR>(malloc(bytes));
     if (block == nullptr) return;  // out of memory: keep the old text
-    m_pstr = block;
+    chars = block;
   } else if (length > GetLength()) {
     // A longer text cannot lie inside the current one, so the block may move.
-    LPWSTR block = static_cast<LPWSTR>(realloc(m_pstr, bytes));
+    LPWSTR block = static_cast<LPWSTR>(realloc(chars, bytes));
     if (block == nullptr) return;
-    m_pstr = block;
+    chars = block;
   }
-  memmove(m_pstr, text, length * sizeof(WCHAR));
-  m_pstr[length] = L'\0';
+  memmove(chars, text, length * sizeof(WCHAR));
+  chars[length] = L'\0';
 }
 
 void CSkinString::Append(LPCWSTR text) {
   if (text == nullptr) return;
   const int oldLength = GetLength();
   const uintptr_t at = reinterpret_cast<uintptr_t>(text);
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(m_pstr);
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(chars);
   if (at >= begin && at <= begin + oldLength * sizeof(WCHAR)) {
     // Appending (part of) ourselves: the storage may move, so work from a copy.
     const CSkinString copy(text);
-    Append(copy.m_pstr);
+    Append(copy.chars);
     return;
   }
   const int addLength = TextLength(text);
   const int newLength = oldLength + addLength;
   const size_t bytes = (static_cast<size_t>(newLength) + 1) * sizeof(WCHAR);
   if (newLength >= kHeapThreshold) {
-    if (m_pstr == m_szBuffer) {
+    if (chars == inlineBuffer) {
       LPWSTR block = static_cast<LPWSTR>(malloc(bytes));
       if (block == nullptr) return;
-      memcpy(block, m_szBuffer, (oldLength + 1) * sizeof(WCHAR));
-      m_pstr = block;
+      memcpy(block, inlineBuffer, (oldLength + 1) * sizeof(WCHAR));
+      chars = block;
     } else {
-      LPWSTR block = static_cast<LPWSTR>(realloc(m_pstr, bytes));
+      LPWSTR block = static_cast<LPWSTR>(realloc(chars, bytes));
       if (block == nullptr) return;
-      m_pstr = block;
+      chars = block;
     }
-  } else if (m_pstr != m_szBuffer) {
+  } else if (chars != inlineBuffer) {
     // A heap text shortened in place comes back into the inline buffer.
-    memcpy(m_szBuffer, m_pstr, (oldLength + 1) * sizeof(WCHAR));
-    free(m_pstr);
-    m_pstr = m_szBuffer;
+    memcpy(inlineBuffer, chars, (oldLength + 1) * sizeof(WCHAR));
+    free(chars);
+    chars = inlineBuffer;
   }
-  memcpy(m_pstr + oldLength, text, (addLength + 1) * sizeof(WCHAR));
+  memcpy(chars + oldLength, text, (addLength + 1) * sizeof(WCHAR));
 }
 
-LPCWSTR CSkinString::GetData() const { return m_pstr; }
+LPCWSTR CSkinString::GetData() const { return chars; }
 
-void CSkinString::SetAt(int index, WCHAR ch) { m_pstr[index] = ch; }
+void CSkinString::SetAt(int index, WCHAR ch) { chars[index] = ch; }
 
-CSkinString::operator LPCWSTR() const { return m_pstr; }
+CSkinString::operator LPCWSTR() const { return chars; }
 
-WCHAR CSkinString::operator[](int index) const { return m_pstr[index]; }
+WCHAR CSkinString::operator[](int index) const { return chars[index]; }
 
 const CSkinString& CSkinString::operator=(const CSkinString& src) {
-  Assign(src.m_pstr);
+  Assign(src.chars);
   return *this;
 }
 
 const CSkinString& CSkinString::operator=(const WCHAR ch) {
   Empty();
-  m_szBuffer[0] = ch;
-  m_szBuffer[1] = L'\0';
+  inlineBuffer[0] = ch;
+  inlineBuffer[1] = L'\0';
   return *this;
 }
 
@@ -177,7 +177,7 @@ const CSkinString& CSkinString::operator=(LPCSTR text) {
 }
 
 const CSkinString& CSkinString::operator+=(const CSkinString& src) {
-  Append(src.m_pstr);
+  Append(src.chars);
   return *this;
 }
 
@@ -204,7 +204,7 @@ const CSkinString& CSkinString::operator+=(const WCHAR ch) {
 
 CSkinString CSkinString::operator+(const CSkinString& src) const {
   CSkinString result(*this);
-  result.Append(src.m_pstr);
+  result.Append(src.chars);
   return result;
 }
 
@@ -221,19 +221,19 @@ bool CSkinString::operator<(LPCWSTR text) const { return Compare(text) < 0; }
 bool CSkinString::operator>=(LPCWSTR text) const { return Compare(text) >= 0; }
 bool CSkinString::operator>(LPCWSTR text) const { return Compare(text) > 0; }
 
-int CSkinString::Compare(LPCWSTR text) const { return wcscmp(m_pstr, OrEmpty(text)); }
+int CSkinString::Compare(LPCWSTR text) const { return wcscmp(chars, OrEmpty(text)); }
 
-int CSkinString::CompareNoCase(LPCWSTR text) const { return _wcsicmp(m_pstr, OrEmpty(text)); }
+int CSkinString::CompareNoCase(LPCWSTR text) const { return _wcsicmp(chars, OrEmpty(text)); }
 
-void CSkinString::MakeUpper() { _wcsupr(m_pstr); }
+void CSkinString::MakeUpper() { _wcsupr(chars); }
 
-void CSkinString::MakeLower() { _wcslwr(m_pstr); }
+void CSkinString::MakeLower() { _wcslwr(chars); }
 
 CSkinString CSkinString::Left(int count) const {
   const int length = GetLength();
   if (count < 0) count = 0;
   if (count > length) count = length;
-  return CSkinString(m_pstr, count);
+  return CSkinString(chars, count);
 }
 
 CSkinString CSkinString::Mid(int pos, int count) const {
@@ -241,22 +241,22 @@ CSkinString CSkinString::Mid(int pos, int count) const {
   if (pos < 0) pos = 0;
   if (count < 0 || count > length - pos) count = length - pos;
   if (count <= 0) return CSkinString();
-  return CSkinString(m_pstr + pos, count);
+  return CSkinString(chars + pos, count);
 }
 
 CSkinString CSkinString::Right(int count) const {
   const int length = GetLength();
   if (count < 0) count = 0;
   if (count > length) count = length;
-  return CSkinString(m_pstr + length - count, count);
+  return CSkinString(chars + length - count, count);
 }
 
 int CSkinString::Find(WCHAR ch, int start) const {
   if (start != 0 && (start < 0 || start >= GetLength())) return -1;
   // The terminator is not part of the text.
   if (ch == L'\0') return -1;
-  LPCWSTR found = wcschr(m_pstr + start, ch);
-  return found == nullptr ? -1 : static_cast<int>(found - m_pstr);
+  LPCWSTR found = wcschr(chars + start, ch);
+  return found == nullptr ? -1 : static_cast<int>(found - chars);
 }
 
 int CSkinString::Find(LPCWSTR text, int start) const {
@@ -264,14 +264,14 @@ int CSkinString::Find(LPCWSTR text, int start) const {
   if (start != 0 && (start < 0 || start > GetLength())) return -1;
   // The empty text is found where the search starts (the run-time wcsstr may say null).
   if (text[0] == L'\0') return start;
-  LPCWSTR found = wcsstr(m_pstr + start, text);
-  return found == nullptr ? -1 : static_cast<int>(found - m_pstr);
+  LPCWSTR found = wcsstr(chars + start, text);
+  return found == nullptr ? -1 : static_cast<int>(found - chars);
 }
 
 int CSkinString::ReverseFind(WCHAR ch) const {
   if (ch == L'\0') return -1;
-  LPCWSTR found = wcsrchr(m_pstr, ch);
-  return found == nullptr ? -1 : static_cast<int>(found - m_pstr);
+  LPCWSTR found = wcsrchr(chars, ch);
+  return found == nullptr ? -1 : static_cast<int>(found - chars);
 }
 
 int CSkinString::Replace(LPCWSTR from, LPCWSTR to) {
@@ -283,11 +283,11 @@ int CSkinString::Replace(LPCWSTR from, LPCWSTR to) {
   const int fromLength = pattern.GetLength();
   const int toLength = replacement.GetLength();
   int count = 0;
-  int index = Find(pattern.m_pstr, 0);
+  int index = Find(pattern.chars, 0);
   while (index >= 0) {
     *this = Left(index) + replacement + Mid(index + fromLength);
     ++count;
-    index = Find(pattern.m_pstr, index + toLength);
+    index = Find(pattern.chars, index + toLength);
   }
   return count;
 }
@@ -329,7 +329,7 @@ int __cdecl CSkinString::SmallFormat(LPCWSTR format, ...) {
   WCHAR buffer[MAX_LOCAL_STRING_LEN + 1] = {};
   va_list args;
   va_start(args, format);
-  const int result = wvnsprintfW(buffer, MAX_LOCAL_STRING_LEN + 1, pattern.m_pstr, args);
+  const int result = wvnsprintfW(buffer, MAX_LOCAL_STRING_LEN + 1, pattern.chars, args);
   va_end(args);
   buffer[MAX_LOCAL_STRING_LEN] = L'\0';
   Assign(buffer);

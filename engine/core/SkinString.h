@@ -69,8 +69,8 @@ class SKINUI_API CSkinString {
   int __cdecl SmallFormat(LPCWSTR format, ...);
 
  private:
-  LPWSTR m_pstr;
-  WCHAR m_szBuffer[MAX_LOCAL_STRING_LEN + 1];
+  LPWSTR chars;
+  WCHAR inlineBuffer[MAX_LOCAL_STRING_LEN + 1];
 };
 
 }  // namespace SkinUI

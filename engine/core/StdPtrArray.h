@@ -27,9 +27,9 @@ class SKINUI_API CStdPtrArray {
   LPVOID operator[](int nIndex) const;
 
  protected:
-  LPVOID* m_ppVoid;
-  int m_nCount;
-  int m_nAllocated;
+  LPVOID* slots;
+  int count;
+  int capacity;
 };
 
 }  // namespace SkinUI

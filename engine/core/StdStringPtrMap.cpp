@@ -23,37 +23,37 @@ LPCWSTR KeyText(LPCWSTR key) { return key == nullptr ? L"" : key; }
 
 }  // namespace
 
-CStdStringPtrMap::CStdStringPtrMap(int nSize) : m_aT(nullptr), m_nBuckets(0), m_nCount(0) {
+CStdStringPtrMap::CStdStringPtrMap(int nSize) : buckets(nullptr), bucketCount(0), count(0) {
   Resize(nSize < kMinBuckets ? kMinBuckets : nSize);
 }
 
 CStdStringPtrMap::~CStdStringPtrMap() { Resize(0); }
 
 void CStdStringPtrMap::Resize(int nSize) {
-  if (m_aT != nullptr) {
-    for (int i = 0; i < m_nBuckets; ++i) {
-      TITEM* pItem = m_aT[i];
+  if (buckets != nullptr) {
+    for (int i = 0; i < bucketCount; ++i) {
+      TITEM* pItem = buckets[i];
       while (pItem != nullptr) {
         TITEM* pNext = pItem->pNext;
         delete pItem;
         pItem = pNext;
       }
     }
-    delete[] m_aT;
-    m_aT = nullptr;
+    delete[] buckets;
+    buckets = nullptr;
   }
-  m_nBuckets = 0;
-  m_nCount = 0;
+  bucketCount = 0;
+  count = 0;
   if (nSize > 0) {
-    m_aT = new (std::nothrow) TITEM*[nSize]();
-    if (m_aT != nullptr) m_nBuckets = nSize;
+    buckets = new (std::nothrow) TITEM*[nSize]();
+    if (buckets != nullptr) bucketCount = nSize;
   }
 }
 
 LPVOID CStdStringPtrMap::Find(LPCWSTR key, bool optimize) const {
-  if (m_nBuckets == 0 || m_nCount == 0) return nullptr;
+  if (bucketCount == 0 || count == 0) return nullptr;
   key = KeyText(key);
-  TITEM** ppHead = &m_aT[HashKey(key) % static_cast<UINT>(m_nBuckets)];
+  TITEM** ppHead = &buckets[HashKey(key) % static_cast<UINT>(bucketCount)];
   for (TITEM* pItem = *ppHead; pItem != nullptr; pItem = pItem->pNext) {
     if (pItem->Key == key) {
       if (optimize && pItem != *ppHead) {
@@ -72,28 +72,28 @@ LPVOID CStdStringPtrMap::Find(LPCWSTR key, bool optimize) const {
 }
 
 bool CStdStringPtrMap::Insert(LPCWSTR key, LPVOID pData) {
-  if (m_nBuckets == 0) return false;
+  if (bucketCount == 0) return false;
   key = KeyText(key);
   if (Find(key) != nullptr) return false;
   TITEM* pItem = new (std::nothrow) TITEM;
   if (pItem == nullptr) return false;
   pItem->Key = key;
   pItem->Data = pData;
-  TITEM** ppHead = &m_aT[HashKey(key) % static_cast<UINT>(m_nBuckets)];
+  TITEM** ppHead = &buckets[HashKey(key) % static_cast<UINT>(bucketCount)];
   pItem->pPrev = nullptr;
   pItem->pNext = *ppHead;
   if (*ppHead != nullptr) (*ppHead)->pPrev = pItem;
   *ppHead = pItem;
-  ++m_nCount;
+  ++count;
   return true;
 }
 
 LPVOID CStdStringPtrMap::Set(LPCWSTR key, LPVOID pData) {
-  if (m_nBuckets == 0) return pData;
+  if (bucketCount == 0) return pData;
   key = KeyText(key);
-  if (m_nCount > 0) {
-    const UINT slot = HashKey(key) % static_cast<UINT>(m_nBuckets);
-    for (TITEM* pItem = m_aT[slot]; pItem != nullptr; pItem = pItem->pNext) {
+  if (count > 0) {
+    const UINT slot = HashKey(key) % static_cast<UINT>(bucketCount);
+    for (TITEM* pItem = buckets[slot]; pItem != nullptr; pItem = pItem->pNext) {
       if (pItem->Key == key) {
         LPVOID pOld = pItem->Data;
         pItem->Data = pData;
@@ -106,9 +106,9 @@ LPVOID CStdStringPtrMap::Set(LPCWSTR key, LPVOID pData) {
 }
 
 bool CStdStringPtrMap::Remove(LPCWSTR key) {
-  if (m_nBuckets == 0 || m_nCount == 0) return false;
+  if (bucketCount == 0 || count == 0) return false;
   key = KeyText(key);
-  TITEM** ppHead = &m_aT[HashKey(key) % static_cast<UINT>(m_nBuckets)];
+  TITEM** ppHead = &buckets[HashKey(key) % static_cast<UINT>(bucketCount)];
   for (TITEM* pItem = *ppHead; pItem != nullptr; pItem = pItem->pNext) {
     if (pItem->Key == key) {
       if (pItem->pPrev != nullptr) {
@@ -118,22 +118,22 @@ bool CStdStringPtrMap::Remove(LPCWSTR key) {
       }
       if (pItem->pNext != nullptr) pItem->pNext->pPrev = pItem->pPrev;
       delete pItem;
-      --m_nCount;
+      --count;
       return true;
     }
   }
   return false;
 }
 
-void CStdStringPtrMap::RemoveAll() { Resize(m_nBuckets); }
+void CStdStringPtrMap::RemoveAll() { Resize(bucketCount); }
 
-int CStdStringPtrMap::GetSize() const { return m_nCount; }
+int CStdStringPtrMap::GetSize() const { return count; }
 
 LPCWSTR CStdStringPtrMap::GetAt(int iIndex) const {
-  if (m_nBuckets == 0 || m_nCount == 0 || iIndex < 0) return nullptr;
+  if (bucketCount == 0 || count == 0 || iIndex < 0) return nullptr;
   int pos = 0;
-  for (int i = m_nBuckets - 1; i >= 0; --i) {
-    for (TITEM* pItem = m_aT[i]; pItem != nullptr; pItem = pItem->pNext) {
+  for (int i = bucketCount - 1; i >= 0; --i) {
+    for (TITEM* pItem = buckets[i]; pItem != nullptr; pItem = pItem->pNext) {
       if (pos++ == iIndex) return pItem->Key.GetData();
     }
   }

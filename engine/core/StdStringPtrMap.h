@@ -37,17 +37,17 @@ class SKINUI_API CStdStringPtrMap {
   // change while the walk runs.
   template <typename Visit>
   void ForEach(Visit visit) const {
-    for (int i = m_nBuckets - 1; i >= 0; --i) {
-      for (const TITEM* pItem = m_aT[i]; pItem != nullptr; pItem = pItem->pNext) {
+    for (int i = bucketCount - 1; i >= 0; --i) {
+      for (const TITEM* pItem = buckets[i]; pItem != nullptr; pItem = pItem->pNext) {
         visit(pItem->Key.GetData(), pItem->Data);
       }
     }
   }
 
  protected:
-  TITEM** m_aT;
-  int m_nBuckets;
-  int m_nCount;
+  TITEM** buckets;
+  int bucketCount;
+  int count;
 };
 
 }  // namespace SkinUI

@@ -23,10 +23,10 @@ class SKINUI_API CStdValArray {
   LPVOID operator[](int nIndex) const;
 
  protected:
-  LPBYTE m_pVoid;
-  int m_iElementSize;
-  int m_nCount;
-  int m_nAllocated;
+  LPBYTE elementBytes;
+  int elementSize;
+  int count;
+  int capacity;
 };
 
 }  // namespace SkinUI

@@ -2,8 +2,8 @@
 
 namespace SkinUI {
 
-CWaitCursor::CWaitCursor() : m_hOrigCursor(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
+CWaitCursor::CWaitCursor() : origCursor(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
 
-CWaitCursor::~CWaitCursor() { ::SetCursor(m_hOrigCursor); }
+CWaitCursor::~CWaitCursor() { ::SetCursor(origCursor); }
 
 }  // namespace SkinUI

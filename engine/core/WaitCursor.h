@@ -13,7 +13,7 @@ class SKINUI_API CWaitCursor {
   CWaitCursor& operator=(const CWaitCursor&) = delete;
 
  protected:
-  HCURSOR m_hOrigCursor;
+  HCURSOR origCursor;
 };
 
 }  // namespace SkinUI

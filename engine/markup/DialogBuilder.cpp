@@ -241,13 +241,13 @@ bool SameName(LPCWSTR a, LPCWSTR b) {
 }
 
 bool SameSource(STRINGorID a, LPCWSTR aType, STRINGorID b, LPCWSTR bType) {
-  if (a.m_lpstr == nullptr || b.m_lpstr == nullptr) return false;
+  if (a.value == nullptr || b.value == nullptr) return false;
   if (a.IsId() != b.IsId()) return false;
   if (a.IsId()) {
-    return a.m_lpstr == b.m_lpstr && aType != nullptr && bType != nullptr && SameName(aType, bType);
+    return a.value == b.value && aType != nullptr && bType != nullptr && SameName(aType, bType);
   }
-  if (a.m_lpstr[0] == L'<') return wcscmp(a.m_lpstr, b.m_lpstr) == 0;
-  return SameName(a.m_lpstr, b.m_lpstr);
+  if (a.value[0] == L'<') return wcscmp(a.value, b.value) == 0;
+  return SameName(a.value, b.value);
 }
 
 }  // namespace
@@ -267,17 +267,17 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type,
   if (xml.IsId()) {
     BYTE* bytes = nullptr;
     DWORD size = 0;
-    if (type == nullptr || !LoadResourceBytes(CResourceSource::GetResourceDll(), xml.m_lpstr, type,
+    if (type == nullptr || !LoadResourceBytes(CResourceSource::GetResourceDll(), xml.value, type,
                                            bytes, size)) {
       return nullptr;
     }
     // The loader only reads the bytes, so the read-only resource can be handed over as is.
     loaded = builderMarkup.LoadFromMem(bytes, size, MARKUP_ENCODING_UTF8);
     builderResourceType = type;
-  } else if (xml.m_lpstr[0] == L'<') {
-    loaded = builderMarkup.Load(xml.m_lpstr);
+  } else if (xml.value[0] == L'<') {
+    loaded = builderMarkup.Load(xml.value);
   } else {
-    loaded = builderMarkup.LoadFromFile(xml.m_lpstr, MARKUP_ENCODING_UTF8);
+    loaded = builderMarkup.LoadFromFile(xml.value, MARKUP_ENCODING_UTF8);
   }
   if (!loaded) return nullptr;
   // The name is only borrowed: it is read by the Includes of this one build.

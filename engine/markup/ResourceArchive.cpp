@@ -5,19 +5,19 @@
 
 namespace SkinUI {
 
-CResourceArchive::CResourceArchive() : m_handle(nullptr), m_owned(false) {
+CResourceArchive::CResourceArchive() : handle(nullptr), owned(false) {
   if (CResourceSource::IsCachedResourceZip()) {
-    m_handle = CResourceSource::GetResourceZipHandle();
+    handle = CResourceSource::GetResourceZipHandle();
   } else {
     CSkinString path = CResourceSource::GetResourcePath();
     path += CResourceSource::GetResourceZip();
-    m_handle = ZipArchiveOpen(const_cast<LPWSTR>(path.GetData()), 0, ZIP_SOURCE_FILE);
-    m_owned = true;
+    handle = ZipArchiveOpen(const_cast<LPWSTR>(path.GetData()), 0, ZIP_SOURCE_FILE);
+    owned = true;
   }
 }
 
 CResourceArchive::~CResourceArchive() {
-  if (m_owned && m_handle != nullptr) ZipArchiveClose(m_handle);
+  if (owned && handle != nullptr) ZipArchiveClose(handle);
 }
 
 }  // namespace SkinUI

@@ -15,11 +15,11 @@ class CResourceArchive {
   CResourceArchive& operator=(const CResourceArchive&) = delete;
 
   // Null when the archive could not be opened.
-  HZIPARCHIVE Get() const { return m_handle; }
+  HZIPARCHIVE Get() const { return handle; }
 
  private:
-  HZIPARCHIVE m_handle;
-  bool m_owned;
+  HZIPARCHIVE handle;
+  bool owned;
 };
 
 }  // namespace SkinUI

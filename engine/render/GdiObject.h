@@ -9,27 +9,27 @@ namespace SkinUI {
 template <typename H>
 class CGdiObject {
  public:
-  CGdiObject() : m_handle(nullptr) {}
-  explicit CGdiObject(H handle) : m_handle(handle) {}
+  CGdiObject() : handle(nullptr) {}
+  explicit CGdiObject(H adopted) : handle(adopted) {}
   ~CGdiObject() { Reset(); }
   CGdiObject(const CGdiObject&) = delete;
   CGdiObject& operator=(const CGdiObject&) = delete;
 
-  H Get() const { return m_handle; }
-  explicit operator bool() const { return m_handle != nullptr; }
+  H Get() const { return handle; }
+  explicit operator bool() const { return handle != nullptr; }
   // Gives the object up without deleting it.
   H Release() {
-    H handle = m_handle;
-    m_handle = nullptr;
-    return handle;
+    H released = handle;
+    handle = nullptr;
+    return released;
   }
-  void Reset(H handle = nullptr) {
-    if (m_handle != nullptr) ::DeleteObject(m_handle);
-    m_handle = handle;
+  void Reset(H replacement = nullptr) {
+    if (handle != nullptr) ::DeleteObject(handle);
+    handle = replacement;
   }
 
  private:
-  H m_handle;
+  H handle;
 };
 
 }  // namespace SkinUI

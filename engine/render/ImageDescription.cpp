@@ -52,10 +52,10 @@ CImageDescription::CImageDescription(LPCWSTR description, const RECT& rcItem)
       hole(false),
       xtiled(false),
       ytiled(false),
-      m_pending(false) {}
+      pending(false) {}
 
 void CImageDescription::Read(LPCWSTR text, const DrawCallback& drawPending) {
-  m_pending = false;
+  pending = false;
   if (text == nullptr) return;
   LPCWSTR p = text;
   for (;;) {
@@ -84,15 +84,15 @@ void CImageDescription::Read(LPCWSTR text, const DrawCallback& drawPending) {
 void CImageDescription::Apply(LPCWSTR key, int keyLength, LPCWSTR value, int valueLength,
                               const DrawCallback& drawPending) {
   if (KeyIs(key, keyLength, L"file")) {
-    if (m_pending && drawPending) drawPending(*this);
+    if (pending && drawPending) drawPending(*this);
     imageName.Assign(value, valueLength);
-    m_pending = true;
+    pending = true;
   } else if (KeyIs(key, keyLength, L"res")) {
     imageName.Assign(value, valueLength);
   } else if (KeyIs(key, keyLength, L"restype")) {
-    if (m_pending && drawPending) drawPending(*this);
+    if (pending && drawPending) drawPending(*this);
     resourceType.Assign(value, valueLength);
-    m_pending = true;
+    pending = true;
   } else if (KeyIs(key, keyLength, L"dest")) {
     const RECT offsets = ReadFourNumbers(value, valueLength);
     dest.left = ClampToInt(static_cast<int64_t>(item.left) + offsets.left);

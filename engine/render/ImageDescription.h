@@ -40,7 +40,7 @@ class SKINUI_API CImageDescription {
   void Apply(LPCWSTR key, int keyLength, LPCWSTR value, int valueLength,
              const DrawCallback& drawPending);
 
-  bool m_pending;
+  bool pending;
 };
 
 }  // namespace SkinUI

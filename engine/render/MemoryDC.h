@@ -7,26 +7,26 @@ namespace SkinUI {
 
 class CMemoryDC {
  public:
-  CMemoryDC() : m_hDC(nullptr) {}
-  explicit CMemoryDC(HDC compatibleWith) : m_hDC(::CreateCompatibleDC(compatibleWith)) {}
+  CMemoryDC() : dc(nullptr) {}
+  explicit CMemoryDC(HDC compatibleWith) : dc(::CreateCompatibleDC(compatibleWith)) {}
   ~CMemoryDC() { Reset(); }
   CMemoryDC(const CMemoryDC&) = delete;
   CMemoryDC& operator=(const CMemoryDC&) = delete;
 
-  HDC Get() const { return m_hDC; }
-  explicit operator bool() const { return m_hDC != nullptr; }
+  HDC Get() const { return dc; }
+  explicit operator bool() const { return dc != nullptr; }
   bool Create(HDC compatibleWith) {
     Reset();
-    m_hDC = ::CreateCompatibleDC(compatibleWith);
-    return m_hDC != nullptr;
+    dc = ::CreateCompatibleDC(compatibleWith);
+    return dc != nullptr;
   }
   void Reset() {
-    if (m_hDC != nullptr) ::DeleteDC(m_hDC);
-    m_hDC = nullptr;
+    if (dc != nullptr) ::DeleteDC(dc);
+    dc = nullptr;
   }
 
  private:
-  HDC m_hDC;
+  HDC dc;
 };
 
 }  // namespace SkinUI

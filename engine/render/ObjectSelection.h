@@ -9,19 +9,19 @@ namespace SkinUI {
 class CObjectSelection {
  public:
   CObjectSelection(HDC hDC, HGDIOBJ object)
-      : m_hDC(hDC), m_previous(object != nullptr ? ::SelectObject(hDC, object) : nullptr) {}
+      : dc(hDC), previous(object != nullptr ? ::SelectObject(hDC, object) : nullptr) {}
   ~CObjectSelection() {
-    if (m_previous != nullptr && m_previous != HGDI_ERROR) ::SelectObject(m_hDC, m_previous);
+    if (previous != nullptr && previous != HGDI_ERROR) ::SelectObject(dc, previous);
   }
   CObjectSelection(const CObjectSelection&) = delete;
   CObjectSelection& operator=(const CObjectSelection&) = delete;
 
   // False when the object could not be selected.
-  bool Succeeded() const { return m_previous != nullptr && m_previous != HGDI_ERROR; }
+  bool Succeeded() const { return previous != nullptr && previous != HGDI_ERROR; }
 
  private:
-  HDC m_hDC;
-  HGDIOBJ m_previous;
+  HDC dc;
+  HGDIOBJ previous;
 };
 
 }  // namespace SkinUI

@@ -42,33 +42,33 @@ const DWORD kMaxEncodedBytes = 128 * 1024 * 1024;
 // when they are a loaded Windows resource.
 class CEncodedBytes {
  public:
-  const BYTE* Data() const { return m_owned ? m_owned.get() : m_borrowed; }
-  DWORD Size() const { return m_size; }
-  bool Empty() const { return m_size == 0; }
+  const BYTE* Data() const { return owned ? owned.get() : borrowed; }
+  DWORD Size() const { return byteCount; }
+  bool Empty() const { return byteCount == 0; }
 
   BYTE* Allocate(DWORD size) {
     Clear();
     if (size == 0 || size > kMaxEncodedBytes) return nullptr;
-    m_owned.reset(new (std::nothrow) BYTE[size]);
-    if (m_owned) m_size = size;
-    return m_owned.get();
+    owned.reset(new (std::nothrow) BYTE[size]);
+    if (owned) byteCount = size;
+    return owned.get();
   }
   void Borrow(const void* data, DWORD size) {
     Clear();
     if (data == nullptr || size == 0 || size > kMaxEncodedBytes) return;
-    m_borrowed = static_cast<const BYTE*>(data);
-    m_size = size;
+    borrowed = static_cast<const BYTE*>(data);
+    byteCount = size;
   }
   void Clear() {
-    m_owned.reset();
-    m_borrowed = nullptr;
-    m_size = 0;
+    owned.reset();
+    borrowed = nullptr;
+    byteCount = 0;
   }
 
  private:
-  std::unique_ptr<BYTE[]> m_owned;
-  const BYTE* m_borrowed = nullptr;
-  DWORD m_size = 0;
+  std::unique_ptr<BYTE[]> owned;
+  const BYTE* borrowed = nullptr;
+  DWORD byteCount = 0;
 };
 
 // A file read whole; an empty file or a short read gives nothing.
@@ -106,7 +106,7 @@ void ReadResource(STRINGorID name, LPCWSTR type, CEncodedBytes& bytes) {
   BYTE* data = nullptr;
   DWORD size = 0;
   // A loaded resource stays mapped with its module, so it is decoded where it lies.
-  if (LoadResourceBytes(CResourceSource::GetResourceDll(), name.m_lpstr, type, data, size)) {
+  if (LoadResourceBytes(CResourceSource::GetResourceDll(), name.value, type, data, size)) {
     bytes.Borrow(data, size);
   }
 }
@@ -125,24 +125,24 @@ class CGdiplusSession {
  public:
   CGdiplusSession() {
     Gdiplus::GdiplusStartupInput input;
-    m_started = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
+    started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
   }
   ~CGdiplusSession() {
-    if (m_started) Gdiplus::GdiplusShutdown(m_token);
+    if (started) Gdiplus::GdiplusShutdown(token);
   }
   CGdiplusSession(const CGdiplusSession&) = delete;
   CGdiplusSession& operator=(const CGdiplusSession&) = delete;
-  bool Started() const { return m_started; }
+  bool Started() const { return started; }
 
  private:
-  ULONG_PTR m_token = 0;
-  bool m_started = false;
+  ULONG_PTR token = 0;
+  bool started = false;
 };
 
 }  // namespace
 
 TImageInfo* CRenderEngine::LoadImage(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
-  if (bitmap.m_lpstr == nullptr) return nullptr;
+  if (bitmap.value == nullptr) return nullptr;
   CEncodedBytes bytes;
   if (type != nullptr) {
     ReadResource(bitmap, type, bytes);
@@ -150,13 +150,13 @@ TImageInfo* CRenderEngine::LoadImage(STRINGorID bitmap, LPCWSTR type, DWORD mask
     // An integer id names nothing in the resource folder or the archive.
     if (CResourceSource::GetResourceZip().IsEmpty()) {
       CSkinString path = CResourceSource::GetResourcePath();
-      path += bitmap.m_lpstr;
+      path += bitmap.value;
       ReadWholeFile(path, bytes);
     } else {
-      ReadArchiveEntry(bitmap.m_lpstr, bytes);
+      ReadArchiveEntry(bitmap.value, bytes);
     }
   }
-  if (bytes.Empty() && !bitmap.IsId()) ReadWholeFile(bitmap.m_lpstr, bytes);
+  if (bytes.Empty() && !bitmap.IsId()) ReadWholeFile(bitmap.value, bytes);
   if (bytes.Empty()) return nullptr;
   return LoadImageFromMemory(bytes.Data(), bytes.Size(), mask);
 }

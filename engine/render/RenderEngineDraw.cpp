@@ -39,12 +39,12 @@ void DrawDescribedImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcPaint,
 class CPieceDrawer {
  public:
   CPieceDrawer(HDC target, HDC source, const RECT& rcPaint, bool blended, BYTE fade)
-      : m_target(target), m_source(source), m_paint(rcPaint), m_blended(blended) {
-    m_blend.BlendOp = AC_SRC_OVER;
-    m_blend.BlendFlags = 0;
-    m_blend.SourceConstantAlpha = fade;
-    m_blend.AlphaFormat = AC_SRC_ALPHA;
-    m_alphaBlend = GetBlendRoutines().alphaBlend;
+      : targetDC(target), sourceDC(source), paintArea(rcPaint), blendPieces(blended) {
+    blend.BlendOp = AC_SRC_OVER;
+    blend.BlendFlags = 0;
+    blend.SourceConstantAlpha = fade;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    alphaBlend = GetBlendRoutines().alphaBlend;
   }
 
   // A piece whose destination misses the paint rectangle is skipped; one that touches it
@@ -52,13 +52,13 @@ class CPieceDrawer {
   void Draw(int x, int y, int width, int height, int sx, int sy, int sw, int sh,
             bool unscaledCopy = false) const {
     const RECT piece = {x, y, x + width, y + height};
-    if (!RectsOverlap(piece, m_paint)) return;
-    if (m_blended) {
-      m_alphaBlend(m_target, x, y, width, height, m_source, sx, sy, sw, sh, m_blend);
+    if (!RectsOverlap(piece, paintArea)) return;
+    if (blendPieces) {
+      alphaBlend(targetDC, x, y, width, height, sourceDC, sx, sy, sw, sh, blend);
     } else if (unscaledCopy) {
-      ::BitBlt(m_target, x, y, width, height, m_source, sx, sy, SRCCOPY);
+      ::BitBlt(targetDC, x, y, width, height, sourceDC, sx, sy, SRCCOPY);
     } else {
-      ::StretchBlt(m_target, x, y, width, height, m_source, sx, sy, sw, sh, SRCCOPY);
+      ::StretchBlt(targetDC, x, y, width, height, sourceDC, sx, sy, sw, sh, SRCCOPY);
     }
   }
 
@@ -66,7 +66,7 @@ class CPieceDrawer {
   // are cut, never scaled, in the tiled direction; rows and columns that cannot touch the
   // paint rectangle are not visited.
   void DrawMiddle(const RECT& m, int sx, int sy, int sw, int sh, bool xtiled, bool ytiled) const {
-    if (!RectsOverlap(m, m_paint)) return;
+    if (!RectsOverlap(m, paintArea)) return;
     if (!xtiled && !ytiled) {
       Draw(m.left, m.top, RectWidth(m), RectHeight(m), sx, sy, sw, sh);
       return;
@@ -74,11 +74,11 @@ class CPieceDrawer {
     if ((xtiled && sw <= 0) || (ytiled && sh <= 0)) return;
     const int stepX = xtiled ? sw : RectWidth(m);
     const int stepY = ytiled ? sh : RectHeight(m);
-    const int firstX = FirstTile(m.left, stepX, m_paint.left);
-    const int firstY = FirstTile(m.top, stepY, m_paint.top);
-    for (int y = firstY; y < m.bottom && y < m_paint.bottom; y += stepY) {
+    const int firstX = FirstTile(m.left, stepX, paintArea.left);
+    const int firstY = FirstTile(m.top, stepY, paintArea.top);
+    for (int y = firstY; y < m.bottom && y < paintArea.bottom; y += stepY) {
       const int th = std::min<int>(stepY, m.bottom - y);
-      for (int x = firstX; x < m.right && x < m_paint.right; x += stepX) {
+      for (int x = firstX; x < m.right && x < paintArea.right; x += stepX) {
         const int tw = std::min<int>(stepX, m.right - x);
         if (xtiled && ytiled) {
           Draw(x, y, tw, th, sx, sy, tw, th, true);
@@ -98,12 +98,12 @@ class CPieceDrawer {
     return origin + ((paintStart - origin) / step) * step;
   }
 
-  HDC m_target;
-  HDC m_source;
-  RECT m_paint;
-  bool m_blended;
-  BLENDFUNCTION m_blend;
-  LPALPHABLEND m_alphaBlend;
+  HDC targetDC;
+  HDC sourceDC;
+  RECT paintArea;
+  bool blendPieces;
+  BLENDFUNCTION blend;
+  LPALPHABLEND alphaBlend;
 };
 
 }  // namespace
@@ -172,23 +172,23 @@ namespace {
 // A 32-bit top-down DIB section selected into its own memory context.
 class CPixelSurface {
  public:
-  // Members are made in declaration order: context, section (filling m_bits), selection.
+  // Members are made in declaration order: context, section (filling pixelBits), selection.
   CPixelSurface(HDC compatibleWith, int width, int height)
-      : m_dc(compatibleWith),
-        m_bitmap(m_dc ? CreateDibSection32(m_dc.Get(), width, height, &m_bits) : nullptr),
-        m_selection(m_dc.Get(), m_bitmap.Get()) {}
+      : dc(compatibleWith),
+        bitmap(dc ? CreateDibSection32(dc.Get(), width, height, &pixelBits) : nullptr),
+        selection(dc.Get(), bitmap.Get()) {}
   CPixelSurface(const CPixelSurface&) = delete;
   CPixelSurface& operator=(const CPixelSurface&) = delete;
 
-  bool Ok() const { return m_bits != nullptr && m_selection.Succeeded(); }
-  HDC DC() const { return m_dc.Get(); }
-  DWORD* Bits() const { return static_cast<DWORD*>(m_bits); }
+  bool Ok() const { return pixelBits != nullptr && selection.Succeeded(); }
+  HDC DC() const { return dc.Get(); }
+  DWORD* Bits() const { return static_cast<DWORD*>(pixelBits); }
 
  private:
-  CMemoryDC m_dc;
-  void* m_bits = nullptr;
-  CGdiObject<HBITMAP> m_bitmap;
-  CObjectSelection m_selection;
+  CMemoryDC dc;
+  void* pixelBits = nullptr;
+  CGdiObject<HBITMAP> bitmap;
+  CObjectSelection selection;
 };
 
 // One channel of premultiplied source-over: source scaled by the constant alpha plus the

@@ -8,14 +8,14 @@ namespace SkinUI {
 
 class SKINUI_API STRINGorID {
  public:
-  STRINGorID(LPCWSTR text) : m_lpstr(text) {}
+  STRINGorID(LPCWSTR text) : value(text) {}
   // Only the low 16 bits of the id survive, as in MAKEINTRESOURCE.
-  STRINGorID(UINT id) : m_lpstr(MAKEINTRESOURCEW(id)) {}
+  STRINGorID(UINT id) : value(MAKEINTRESOURCEW(id)) {}
 
   // True when the value is an integer id rather than a pointer to a text.
-  bool IsId() const { return IS_INTRESOURCE(m_lpstr); }
+  bool IsId() const { return IS_INTRESOURCE(value); }
 
-  LPCWSTR m_lpstr;
+  LPCWSTR value;
 };
 
 }  // namespace SkinUI

@@ -36,16 +36,16 @@ const int kShadowDescriptionSize = 512;
 // Paints the window between BeginPaint and EndPaint, which validates it on every path.
 class CPaintScope {
  public:
-  explicit CPaintScope(HWND window) : m_window(window), m_ps() { ::BeginPaint(window, &m_ps); }
-  ~CPaintScope() { ::EndPaint(m_window, &m_ps); }
+  explicit CPaintScope(HWND painted) : paintedWindow(painted), paintStruct() { ::BeginPaint(painted, &paintStruct); }
+  ~CPaintScope() { ::EndPaint(paintedWindow, &paintStruct); }
   CPaintScope(const CPaintScope&) = delete;
   CPaintScope& operator=(const CPaintScope&) = delete;
 
-  const RECT& PaintRect() const { return m_ps.rcPaint; }
+  const RECT& PaintRect() const { return paintStruct.rcPaint; }
 
  private:
-  HWND m_window;
-  PAINTSTRUCT m_ps;
+  HWND paintedWindow;
+  PAINTSTRUCT paintStruct;
 };
 
 }  // namespace

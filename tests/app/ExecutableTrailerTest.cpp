@@ -185,9 +185,9 @@ class TrailerFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_boxes.clear();
-    m_previous = SetTrailerMessageBox(RecordBox);
+    previous = SetTrailerMessageBox(RecordBox);
   }
-  void TearDown() override { SetTrailerMessageBox(m_previous); }
+  void TearDown() override { SetTrailerMessageBox(previous); }
 
   // A copy of the running executable (whose headers GetTrailerOffset reads) with `trailer`
   // in place of whatever follows its sections.
@@ -202,7 +202,7 @@ class TrailerFileTest : public ::testing::Test {
   }
 
  private:
-  TrailerMessageBoxFunction m_previous = nullptr;
+  TrailerMessageBoxFunction previous = nullptr;
   int m_copies = 0;
 };
 

@@ -12,13 +12,13 @@ namespace {
 class PtrArrayProbe : public CStdPtrArray {
  public:
   using CStdPtrArray::CStdPtrArray;
-  int Capacity() const { return m_nAllocated; }
+  int Capacity() const { return capacity; }
 };
 
 class ValArrayProbe : public CStdValArray {
  public:
   using CStdValArray::CStdValArray;
-  int Capacity() const { return m_nAllocated; }
+  int Capacity() const { return capacity; }
 };
 
 LPVOID P(INT_PTR value) { return reinterpret_cast<LPVOID>(value); }

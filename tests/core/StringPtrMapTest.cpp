@@ -15,7 +15,7 @@ namespace {
 class MapProbe : public CStdStringPtrMap {
  public:
   using CStdStringPtrMap::CStdStringPtrMap;
-  int Buckets() const { return m_nBuckets; }
+  int Buckets() const { return bucketCount; }
 };
 
 LPVOID P(INT_PTR value) { return reinterpret_cast<LPVOID>(value); }

@@ -251,7 +251,7 @@ TEST(ImageLoading, ReadsAWindowsResourceOfTheGivenType) {
 
 TEST(ImageLoading, StringOrIdKeepsOnlyTheLowSixteenBits) {
   EXPECT_TRUE(STRINGorID(104u).IsId());
-  EXPECT_EQ(reinterpret_cast<ULONG_PTR>(STRINGorID(0x10068u).m_lpstr), 0x68u);
+  EXPECT_EQ(reinterpret_cast<ULONG_PTR>(STRINGorID(0x10068u).value), 0x68u);
   EXPECT_FALSE(STRINGorID(L"104").IsId());
 }
 

@@ -5,33 +5,33 @@
 namespace testsupport {
 
 CDibCanvas::CDibCanvas(int width, int height, DWORD fill)
-    : m_dc(::CreateCompatibleDC(nullptr)),
-      m_bitmap(nullptr),
-      m_previous(nullptr),
-      m_bits(nullptr),
+    : dc(::CreateCompatibleDC(nullptr)),
+      bitmap(nullptr),
+      previous(nullptr),
+      pixelBits(nullptr),
       m_width(width),
       m_height(height) {
   void* bits = nullptr;
-  m_bitmap = SkinUI::CreateDibSection32(m_dc, width, height, &bits);
-  m_bits = static_cast<DWORD*>(bits);
-  m_previous = ::SelectObject(m_dc, m_bitmap);
+  bitmap = SkinUI::CreateDibSection32(dc, width, height, &bits);
+  pixelBits = static_cast<DWORD*>(bits);
+  previous = ::SelectObject(dc, bitmap);
   Fill(fill);
 }
 
 CDibCanvas::~CDibCanvas() {
-  ::SelectObject(m_dc, m_previous);
-  ::DeleteObject(m_bitmap);
-  ::DeleteDC(m_dc);
+  ::SelectObject(dc, previous);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
 }
 
 DWORD CDibCanvas::Pixel(int x, int y) const {
   ::GdiFlush();
-  return m_bits[y * m_width + x];
+  return pixelBits[y * m_width + x];
 }
 
 void CDibCanvas::SetPixel(int x, int y, DWORD value) {
   ::GdiFlush();
-  m_bits[y * m_width + x] = value;
+  pixelBits[y * m_width + x] = value;
 }
 
 void CDibCanvas::Fill(DWORD value) { FillRect(Bounds(), value); }
@@ -39,7 +39,7 @@ void CDibCanvas::Fill(DWORD value) { FillRect(Bounds(), value); }
 void CDibCanvas::FillRect(const RECT& rc, DWORD value) {
   ::GdiFlush();
   for (int y = rc.top; y < rc.bottom; ++y) {
-    for (int x = rc.left; x < rc.right; ++x) m_bits[y * m_width + x] = value;
+    for (int x = rc.left; x < rc.right; ++x) pixelBits[y * m_width + x] = value;
   }
 }
 
@@ -47,7 +47,7 @@ void CDibCanvas::FillRect(const RECT& rc, DWORD value) {
   ::GdiFlush();
   for (int y = rc.top; y < rc.bottom; ++y) {
     for (int x = rc.left; x < rc.right; ++x) {
-      const DWORD pixel = m_bits[y * m_width + x];
+      const DWORD pixel = pixelBits[y * m_width + x];
       if ((pixel & mask) != (value & mask)) {
         return ::testing::AssertionFailure()
                << "pixel (" << x << ", " << y << ") is " << std::hex << pixel << ", not " << value;
@@ -62,7 +62,7 @@ int CDibCanvas::Count(const RECT& rc, DWORD color) const {
   int n = 0;
   for (int y = rc.top; y < rc.bottom; ++y) {
     for (int x = rc.left; x < rc.right; ++x) {
-      n += ((m_bits[y * m_width + x] ^ color) & 0x00FFFFFF) == 0 ? 1 : 0;
+      n += ((pixelBits[y * m_width + x] ^ color) & 0x00FFFFFF) == 0 ? 1 : 0;
     }
   }
   return n;
@@ -77,7 +77,7 @@ RECT CDibCanvas::InkBounds(DWORD paper) const {
   RECT box = {m_width, m_height, 0, 0};
   for (int y = 0; y < m_height; ++y) {
     for (int x = 0; x < m_width; ++x) {
-      if (((m_bits[y * m_width + x] ^ paper) & 0xFFFFFF) == 0) continue;
+      if (((pixelBits[y * m_width + x] ^ paper) & 0xFFFFFF) == 0) continue;
       if (x < box.left) box.left = x;
       if (y < box.top) box.top = y;
       if (x + 1 > box.right) box.right = x + 1;

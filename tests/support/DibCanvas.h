@@ -17,7 +17,7 @@ class CDibCanvas {
   CDibCanvas(const CDibCanvas&) = delete;
   CDibCanvas& operator=(const CDibCanvas&) = delete;
 
-  HDC DC() const { return m_dc; }
+  HDC DC() const { return dc; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   RECT Bounds() const { return RECT{0, 0, m_width, m_height}; }
@@ -37,10 +37,10 @@ class CDibCanvas {
   RECT InkBounds(DWORD paper) const;
 
  private:
-  HDC m_dc;
-  HBITMAP m_bitmap;
-  HGDIOBJ m_previous;
-  DWORD* m_bits;
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ previous;
+  DWORD* pixelBits;
   int m_width;
   int m_height;
 };

@@ -56,7 +56,7 @@ HRESULT STDMETHODCALLTYPE CBrowserTestHost::GetContainer(IOleContainer** out) {
 
 HRESULT STDMETHODCALLTYPE CBrowserTestHost::GetWindow(HWND* out) {
   if (out == nullptr) return E_POINTER;
-  *out = m_window;
+  *out = paintedWindow;
   return S_OK;
 }
 
@@ -83,7 +83,7 @@ HRESULT STDMETHODCALLTYPE CBrowserTestHost::GetWindowContext(IOleInPlaceFrame** 
   *pos = position;
   *clip = position;
   info->fMDIApp = FALSE;
-  info->hwndFrame = m_window;
+  info->hwndFrame = paintedWindow;
   info->haccel = nullptr;
   info->cAccelEntries = 0;
   return S_OK;

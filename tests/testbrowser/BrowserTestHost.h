@@ -34,7 +34,7 @@ class CBrowserTestHost : public IOleClientSite,
                          public IServiceProvider,
                          public IDispatch {
  public:
-  explicit CBrowserTestHost(HWND window) : m_window(window) {}
+  explicit CBrowserTestHost(HWND window) : paintedWindow(window) {}
   virtual ~CBrowserTestHost() = default;
 
   // What the client site answers QueryInterface for (the browser's first source of services
@@ -126,7 +126,7 @@ class CBrowserTestHost : public IOleClientSite,
   RECT position = {0, 0, 0, 0};  // what GetWindowContext reports
 
  private:
-  HWND m_window;
+  HWND paintedWindow;
   LONG m_refs = 1;
 };
 

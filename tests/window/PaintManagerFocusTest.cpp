@@ -143,9 +143,9 @@ class FakeRichEditUI : public CButtonUI {
  public:
   explicit FakeRichEditUI(bool isRichEdit) : isRichEdit_(isRichEdit) {}
   LPCWSTR GetClass() const override { return L"FakeRichEditUI"; }
-  LPVOID GetInterface(LPCWSTR name) override {
-    if (isRichEdit_ && std::wcscmp(name, L"RichEdit") == 0) return this;
-    return CButtonUI::GetInterface(name);
+  LPVOID GetInterface(LPCWSTR interfaceName) override {
+    if (isRichEdit_ && std::wcscmp(interfaceName, L"RichEdit") == 0) return this;
+    return CButtonUI::GetInterface(interfaceName);
   }
 
  private:
