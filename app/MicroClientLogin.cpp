@@ -3,6 +3,7 @@
 #include "app/ClientConfig.h"
 #include "app/FirstPaintReport.h"
 #include "app/LoginWindowAccess.h"
+#include "app/MircroClientWebFrame.h"
 #include "engine/controls/ControlUI.h"
 #include "resources/resource.h"
 
@@ -10,7 +11,15 @@ using SkinUI::CControlUI;
 using SkinUI::CSkinString;
 using SkinUI::TNotifyUI;
 
-CMicroClientLogin::CMicroClientLogin() : webFrame(nullptr) {}
+namespace {
+
+// WS_POPUP, WS_VISIBLE, WS_CLIPSIBLINGS, WS_CLIPCHILDREN, WS_CAPTION and WS_SYSMENU; the
+// frame takes the caption away again when it is created.
+const DWORD kWebFrameStyle = 0x96C80000;
+
+}  // namespace
+
+CMicroClientLogin::CMicroClientLogin() : webFrame(nullptr), wasIconic(false), appearing(false) {}
 
 CMicroClientLogin::~CMicroClientLogin() { ForgetLoginWindow(this); }
 
@@ -31,19 +40,48 @@ LRESULT CMicroClientLogin::ResponseDefaultKeyEvent(WPARAM /*wParam*/) { return 0
 LRESULT CMicroClientLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   // The web login frame follows every move and resize, from the entry's centring on.
   if (uMsg == WM_SIZE || uMsg == WM_MOVE) KeepWebFrameInPlace();
-  if (uMsg == WM_PAINT && IsFirstPaintReportArmed()) {
-    WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-    ReportFirstPaintAndExit();
+  if (uMsg == WM_WINDOWPOSCHANGED && lParam != 0) {
+    const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    const bool iconic = ::IsIconic(hwnd) != FALSE;
+    // Shown, or restored: the window appears (again) at its next paint.
+    if ((pos->flags & SWP_SHOWWINDOW) != 0 || (wasIconic && !iconic)) appearing = true;
+    wasIconic = iconic;
   }
-  return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  const LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  // The start-up benchmark's report ends the process once the first picture is out.
+  if (uMsg == WM_PAINT && IsFirstPaintReportArmed()) ReportFirstPaintAndExit();
+  // A paint never ends the window; other messages may have, so nothing else touches it here.
+  if (uMsg == WM_PAINT && appearing) {
+    appearing = false;
+    KeepWebFrameOnTop();
+  }
+  return result;
+}
+
+void CMicroClientLogin::KeepWebFrameOnTop() {
+  if (webFrame == nullptr) return;
+  HWND frame = webFrame->GetHWND();
+  if (frame == nullptr || !::IsWindowVisible(frame)) return;
+  // The system keeps an owned window above its owner. A display server that stacks windows
+  // in the order they appear (X under Wine without a window manager) puts the login window
+  // over the frame instead: being see-through, the login window appears only with its first
+  // picture, after the frame, and again after each restore. Such a server restacks a window
+  // only when its place in the z-order really changes, so the frame goes under its owner and
+  // straight back on top, which leaves the z-order as it was.
+  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  ::SetWindowPos(frame, hwnd, 0, 0, 0, 0, keep);
+  ::SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, keep);
 }
 
 void CMicroClientLogin::KeepWebFrameInPlace() {
   if (webFrame == nullptr) return;
   RECT window = {};
   if (!::GetWindowRect(hwnd, &window)) return;
-  // Here the web login frame's PlaceFrame(window) moves the frame to the window's top-left
-  // corner plus its recorded offset, at its recorded size.
+  webFrame->PlaceFrame(window);
+}
+
+void CMicroClientLogin::ForgetWebFrame(const CMircroClientWebFrame* frame) {
+  if (webFrame == frame) webFrame = nullptr;
 }
 
 void CMicroClientLogin::InitWindow() {
@@ -55,10 +93,19 @@ void CMicroClientLogin::InitWindow() {
   RECT caption = {0, 0, 0, config.loginFrameSize.cx};
   paintManager.SetCaptionRect(caption);
 
-  // Here the web login frame is made and stored in webFrame, placed by
-  // config.loginWebRect (PlaceFrame), created as a popup owned by this window ("KamuWindow",
-  // style 0x96C80000) and shown; the login window creates nothing over that rectangle
-  // while the web login frame is not part of the client.
+  // The web login frame: a popup owned by this window, placed over loginWebRect of the
+  // background at the first move and on every one after.
+  CMircroClientWebFrame* frame = new CMircroClientWebFrame;
+  frame->SetLoginWindow(this);
+  webFrame = frame;
+  frame->PlaceFrame(config.loginWebRect);
+  if (frame->Create(hwnd, L"KamuWindow", kWebFrameStyle, 0, 0, 0, 0, 0, nullptr) != nullptr) {
+    frame->ShowWindow(true, true);
+  } else if (webFrame == frame) {
+    // Never bound to a window: nothing else will delete it.
+    webFrame = nullptr;
+    frame->Discard();
+  }
 
   PlaceButton(L"minbtn", config.miniRect);
   PlaceButton(L"closebtn", config.closeRect);

@@ -27,6 +27,10 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
   // Ends the message loop; the default processing of the message goes on.
   LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
+  // Called by the web login frame as it goes.
+  void ForgetWebFrame(const CMircroClientWebFrame* frame);
+  CMircroClientWebFrame* WebFrame() const { return webFrame; }
+
  private:
   // The object deletes itself when its window is gone.
   ~CMicroClientLogin() override;
@@ -35,8 +39,14 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
   void PlaceButton(LPCWSTR name, const RECT& rect);
   // Moves the web login frame to its place over the background.
   void KeepWebFrameInPlace();
+  // Puts the web login frame back over the login window once that has appeared.
+  void KeepWebFrameOnTop();
 
   // Created by InitWindow and owned by the login window's native window; never deleted
-  // here (it deletes itself). Null while the frame does not exist.
+  // here (it deletes itself, and says so). Null while the frame does not exist.
   CMircroClientWebFrame* webFrame;
+  // Whether the window was minimised at its last position change.
+  bool wasIconic;
+  // Shown or restored, and not painted since.
+  bool appearing;
 };

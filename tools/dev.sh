@@ -1,6 +1,8 @@
 #!/bin/bash
 # Developer entry point. Run as root on Debian from anywhere:
-#   tools/dev.sh run    install what is missing, build, run the client (screenshot in build/screenshot.png)
+#   tools/dev.sh run [--system-browser] [--screenshots]
+#                       install what is missing, build, run the demo: the demo operator site on
+#                       127.0.0.1:18080 and the client's x86_64 build under Wine (see README)
 #   tools/dev.sh test   install what is missing, build both architectures, run every test under Wine
 #   tools/dev.sh build  install what is missing and build both architectures
 #   tools/dev.sh bench  install and build what is missing, run every benchmark under Wine and
@@ -10,11 +12,14 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${MICROCLIENT_BUILD:-$ROOT/build}"
+# Wine wants absolute paths (its prefix above all): a relative build folder is taken from the
+# current one.
+BUILD="$(realpath -m -- "${MICROCLIENT_BUILD:-$ROOT/build}")"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 PACKAGES=(g++ g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev
-          googletest librapidxml-dev wine64 xvfb xauth cmake python3 icoutils zip imagemagick xdotool x11-utils)
+          googletest librapidxml-dev wine64 xvfb xauth cmake python3 icoutils zip imagemagick xdotool
+          x11-utils fonts-wqy-microhei)
 JOBS="$(nproc)"
 
 log() { printf '== %s\n' "$*" >&2; }
@@ -60,7 +65,11 @@ build_all() {
 # --- display and Wine, started here and stopped on exit ------------------------------------
 XVFB_PID=""
 PREFIX="$BUILD/win64/wineprefix"
+WINE_LOG="$BUILD/win64/wine.log"
 SERVER_STARTED=""
+HOLD_PID=""
+SITE_PID=""
+WALLPAPER_PID=""
 
 # The screen is 1600 x 1000 unless a size is given (the benchmarks need room for a
 # 1920 x 1080 window: a window cut off by the screen's edge paints less than it should).
@@ -79,17 +88,46 @@ start_xvfb() {
   log "cannot start Xvfb"; exit 1
 }
 
+wine_quiet() { "$WINE" "$@" >>"$WINE_LOG" 2>&1 </dev/null; }
+
+# Starts the prefix's server and makes the prefix once; Wine's own output goes to $WINE_LOG.
+# Call with the display up: registry changes made without one were seen to change the
+# desktop size Wine reports at the next start.
 start_wine() {
-  export WINEPREFIX="$PREFIX" WINEDEBUG=-all
+  export WINEPREFIX="$PREFIX" WINEDEBUG="${WINEDEBUG:--all}"
+  mkdir -p "$(dirname "$WINE_LOG")"
   # A persistent server: each Windows process then starts in a fraction of a second.
-  "$WINESERVER" -p >/dev/null 2>&1 </dev/null &
+  "$WINESERVER" -p >>"$WINE_LOG" 2>&1 </dev/null &
   SERVER_STARTED=1
-  # The prefix is made once per build tree; no Mono or Gecko installers are wanted.
-  WINEDLLOVERRIDES="mscoree=;mshtml=" "$WINE" wineboot -i >/dev/null 2>&1 </dev/null
+  # No Mono or Gecko installers are wanted.
+  WINEDLLOVERRIDES="mscoree=;mshtml=" wine_quiet wineboot -i
+}
+
+# Without a window manager (a private Xvfb) Wine must place every window itself: a window it
+# hands to a window manager that is not there (the game window, an overlapped window) is
+# never maximised on the X side. On a display with a window manager, that manager does it.
+set_window_placement() {
+  if [[ $1 == wine ]]; then
+    wine_quiet reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+  else
+    wine_quiet reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f || true
+  fi
+}
+
+# Which object the system web browser's class loads in the prefix: Wine's own, or the
+# project's test browser (Wine reads only the machine-wide registration for this class).
+BROWSER_SERVER='HKLM\Software\Classes\CLSID\{8856F961-340A-11D0-A96B-00C04FD705A2}\InprocServer32'
+set_browser() {
+  local dll='C:\windows\system32\ieframe.dll'
+  [[ $1 == test ]] && dll="Z:$(printf '%s' "$BUILD/win64/testbrowser.dll" | tr / '\\')"
+  wine_quiet reg add "$BROWSER_SERVER" /ve /d "$dll" /f
+  wine_quiet reg add "$BROWSER_SERVER" /v ThreadingModel /d Apartment /f
 }
 
 stop_all() {
-  if [[ -n "${WALLPAPER_PID:-}" ]]; then kill "$WALLPAPER_PID" 2>/dev/null || true; fi
+  if [[ -n "$WALLPAPER_PID" ]]; then kill "$WALLPAPER_PID" 2>/dev/null || true; fi
+  if [[ -n "$SITE_PID" ]]; then kill "$SITE_PID" 2>/dev/null || true; wait "$SITE_PID" 2>/dev/null || true; fi
+  if [[ -n "$HOLD_PID" ]]; then kill "$HOLD_PID" 2>/dev/null || true; fi
   if [[ -n "$SERVER_STARTED" ]]; then WINEPREFIX="$PREFIX" "$WINESERVER" -k >/dev/null 2>&1 || true; fi
   if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
 }
@@ -97,7 +135,6 @@ trap stop_all EXIT
 
 # A desktop picture under the client on a private display, so that what the client's
 # window leaves see-through shows as desktop in the screenshot.
-WALLPAPER_PID=""
 show_wallpaper() {
   local picture="$BUILD/wallpaper.png"
   convert -size 1600x1000 gradient:'#1d6f8a'-'#16324f' \
@@ -114,7 +151,15 @@ cmd_test() {
   build_all
   start_xvfb
   start_wine
-  log "testing on display $DISPLAY"
+  set_window_placement wine
+  # The black-box tests point the browser class at the test browser and back; a run stopped
+  # half-way must not leave it so for the next.
+  set_browser system
+  # One hidden window for the whole run keeps Wine's desktop process up between the many
+  # short-lived programs of the tests (it takes seconds to come back).
+  WINEDLLOVERRIDES="mscoree=" "$WINE" "$BUILD/win64/tests/wintool.exe" hold >>"$WINE_LOG" 2>&1 </dev/null &
+  HOLD_PID=$!
+  log "testing on display $DISPLAY (Wine's own output: $WINE_LOG)"
   local rc=0
   # A timed-out test runs once more: a Wine process occasionally stalls on its way out after
   # its work is done. A test that really hangs times out twice and fails. A --repeat given
@@ -125,25 +170,129 @@ cmd_test() {
   exit $rc
 }
 
+DEMO_PORT=18080
+start_site() {
+  if (exec 3<>"/dev/tcp/127.0.0.1/$DEMO_PORT") 2>/dev/null; then
+    log "127.0.0.1:$DEMO_PORT is taken by another program; the demo site needs it"; exit 1
+  fi
+  python3 "$ROOT/tools/demo-site/serve.py" --port "$DEMO_PORT" --log "$1" >/dev/null 2>>"$1" </dev/null &
+  SITE_PID=$!
+  for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$DEMO_PORT") 2>/dev/null && return 0
+    kill -0 "$SITE_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  log "the demo site did not start (see $1)"; exit 1
+}
+
+# The login window's close button, from the configuration: for ending a demo that cannot log in.
+click_login_close() {
+  local rect x y
+  rect=$(sed -n 's/.*<closeRect value="\([^"]*\)".*/\1/p' "$ROOT/resources/config.xml")
+  IFS=, read -r l t r b <<<"$rect"
+  eval "$(xdotool search --onlyvisible --name '^Varnholm$' getwindowgeometry --shell | head -4)"
+  x=$((X + (l + r) / 2)); y=$((Y + (t + b) / 2))
+  xdotool mousemove "$x" "$y" click 1
+}
+
+# Answers the game window's exit question with Yes.
+answer_yes() {
+  local box
+  box=$(timeout 30 xdotool search --sync --onlyvisible --name '^提示$' | head -1)
+  xdotool windowfocus --sync "$box"
+  xdotool key y
+}
+
 cmd_run() {
+  shift || true
+  local browser=test screenshots="" private=""
+  while (($#)); do
+    case $1 in
+      --system-browser) browser=system ;;
+      --screenshots) screenshots=1 ;;
+      *) echo "usage: $0 run [--system-browser] [--screenshots]" >&2; exit 2 ;;
+    esac
+    shift
+  done
   install_missing
   build_all
-  local shot="$BUILD/screenshot.png" private=""
-  if [[ -z "${DISPLAY:-}" ]]; then start_xvfb; private=1; show_wallpaper; fi
-  start_wine
-  log "starting the client on display $DISPLAY"
-  WINEDLLOVERRIDES="mscoree=" "$WINE" "$BUILD/win64/microclient.exe" &
-  local client=$!
-  timeout 60 xdotool search --sync --onlyvisible --name '^Varnholm$' >/dev/null 2>&1 || true
-  sleep 2
-  import -window root "$shot"
-  log "screenshot of the screen after start-up: $shot"
-  if [[ -n "$private" ]]; then
-    log "no DISPLAY was set, so the client ran on a private Xvfb; it is closed now"
-  else
-    log "the client runs; close it to return"
-    wait "$client" || true
+  local demo="$BUILD/demo" client="$BUILD/win64/microclient.exe"
+  local drive=(python3 "$ROOT/tools/demo-site/drive.py")
+  local login_shot="$BUILD/screenshot-login.png" game_shot="$BUILD/screenshot-game.png"
+  mkdir -p "$demo"
+  PREFIX="$demo/wineprefix" WINE_LOG="$demo/wine.log"
+  : >"$WINE_LOG"
+  : >"$demo/site.log"
+  start_site "$demo/site.log"
+  log "demo site: http://127.0.0.1:$DEMO_PORT/login.html (requests logged in $demo/site.log)"
+  if [[ -z "${DISPLAY:-}" ]]; then
+    start_xvfb; private=1; screenshots=1; show_wallpaper
   fi
+  export WINEDEBUG="${WINEDEBUG:-fixme-all}"
+  start_wine
+  if [[ -n "$private" ]]; then set_window_placement wine; else set_window_placement manager; fi
+  # The skins and pages ask for fonts with Chinese letters that Wine does not have: Chinese
+  # text is drawn with Debian's WenQuanYi Micro Hei instead of empty boxes.
+  LC_ALL=C.UTF-8 wine_quiet reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '新宋体' /d 'WenQuanYi Micro Hei' /f
+  wine_quiet reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
+  set_browser "$browser"
+  if [[ $browser == test ]]; then
+    log "browser: the project's test browser object (build/win64/testbrowser.dll) is registered in the demo's Wine prefix for the system web browser's class; --system-browser runs Wine's own instead"
+  else
+    log "browser: Wine's own object, which has no HTML engine here: the login frame stays blank and nobody can log in"
+  fi
+  log "running $client: the x86_64 twin of the 32-bit client (build/win32/microclient.exe, which this machine cannot run), on display $DISPLAY; Wine's own output goes to $WINE_LOG"
+  WINEDLLOVERRIDES="mscoree=;mshtml=" "$WINE" "$client" >>"$WINE_LOG" 2>&1 </dev/null &
+  local client_pid=$! status=0
+  if [[ -n "$screenshots" ]]; then
+    if [[ $browser == test ]]; then
+      "${drive[@]}" wait-login --timeout 90 || { log "the login page did not show (see $WINE_LOG)"; exit 1; }
+    else
+      timeout 90 xdotool search --sync --onlyvisible --name '^KamuWindow$' >/dev/null || true
+      sleep 3
+    fi
+    import -window root "$login_shot"
+    if [[ $browser == test ]]; then
+      log "screenshot of the login window with the login page: $login_shot"
+    else
+      log "screenshot of the login window (its frame blank): $login_shot"
+    fi
+  fi
+  if [[ -z "$private" ]]; then
+    if [[ -n "$screenshots" && $browser == test ]]; then
+      log "log in on the page; the game window is photographed once it fills the screen"
+      if "${drive[@]}" wait-game --timeout 3600; then
+        sleep 3
+        import -window root "$game_shot"
+        log "screenshot of the game window: $game_shot"
+      fi
+    fi
+    log "the client runs; close it to return"
+    wait "$client_pid" || status=$?
+    log "the client ended with exit code $status"
+    return 0
+  fi
+  if [[ $browser == test ]]; then
+    log "no display was given: logging in as the demo player (typing and clicking on the private display)"
+    "${drive[@]}" login --timeout 60 || { log "could not log in (see $WINE_LOG)"; exit 1; }
+    "${drive[@]}" wait-game --timeout 60 || { log "the game window did not open (see $WINE_LOG)"; exit 1; }
+    "${drive[@]}" wait-title --timeout 30 || log "the game page's title did not show in the title bar"
+    sleep 2
+    import -window root "$game_shot"
+    log "screenshot of the maximised game window after the login: $game_shot"
+    log "ending the client through its close button and the exit question"
+    eval "$(xdotool search --onlyvisible --name '^vumo$' getwindowgeometry --shell | head -4)"
+    xdotool mousemove $((X + WIDTH - 13)) $((Y + 13)) click 1
+    answer_yes
+  else
+    click_login_close
+  fi
+  local waited=0
+  while kill -0 "$client_pid" 2>/dev/null && ((waited < 300)); do sleep 0.1; waited=$((waited + 1)); done
+  if kill -0 "$client_pid" 2>/dev/null; then log "the client did not end (see $WINE_LOG)"; exit 1; fi
+  wait "$client_pid" || status=$?
+  log "the client ended with exit code $status; the demo site is stopped"
 }
 
 cmd_bench() {
@@ -166,7 +315,7 @@ cmd_bench() {
 case "${1:-}" in
   test) cmd_test "$@" ;;
   bench) cmd_bench "$@" ;;
-  run) cmd_run ;;
+  run) cmd_run "$@" ;;
   build) install_missing; build_all ;;
-  *) echo "usage: $0 run|test|build|bench" >&2; exit 2 ;;
+  *) echo "usage: $0 run [--system-browser] [--screenshots] | test [ctest arguments] | build | bench [--quick] [--only REGEX]" >&2; exit 2 ;;
 esac

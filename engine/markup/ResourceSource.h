@@ -12,6 +12,10 @@
 
 namespace SkinUI {
 
+// Entry point that a control plug-in module exports as "CreateControl": a C function with
+// the C calling convention, which is what a plug-in built by any compiler exports.
+typedef CControlUI*(__cdecl* LPCREATECONTROL)(LPCWSTR pstrType);
+
 class SKINUI_API CResourceSource {
  public:
   CResourceSource() = delete;

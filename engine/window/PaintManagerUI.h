@@ -28,6 +28,7 @@
 #include "engine/core/StdPtrArray.h"
 #include "engine/core/StdStringPtrMap.h"
 #include "engine/core/UIEvents.h"
+#include "engine/markup/ResourceSource.h"
 #include "engine/markup/ZipArchive.h"
 #include "engine/render/GdiObject.h"
 #include "engine/render/ImageInfo.h"
@@ -47,8 +48,6 @@ class CNotificationQueue;
 class CNameTable;
 struct TWindowShadowInfo;
 
-// Entry point that a control plug-in module exports as "CreateControl".
-typedef CControlUI* (*LPCREATECONTROL)(LPCWSTR pstrType);
 
 class SKINUI_API CPaintManagerUI {
  public:

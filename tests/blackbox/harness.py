@@ -35,6 +35,8 @@ class Window:
         self.title = parts[4]
         self.rect = tuple(int(v) for v in parts[5].split(','))
         self.texts = parts[6].split('|') if len(parts) > 6 and parts[6] else []
+        # Z maximised, I minimised, N neither.
+        self.state = parts[7].strip() if len(parts) > 7 else 'N'
 
     def __repr__(self):
         return f'Window({self.hwnd:#x} {self.cls!r} {self.title!r} visible={self.visible} rect={self.rect})'
@@ -296,3 +298,183 @@ def close_colour(a, b, tolerance=3):
 
 def xdotool(*args):
     subprocess.run(['xdotool'] + [str(a) for a in args], check=True, timeout=60)
+
+
+# ---------------------------------------------------------------- the trailer
+
+def drag(x, y, dx, dy, arrived, what='the window moved'):
+    """Presses at (x, y), moves by (dx, dy) in ten steps and lets go once arrived() holds.
+
+    The button stays down until the window is seen where it should be: a client busy with
+    something else may take the press late, and a move loop that starts after the release
+    would see no drag at all."""
+    xdotool('mousemove', x, y)
+    xdotool('mousedown', 1)
+    try:
+        for step in range(1, 11):
+            time.sleep(0.05)
+            xdotool('mousemove', x + dx * step // 10, y + dy * step // 10)
+        wait_until(arrived, timeout=20, what=what)
+    finally:
+        xdotool('mouseup', 1)
+
+
+def trailer_offset(image):
+    """The first byte after the raw data of the sections of a PE image."""
+    import struct
+    pe = struct.unpack_from('<I', image, 0x3C)[0]
+    count = struct.unpack_from('<H', image, pe + 6)[0]
+    table = pe + 24 + struct.unpack_from('<H', image, pe + 20)[0]
+    ends = [pointer + size for size, pointer in
+            (struct.unpack_from('<II', image, table + i * 40 + 16) for i in range(count)) if size]
+    return max(ends)
+
+
+def with_trailer(src, dst, trailer):
+    """Copies a client with `trailer` (bytes) in place of the trailer it has."""
+    with open(src, 'rb') as f:
+        image = f.read()
+    with open(dst, 'wb') as f:
+        f.write(image[:trailer_offset(image)] + trailer)
+
+
+def windows_path(path):
+    return 'Z:' + os.path.abspath(path).replace('/', '\\')
+
+
+# ---------------------------------------------------------------- the prefix's registry
+
+SYSTEM_BROWSER_SERVER = r'HKLM\Software\Classes\CLSID\{8856F961-340A-11D0-A96B-00C04FD705A2}\InprocServer32'
+SYSTEM_BROWSER_DLL = r'C:\windows\system32\ieframe.dll'
+TEST_BROWSER_DLL = os.path.join(BUILD, 'testbrowser.dll')
+HTTP_OPEN_COMMAND = r'HKLM\Software\Classes\http\shell\open\command'
+
+
+def registry_default(key):
+    """The default value of a key of the test prefix's registry, or None."""
+    out = run_windows(['reg', 'query', key, '/ve']).stdout.decode('utf-8', 'replace')
+    for line in out.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) == 3 and parts[1].startswith('REG_'):
+            return parts[2]
+    return None
+
+
+def set_registry_default(key, value):
+    result = run_windows(['reg', 'add', key, '/ve', '/d', value, '/f'])
+    if result.returncode != 0:
+        raise AssertionError(f'reg add {key} failed: {result.stderr!r}')
+
+
+def use_registry_default(test_class, key, value):
+    """Sets a default value for the tests of a class and puts the old one back after them
+    (on the way out of a failed setUpClass too)."""
+    old = registry_default(key)
+    set_registry_default(key, value)
+    test_class.addClassCleanup(set_registry_default, key, old if old is not None else '')
+
+
+def use_test_browser(test_class):
+    """The system web browser's class loads the project's test browser for a class's tests."""
+    if not os.path.isfile(TEST_BROWSER_DLL):
+        raise unittest.SkipTest('testbrowser.dll is not built')
+    use_registry_default(test_class, SYSTEM_BROWSER_SERVER, windows_path(TEST_BROWSER_DLL))
+
+
+def use_system_browser(test_class):
+    use_registry_default(test_class, SYSTEM_BROWSER_SERVER, SYSTEM_BROWSER_DLL)
+
+
+def record_shell_opens(test_class, record_file):
+    """Addresses the shell is asked to open go, one a line, to record_file instead of a browser."""
+    command = f'"{windows_path(WINTOOL)}" record "{windows_path(record_file)}" "%1"'
+    use_registry_default(test_class, HTTP_OPEN_COMMAND, command)
+
+
+# ---------------------------------------------------------------- the demo site as test server
+
+DEMO_SITE = os.path.join(SOURCE, 'tools', 'demo-site')
+sys.path.insert(0, DEMO_SITE)
+import drive  # noqa: E402  (the demo's own player, tools/demo-site/drive.py)
+import serve  # noqa: E402
+
+
+class RequestLog:
+    """The demo site's request log, kept in memory: one line a request."""
+
+    def __init__(self):
+        import threading
+        self.lock = threading.Lock()
+        self.lines = []
+        self.partial = ''
+
+    def write(self, text):
+        with self.lock:
+            self.partial += text
+            *complete, self.partial = self.partial.split('\n')
+            self.lines.extend(complete)
+
+    def flush(self):
+        pass
+
+    def mark(self):
+        """A place in the log: requests(since=mark) leaves out what came before."""
+        with self.lock:
+            return len(self.lines)
+
+    def requests(self, method=None, path_prefix='', since=0):
+        """(method, path) of the requests so far, in order, optionally only some."""
+        with self.lock:
+            lines = self.lines[since:]
+        found = []
+        for line in lines:
+            parts = line.split(' ')
+            if len(parts) >= 3 and (method is None or parts[1] == method) and parts[2].startswith(path_prefix):
+                found.append((parts[1], parts[2]))
+        return found
+
+
+class DemoSite:
+    """The demo operator site on a free loopback port, in this process."""
+
+    def __init__(self):
+        import threading
+        self.log = RequestLog()
+        self.server = serve.make_server(0, self.log)
+        self.port = self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path):
+        return f'http://127.0.0.1:{self.port}{path}'
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def stamp(src, dst, *addresses):
+    """Copies a client with a trailer holding the addresses (the build machine's stamper)."""
+    import shutil
+    shutil.copyfile(src, dst)
+    stamper = os.path.join(BUILD, 'host', 'stamp-in-place')
+    subprocess.run([stamper, dst] + list(addresses), check=True, capture_output=True, timeout=60)
+    return dst
+
+
+# ---------------------------------------------------------------- the tray
+
+TRAY_TITLE = 'Wine System Tray'
+
+
+def tray_icon_point():
+    """Screen point of the first icon in Wine's own tray window (there is no tray manager on
+    the test display); the window is raised first, since the game window may cover it."""
+    tray = wait_for_windows(title=TRAY_TITLE)[0]
+    found = subprocess.run(['xdotool', 'search', '--name', '^%s$' % TRAY_TITLE],
+                           capture_output=True, timeout=60).stdout.decode().split()
+    for window in found:
+        subprocess.run(['xdotool', 'windowraise', window], timeout=60)
+    left, _, _, bottom = tray.rect
+    # Icons sit in a row under the window's caption, the first at the left.
+    return left + 12, bottom - 14

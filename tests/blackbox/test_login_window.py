@@ -74,16 +74,8 @@ class LoginWindowTest(h.ClientTestCase):
 
     def test_dragging_the_background_moves_the_window(self):
         before = self.rect()
-        x, y = self.at(*BACKGROUND_POINT)
-        h.xdotool('mousemove', x, y)
-        h.xdotool('mousedown', 1)
-        for step in range(1, 11):
-            time.sleep(0.05)
-            h.xdotool('mousemove', x + 6 * step, y + 4 * step)
-        time.sleep(0.2)
-        h.xdotool('mouseup', 1)
         moved = tuple(v + d for v, d in zip(before, (60, 40, 60, 40)))
-        h.wait_until(lambda: self.rect() == moved, timeout=10, what=f'the window at {moved}')
+        h.drag(*self.at(*BACKGROUND_POINT), 60, 40, lambda: self.rect() == moved, what=f'the window at {moved}')
 
     def test_buttons_show_hot_and_pushed_pictures_and_a_press_dragged_off_does_nothing(self):
         away = self.at(*BACKGROUND_POINT)
@@ -111,12 +103,20 @@ class LoginWindowTest(h.ClientTestCase):
     def test_minimise_button_minimises_the_window(self):
         h.xdotool('mousemove', *self.button_centre('minbtn'))
         h.xdotool('click', 1)
-        # A minimised window stands far off the screen.
-        h.wait_until(lambda: self.rect()[0] <= -32000, timeout=10, what='the window to be minimised')
+        h.wait_until(lambda: h.find_windows(title='Varnholm', visible=None)[0].state == 'I', timeout=10,
+                     what='the window to be minimised')
         self.assertIsNone(self.client.poll())
+        # The web login frame goes out of sight with it, and comes back in its place.
+        frame = h.find_windows(title='KamuWindow', visible=None)[0]
+        self.assertFalse(frame.visible and frame.rect[0] < 1600 and frame.rect[1] < 1000 and
+                         frame.rect[2] > 0 and frame.rect[3] > 0, frame)
         h.post(self.window, WM_SYSCOMMAND, SC_RESTORE)
         left, top = self.expected_origin()
         h.wait_until(lambda: self.rect()[:2] == (left, top), timeout=10, what='the window restored')
+        web = configured('loginWebRect')
+        h.wait_until(lambda: h.find_windows(title='KamuWindow')[0].rect ==
+                     (left + web[0], top + web[1], left + web[2], top + web[3]), timeout=10,
+                     what='the frame back in its place')
 
     def test_escape_does_not_close_the_window_but_alt_f4_does(self):
         # Keys go to the window under the pointer (the test display has no window manager).

@@ -3,11 +3,18 @@
 // messages to them. It runs under the same wineserver as the program under test.
 //
 //   wintool list                      one line per top-level window:
-//                                     hwnd<TAB>pid<TAB>visible<TAB>class<TAB>title<TAB>l,t,r,b<TAB>child texts joined by |
+//                                     hwnd<TAB>pid<TAB>visible<TAB>class<TAB>title<TAB>l,t,r,b<TAB>child texts joined by |<TAB>state
+//                                     (state: Z maximised, I minimised, N neither)
 //   wintool post HWND MSG WPARAM LPARAM   PostMessageW (numbers in decimal or 0x hex)
 //   wintool command HWND ID           posts WM_COMMAND with the id (answers a message box: 1 = OK)
 //   wintool pixel X Y                 the screen pixel at X,Y as RRGGBB
+//   wintool show HWND CMD             ShowWindow with the command (0 hides, 5 shows)
+//   wintool hold                      keeps one hidden window until it is ended, so that Wine's
+//                                     desktop process stays up between short-lived programs
+//   wintool record FILE ARGS...       appends ARGS (one line, tab-separated, UTF-8) to FILE:
+//                                     stands in for the program the shell opens addresses with
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -15,10 +22,15 @@
 
 namespace {
 
-void PrintUtf8(const std::wstring& text) {
+std::string Utf8(const std::wstring& text) {
   int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string out(bytes > 0 ? bytes - 1 : 0, '\0');
   if (bytes > 1) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
+  return out;
+}
+
+void PrintUtf8(const std::wstring& text) {
+  const std::string out = Utf8(text);
   fwrite(out.data(), 1, out.size(), stdout);
 }
 
@@ -32,6 +44,18 @@ std::wstring Clean(std::wstring s) {
 std::wstring WindowText(HWND hwnd) {
   wchar_t buffer[1024] = {};
   ::GetWindowTextW(hwnd, buffer, 1024);
+  // A tooltip answers its current text only when asked (the shell's tray icons show theirs in
+  // one); a window that does not answer soon is left without a text.
+  if (buffer[0] == L'\0') {
+    wchar_t cls[64] = {};
+    ::GetClassNameW(hwnd, cls, 64);
+    DWORD_PTR copied = 0;
+    if (_wcsicmp(cls, TOOLTIPS_CLASSW) == 0 &&
+        ::SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 1000,
+                              &copied) == 0) {
+      buffer[0] = L'\0';
+    }
+  }
   return Clean(buffer);
 }
 
@@ -59,11 +83,41 @@ BOOL CALLBACK ListWindow(HWND hwnd, LPARAM) {
            ::IsWindowVisible(hwnd) ? 1 : 0);
   wchar_t rect[96];
   swprintf(rect, 96, L"\t%ld,%ld,%ld,%ld\t", rc.left, rc.top, rc.right, rc.bottom);
-  PrintUtf8(std::wstring(head) + Clean(cls) + L"\t" + WindowText(hwnd) + rect + children + L"\n");
+  const wchar_t* state = ::IsZoomed(hwnd) ? L"Z" : ::IsIconic(hwnd) ? L"I" : L"N";
+  PrintUtf8(std::wstring(head) + Clean(cls) + L"\t" + WindowText(hwnd) + rect + children + L"\t" +
+            state + L"\n");
   return TRUE;
 }
 
 unsigned long long Number(const wchar_t* text) { return wcstoull(text, nullptr, 0); }
+
+HWND WindowArgument(const wchar_t* text) {
+  return reinterpret_cast<HWND>(static_cast<UINT_PTR>(Number(text)));
+}
+
+int Hold() {
+  HWND window = ::CreateWindowExW(0, L"STATIC", L"wintool hold", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr);
+  if (window == nullptr) return 1;
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  return 0;
+}
+
+int Record(int argc, wchar_t** argv) {
+  std::wstring line;
+  for (int i = 3; i < argc; ++i) {
+    if (i > 3) line += L'\t';
+    line += argv[i];
+  }
+  line += L'\n';
+  FILE* file = _wfopen(argv[2], L"ab");
+  if (file == nullptr) return 1;
+  const std::string bytes = Utf8(line);
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+  return 0;
+}
 
 }  // namespace
 
@@ -73,15 +127,13 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (argc == 6 && wcscmp(argv[1], L"post") == 0) {
-    HWND hwnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(Number(argv[2])));
-    return ::PostMessageW(hwnd, static_cast<UINT>(Number(argv[3])), static_cast<WPARAM>(Number(argv[4])),
+    return ::PostMessageW(WindowArgument(argv[2]), static_cast<UINT>(Number(argv[3])), static_cast<WPARAM>(Number(argv[4])),
                           static_cast<LPARAM>(Number(argv[5])))
                ? 0
                : 1;
   }
   if (argc == 4 && wcscmp(argv[1], L"command") == 0) {
-    HWND hwnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(Number(argv[2])));
-    return ::PostMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(Number(argv[3])), 0) ? 0 : 1;
+    return ::PostMessageW(WindowArgument(argv[2]), WM_COMMAND, static_cast<WPARAM>(Number(argv[3])), 0) ? 0 : 1;
   }
   if (argc == 4 && wcscmp(argv[1], L"pixel") == 0) {
     HDC screen = ::GetDC(nullptr);
@@ -90,6 +142,14 @@ int wmain(int argc, wchar_t** argv) {
     printf("%02X%02X%02X\n", GetRValue(c), GetGValue(c), GetBValue(c));
     return 0;
   }
-  fputs("usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y\n", stderr);
+  if (argc == 4 && wcscmp(argv[1], L"show") == 0) {
+    ::ShowWindow(WindowArgument(argv[2]), static_cast<int>(Number(argv[3])));
+    return 0;
+  }
+  if (argc == 2 && wcscmp(argv[1], L"hold") == 0) return Hold();
+  if (argc >= 3 && wcscmp(argv[1], L"record") == 0) return Record(argc, argv);
+  fputs("usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND CMD"
+        " | hold | record FILE ARGS...\n",
+        stderr);
   return 2;
 }

@@ -3,7 +3,7 @@
 
     serve.py [--port 18080] [--log FILE]
 
-Serves 127.0.0.1 only. The login form posts to /login, which answers with a redirect to
+Serves 127.0.0.1 only (port 0: any free port, printed as "port N" on standard error). The login form posts to /login, which answers with a redirect to
 the game page on an address that carries the client's keyword (gameClient=pc); the game
 page's title names the server the player entered. Every request is written to the log
 (standard output by default) as one line: method, path and, for posts, the field names.
@@ -17,7 +17,9 @@ import sys
 import urllib.parse
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
-SERVERS = {"1": "一区 天枢", "2": "二区 天璇"}
+# The second name is longer, so that a title bar showing the page title visibly changes when
+# the player switches servers.
+SERVERS = {"1": "一区 天枢", "2": "二区 天璇·新服"}
 KEYWORD = "gameClient=pc"
 
 GAME_PAGE = """<!DOCTYPE html>
@@ -26,7 +28,7 @@ GAME_PAGE = """<!DOCTYPE html>
 <meta charset="utf-8">
 <title>星河征途 - {server}</title>
 </head>
-<body bgcolor="#020814" text="#f5e6b8">
+<body bgcolor="#e6d9b8">
 <h1>星河征途 · {server}</h1>
 <marquee>舰队集结中…… 欢迎 {account} 进入 {server}</marquee>
 <p>星图加载完成。第 {turn} 回合，敌方舰队正在接近。</p>
@@ -100,6 +102,15 @@ class DemoHandler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
 
 
+def make_server(port, log_file=None):
+    """A server of the demo site on 127.0.0.1:port; its requests go to log_file when given
+    (anything with write and flush), else to the handler's default log."""
+    handler = DemoHandler
+    if log_file is not None:
+        handler = type("LoggingDemoHandler", (DemoHandler,), {"log_file": log_file})
+    return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=18080)
@@ -107,7 +118,8 @@ def main(argv):
     options = parser.parse_args(argv)
     if options.log:
         DemoHandler.log_file = open(options.log, "a", encoding="utf-8")
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), DemoHandler)
+    httpd = make_server(options.port)
+    print("port %d" % httpd.server_address[1], file=sys.stderr, flush=True)
     try:
         httpd.serve_forever()
     except KeyboardInterrupt:

@@ -1,0 +1,161 @@
+#include "app/MircroClientWebFrame.h"
+
+#include <string>
+
+#include "app/ClientConfig.h"
+#include "app/ExecutableTrailer.h"
+#include "app/GameAddress.h"
+#include "app/LoginWindowAccess.h"
+#include "app/MicroClientLogin.h"
+#include "app/MircroClientPlayFrame.h"
+#include "engine/activex/WebBrowserUI.h"
+#include "resources/resource.h"
+
+using SkinUI::CControlUI;
+using SkinUI::CSkinString;
+using SkinUI::CWebBrowserUI;
+
+namespace {
+
+// The style of the game window: visible, with the overlapped window's frame.
+const DWORD kGameWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+
+// The address a navigation event carries: a string, or a reference to one.
+CSkinString AddressOf(const VARIANT* url) {
+  if (url == nullptr) return CSkinString();
+  if (url->vt == (VT_BYREF | VT_VARIANT) && url->pvarVal != nullptr) url = url->pvarVal;
+  if (url->vt == VT_BSTR && url->bstrVal != nullptr) return CSkinString(url->bstrVal);
+  return CSkinString();
+}
+
+}  // namespace
+
+CMircroClientWebFrame::CMircroClientWebFrame()
+    : gameWindow(nullptr),
+      offsetX(0),
+      offsetY(0),
+      height(0),
+      width(0),
+      placed(false),
+      loginWindow(nullptr) {}
+
+CMircroClientWebFrame::~CMircroClientWebFrame() {
+  if (loginWindow != nullptr) loginWindow->ForgetWebFrame(this);
+  if (gameWindow != nullptr) {
+    CMircroClientPlayFrame* game = gameWindow;
+    gameWindow = nullptr;
+    // Its window's end deletes the game window object.
+    if (::IsWindow(game->GetHWND())) ::DestroyWindow(game->GetHWND());
+  }
+}
+
+void CMircroClientWebFrame::SetLoginWindow(CMicroClientLogin* login) { loginWindow = login; }
+
+LPCWSTR CMircroClientWebFrame::GetWindowClass() const { return L"vumo"; }
+
+CSkinString CMircroClientWebFrame::GetSkinDirectory() { return L".\\"; }
+
+CSkinString CMircroClientWebFrame::GetSkinDocument() { return L"loginWebWnd.xml"; }
+
+SkinUI::SKIN_RESOURCETYPE CMircroClientWebFrame::GetResourceType() const {
+  return SkinUI::SKIN_RESTYPE_ZIPRESOURCE;
+}
+
+UINT32 CMircroClientWebFrame::GetResourceID() const { return IDR_SKIN_ARCHIVE; }
+
+LRESULT CMircroClientWebFrame::ResponseDefaultKeyEvent(WPARAM /*wParam*/) { return 0; }
+
+void CMircroClientWebFrame::OnFinalMessage(HWND /*hWnd*/) { delete this; }
+
+void CMircroClientWebFrame::Discard() { delete this; }
+
+LRESULT CMircroClientWebFrame::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                        BOOL& bHandled) {
+  const LRESULT result = WindowImplBase::OnCreate(uMsg, wParam, lParam, bHandled);
+  LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_STYLE);
+  style = (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_CLIPCHILDREN)) | WS_CLIPSIBLINGS |
+          WS_POPUP;
+  ::SetWindowLongPtrW(hwnd, GWL_STYLE, style);
+  LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+  exStyle = (exStyle & 0xFF30FFFE) | WS_EX_LAYERED;
+  ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle);
+  // Pure green pixels of the frame are see-through.
+  ::SetLayeredWindowAttributes(hwnd, RGB(0, 0xFF, 0), 0, LWA_COLORKEY);
+  return result;
+}
+
+LRESULT CMircroClientWebFrame::OnClose(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lParam*/,
+                                       BOOL& bHandled) {
+  HWND owner = ::GetWindow(hwnd, GW_OWNER);
+  if (owner != nullptr) ::PostMessageW(owner, WM_CLOSE, IDOK, 0);
+  bHandled = TRUE;
+  return 0;
+}
+
+void CMircroClientWebFrame::InitWindow() {
+  CControlUI* control = paintManager.FindControl(L"WebBrowser");
+  CWebBrowserUI* browser =
+      control != nullptr ? static_cast<CWebBrowserUI*>(control->GetInterface(L"WebBrowser"))
+                         : nullptr;
+  if (browser == nullptr) return;
+  // No trailer, no "|" in it, or nothing but separators: the frame stays blank, and the game
+  // can never be started from it.
+  const TrailerWideText homePage = ReadTrailerField(1);
+  if (!homePage) return;
+  browser->SetHomePage(homePage.get());
+  browser->SetWebBrowserEventHandler(this);
+  if (!browser->IsVisible()) browser->SetVisible(true);
+}
+
+void CMircroClientWebFrame::PlaceFrame(RECT rc) {
+  if (!placed) {
+    placed = true;
+    offsetX = rc.left;
+    offsetY = rc.top;
+    width = rc.right - rc.left;
+    height = rc.bottom - rc.top;
+    rc.left = 0;
+    rc.top = 0;
+  }
+  if (hwnd == nullptr) return;
+  ::SetWindowPos(hwnd, nullptr, rc.left + offsetX, rc.top + offsetY, width, height,
+                 SWP_SHOWWINDOW);
+}
+
+void CMircroClientWebFrame::BeforeNavigate2(IDispatch* /*pDisp*/, VARIANT*& url,
+                                            VARIANT*& /*Flags*/, VARIANT*& /*TargetFrameName*/,
+                                            VARIANT*& /*PostData*/, VARIANT*& /*Headers*/,
+                                            VARIANT_BOOL*& Cancel) {
+  const CSkinString address = AddressOf(url);
+  if (!IsGameAddress(address, GetClientConfig().playGamekeyWord)) return;
+  // The login page never goes to the game itself.
+  if (Cancel != nullptr) *Cancel = VARIANT_TRUE;
+  if (gameWindow == nullptr) OpenGameWindow(address);
+  if (CMicroClientLogin* login = GetLoginWindow()) login->ShowWindow(false, true);
+  ShowWindow(false, true);
+  if (gameWindow != nullptr) {
+    ::SendMessageW(gameWindow->GetHWND(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  }
+}
+
+void CMircroClientWebFrame::OpenGameWindow(const CSkinString& address) {
+  CMircroClientPlayFrame* game = new CMircroClientPlayFrame;
+  game->SetGameAddress(GameAddressFrom(address));
+  game->SetOwnerFrame(this);
+  gameWindow = game;
+  // The game window builds its skin and opens the address while it is created. Should its
+  // window come and go in creation, the object has deleted itself and told this frame so.
+  if (game->Create(nullptr, L"vumo", kGameWindowStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
+    if (gameWindow == game) {
+      // Never bound to a window: nothing else will delete it.
+      gameWindow = nullptr;
+      game->Discard();
+    }
+    return;
+  }
+  game->CenterWindow();
+}
+
+void CMircroClientWebFrame::ForgetGameWindow(const CMircroClientPlayFrame* game) {
+  if (gameWindow == game) gameWindow = nullptr;
+}

@@ -1,0 +1,32 @@
+// The game window's notification-area icon: the owner window, the icon and the record the
+// shell is given. It calls its owner back with WM_USER + 1 (lParam: the mouse message).
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+class CTrayIcon {
+ public:
+  static constexpr UINT kCallbackMessage = WM_USER + 1;
+
+  CTrayIcon();
+  ~CTrayIcon();
+  CTrayIcon(const CTrayIcon&) = delete;
+  CTrayIcon& operator=(const CTrayIcon&) = delete;
+
+  // Shows `icon` for `owner`, with `tooltip` (its first 127 characters) when not null. The
+  // record takes the icon over: it is destroyed with the record.
+  bool Add(HWND owner, HICON icon, LPCWSTR tooltip);
+  // Takes the icon away again; nothing happens when none is shown.
+  void Remove();
+
+  bool IsShown() const { return owner != nullptr; }
+  HICON Icon() const { return icon; }
+  const NOTIFYICONDATAW& Data() const { return data; }
+
+ private:
+  HWND owner = nullptr;
+  HICON icon = nullptr;
+  // The whole structure of this platform: 956 bytes for 32-bit Windows, 976 for 64-bit.
+  NOTIFYICONDATAW data;
+};

@@ -1,0 +1,294 @@
+"""The whole client with the project's test browser standing in for the system's: the login
+page in the web login frame, a real login through the demo operator site, and the game
+window with its title bar, tray icon and exit question. Input is real: pointer and keys
+through xdotool on the test display."""
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+import harness as h
+
+SCREEN = (0, 0, 1600, 1000)  # the test display, all of it work area without a taskbar
+WEB_RECT = (463, 191, 1059, 607)  # loginWebRect of resources/config.xml
+RESTORED = ((1600 - 1286) // 2, (1000 - 768) // 2, (1600 + 1286) // 2, (1000 + 768) // 2)
+CLIENT_NAME = '星河征途'  # clientName of resources/config.xml
+LOGIN_PAGE_COLOUR = (0xCF, 0xDC, 0xEC)  # the demo login page's background
+LINK_COLOUR = (0, 0, 238)  # how the test browser draws links
+BACKGROUND_POINT = (200, 400)  # opaque login background, away from buttons and frame
+IDYES, IDNO = 6, 7
+WM_SYSCOMMAND, SC_RESTORE = 0x0112, 0xF120
+SW_HIDE = 0
+ACCOUNT, PASSWORD = 'commander7', 'secret-7'
+# Title-bar buttons of the game window from its right edge, 27 pixels each.
+BUTTONS = {'closebtn': 0, 'restorebtn': 1, 'maxbtn': 1, 'minbtn': 2, 'refreshbtn': 3, 'kefubtn': 4}
+
+
+def game_windows(visible=True):
+    return h.find_windows(title='vumo', cls='vumo', visible=visible)
+
+
+def the_game_window():
+    found = game_windows(visible=None)
+    assert len(found) == 1, found
+    return found[0]
+
+
+def wait_for_state(state, timeout=30):
+    return h.wait_until(lambda: (lambda g: g if g.visible and g.state == state else None)(the_game_window()),
+                        timeout=timeout, what=f'the game window in state {state}')
+
+
+def button_point(game, name):
+    return game.rect[2] - 27 * BUTTONS[name] - 14, game.rect[1] + 13
+
+
+def click(point, button=1):
+    h.xdotool('mousemove', *point)
+    h.xdotool('click', button)
+
+
+def exit_question():
+    box = h.wait_for_windows(title='提示')[0]
+    assert '正在游戏是否退出？' in box.texts, box.texts
+    return box
+
+
+def open_tray_menu():
+    """Right-clicks the tray icon until its menu is up. Without a window manager, the click
+    also activates Wine's tray window in another process, and now and then that comes after
+    the client has brought itself to the front and takes the menu down again at once."""
+    for attempt in range(3):
+        click(h.tray_icon_point(), 3)
+        try:
+            menu = h.wait_until(lambda: h.find_windows(cls='#32768'), timeout=5, what='the tray menu')[0]
+        except AssertionError:
+            continue
+        time.sleep(0.5)
+        if h.find_windows(cls='#32768'):
+            return menu
+    raise AssertionError('the tray menu did not stay up')
+
+
+def choose(menu, item):
+    """Clicks the menu's first (0) or second (1) of its two commands."""
+    left, top, right, bottom = menu.rect
+    click(((left + right) // 2, top + (bottom - top) * (1 + 2 * item) // 4))
+
+
+class LoginAndGameTest(h.ClientTestCase):
+    @classmethod
+    def setUpClass(cls):
+        h.use_test_browser(cls)
+        cls.site = h.DemoSite()
+        cls.addClassCleanup(cls.site.stop)
+        cls.dir = tempfile.mkdtemp(prefix='microclient-game-')
+        cls.addClassCleanup(shutil.rmtree, cls.dir, True)
+        cls.shell_record = os.path.join(cls.dir, 'opened.txt')
+        h.record_shell_opens(cls, cls.shell_record)
+        cls.exe = h.stamp(h.CLIENT, os.path.join(cls.dir, 'client.exe'),
+                          cls.site.url('/login.html'), cls.site.url('/service.html'))
+
+    def setUp(self):
+        super().setUp()
+        h.xdotool('mouseup', 1)
+        h.xdotool('mousemove', 1599, 999)
+        if os.path.exists(self.shell_record):
+            os.remove(self.shell_record)
+        self.since = self.site.log.mark()
+        self.client = self.start(self.exe)
+        self.login = h.wait_for_windows(title='Varnholm', timeout=60)[0]
+        self.controls = h.drive.wait_for('the login page', h.drive.frame_controls, 60)
+
+    def log_in(self):
+        """Fills in the login page and clicks its button; answers the maximised game window."""
+        h.drive.log_in(ACCOUNT, PASSWORD)
+        return wait_for_state('Z')
+
+    def frame(self):
+        return h.find_windows(title='KamuWindow', visible=None)[0]
+
+    def requests(self, method, path_prefix=''):
+        """This test's requests to the demo site."""
+        return self.site.log.requests(method, path_prefix, since=self.since)
+
+    def game_requests(self):
+        return self.requests('GET', '/game.html')
+
+    def test_login_page_sits_over_the_login_web_rect_and_follows_a_drag(self):
+        for step, (dx, dy) in enumerate(((0, 0), (60, 40))):
+            with self.subTest(moved=(dx, dy)):
+                if step:
+                    moved = self.login.rect[0] + dx, self.login.rect[1] + dy
+                    h.drag(self.login.rect[0] + BACKGROUND_POINT[0], self.login.rect[1] + BACKGROUND_POINT[1], dx, dy,
+                           lambda: h.find_windows(title='Varnholm')[0].rect[:2] == moved,
+                           what='the login window moved')
+                left, top = h.find_windows(title='Varnholm')[0].rect[:2]
+                wanted = (left + WEB_RECT[0], top + WEB_RECT[1], left + WEB_RECT[2], top + WEB_RECT[3])
+                h.wait_until(lambda: self.frame().rect == wanted, timeout=10, what=f'the frame at {wanted}')
+                # The page itself shows there, over the login window: its fields, its button and,
+                # low in the frame where the page has nothing, its own background.
+                h.drive.wait_for('the login page', h.drive.frame_controls, 10)
+                self.assertTrue(h.close_colour(h.screen_pixel(wanted[0] + 300, wanted[3] - 20), LOGIN_PAGE_COLOUR))
+
+    def test_login_opens_one_maximised_game_window_with_the_page_title(self):
+        game = self.log_in()
+        self.assertEqual(game.rect, SCREEN)
+        self.assertFalse(h.find_windows(title='Varnholm', visible=None)[0].visible)
+        self.assertFalse(self.frame().visible)
+        first = f'/game.html?server=1&account={ACCOUNT}&gameClient=pc'
+        self.assertEqual(self.requests('POST'), [('POST', '/login')])
+        # The redirect that carries the keyword is followed by the game window alone.
+        h.wait_until(lambda: self.game_requests(), timeout=30, what='the game page requested')
+        self.assertEqual(self.game_requests(), [('GET', first)])
+
+        # The page's title is in the title bar; a page with a longer title shows a longer one.
+        title = h.drive.wait_for_title(30)
+        link = self.find_link(game)
+        click(link)
+        h.wait_until(lambda: self.requests('GET', '/game.html?server=2'), timeout=30,
+                     what='the second server page')
+        longer = h.wait_until(lambda: (lambda t: t if t and max(t) > max(title) else None)(
+            h.drive.title_columns(the_game_window().rect)), timeout=30, what='the longer title')
+        self.assertGreater(len(longer), len(title))
+
+        # A second keyword navigation of the login page: the login window and frame go away
+        # again and the (restored) game window is maximised again; no second window opens.
+        click(button_point(game, 'restorebtn'))
+        wait_for_state('N')
+        login = h.find_windows(title='Varnholm', visible=None)[0]
+        h.run_windows([h.WINTOOL, 'show', str(login.hwnd), '5'])
+        h.run_windows([h.WINTOOL, 'show', str(self.frame().hwnd), '5'])
+        h.wait_until(lambda: self.frame().visible, timeout=10, what='the frame shown again')
+        requested = len(self.game_requests())
+        click(self.controls[2])  # the fields still hold what was typed
+        h.wait_until(lambda: len(self.requests('POST')) == 2, timeout=30, what='the second post')
+        wait_for_state('Z')
+        h.wait_until(lambda: not self.frame().visible, timeout=10, what='the frame hidden again')
+        self.assertFalse(h.find_windows(title='Varnholm', visible=None)[0].visible)
+        time.sleep(1)
+        self.assertEqual(len(game_windows(visible=None)), 1)
+        self.assertEqual(len(self.game_requests()), requested, 'the game window was not sent anywhere')
+
+    def find_link(self, game):
+        """Screen point of the first link on the game page."""
+        left, top = game.rect[0], game.rect[1] + 32
+        pixels = h.drive.screen_rgb(left, top, 600, 300)
+        for y, row in enumerate(pixels):
+            for x, pixel in enumerate(row):
+                if pixel == LINK_COLOUR:
+                    return left + x + 2, top + y + 2
+        self.fail('no link on the game page')
+
+    def test_refresh_loads_the_page_again_and_customer_service_goes_to_the_shell(self):
+        game = self.log_in()
+        h.wait_until(lambda: self.game_requests(), timeout=30, what='the game page requested')
+        click(button_point(game, 'refreshbtn'))
+        h.wait_until(lambda: len(self.game_requests()) == 2, timeout=30, what='the game page requested again')
+        self.assertEqual(self.game_requests()[0], self.game_requests()[1])
+
+        click(button_point(game, 'kefubtn'))
+        h.wait_until(lambda: os.path.exists(self.shell_record), timeout=30, what='the shell asked to open')
+        time.sleep(0.5)
+        with open(self.shell_record, encoding='utf-8') as f:
+            self.assertEqual(f.read().splitlines(), [self.site.url('/service.html')])
+        # The shell's program opened it; the game window stays as it was.
+        self.assertEqual(wait_for_state('Z').rect, SCREEN)
+
+    def test_restore_and_maximise_swap_only_on_their_own_clicks(self):
+        game = self.log_in()
+        click(button_point(game, 'restorebtn'))
+        self.assertEqual(wait_for_state('N').rect, RESTORED)
+        # "maxbtn" shows now, at the same place.
+        click(button_point(the_game_window(), 'maxbtn'))
+        self.assertEqual(wait_for_state('Z').rect, SCREEN)
+        # The caption restores the window, and leaves "restorebtn" showing: a click on it
+        # then restores (nothing changes), and only the next one maximises.
+        h.xdotool('mousemove', 800, 16)
+        h.xdotool('click', '--repeat', 2, '--delay', 80, 1)
+        self.assertEqual(wait_for_state('N').rect, RESTORED)
+        click(button_point(the_game_window(), 'restorebtn'))
+        time.sleep(1.5)
+        self.assertEqual(wait_for_state('N').rect, RESTORED)
+        click(button_point(the_game_window(), 'maxbtn'))
+        self.assertEqual(wait_for_state('Z').rect, SCREEN)
+
+    def test_tray_icon_tooltip_and_its_show_command(self):
+        game = self.log_in()
+        point = h.tray_icon_point()
+        h.xdotool('mousemove', point[0] - 1, point[1])
+        h.xdotool('mousemove', *point)
+        tip = h.wait_until(lambda: [w for w in h.find_windows(cls='tooltips_class32') if w.title], timeout=10,
+                           what='the tray icon tooltip')
+        self.assertEqual(tip[0].title, CLIENT_NAME)
+
+        # Hidden: the show command shows it.
+        h.run_windows([h.WINTOOL, 'show', str(game.hwnd), str(SW_HIDE)])
+        h.wait_until(lambda: not the_game_window().visible, timeout=10, what='the game window hidden')
+        choose(open_tray_menu(), 0)
+        self.assertEqual(wait_for_state('Z').rect, SCREEN)
+
+        # Minimised, or visible as it is: the show command leaves it so.
+        click(button_point(game, 'minbtn'))
+        wait_for_state('I')
+        choose(open_tray_menu(), 0)
+        time.sleep(1.5)
+        wait_for_state('I', timeout=1)
+        h.post(the_game_window(), WM_SYSCOMMAND, SC_RESTORE)
+        wait_for_state('Z')
+        choose(open_tray_menu(), 0)
+        time.sleep(1.5)
+        self.assertEqual(wait_for_state('Z', timeout=1).rect, SCREEN)
+        self.assertIsNone(self.client.poll())
+
+    def test_exit_question_no_keeps_everything_and_yes_ends_the_client(self):
+        game = self.log_in()
+
+        def close_button():
+            click(button_point(game, 'closebtn'))
+
+        def alt_f4():
+            click((800, 700))  # the page takes the keyboard
+            h.xdotool('key', 'alt+F4')
+
+        def tray_exit():
+            choose(open_tray_menu(), 1)
+
+        for way in (close_button, alt_f4, tray_exit):
+            with self.subTest(way=way.__name__):
+                way()
+                h.command(exit_question(), IDNO)
+                h.wait_until(lambda: not h.find_windows(title='提示'), timeout=10, what='the question answered')
+                time.sleep(0.5)
+                self.assertIsNone(self.client.poll())
+                self.assertEqual(wait_for_state('Z').rect, SCREEN)
+                self.assertTrue(h.find_windows(title=h.TRAY_TITLE), 'the tray icon stays')
+
+        tray_exit()
+        h.command(exit_question(), IDYES)
+        self.assertEqual(self.client.wait(timeout=30), 0)
+        self.assertEqual(h.find_windows(title=h.TRAY_TITLE), [], 'the tray icon is gone')
+
+    def test_escape_and_a_right_click_do_nothing_on_either_page(self):
+        frame = self.frame()
+        page = (frame.rect[0] + 300, frame.rect[3] - 40)  # an empty part of the login page
+        click(page, 3)
+        h.xdotool('key', 'Escape')
+        time.sleep(1.5)
+        self.assertEqual(h.find_windows(cls='TestBrowserBox'), [], 'no context menu')
+        self.assertTrue(self.frame().visible)
+        self.assertTrue(h.find_windows(title='Varnholm'))
+
+        self.log_in()
+        click((800, 700), 3)
+        h.xdotool('key', 'Escape')
+        time.sleep(1.5)
+        self.assertEqual(h.find_windows(cls='TestBrowserBox'), [], 'no context menu')
+        self.assertEqual(h.find_windows(title='提示'), [])
+        self.assertEqual(wait_for_state('Z').rect, SCREEN)
+        self.assertIsNone(self.client.poll())
+
+
+if __name__ == '__main__':
+    unittest.main()

@@ -1,0 +1,104 @@
+"""The web login frame with Wine's own browser object, which fires the navigation events but
+shows no page: a home page that already holds the keyword opens the game at once, a trailer
+of separators only, a frame at the very corner of the login window, and the game window's
+customer-service button without a customer-service address."""
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+import harness as h
+
+SCREEN = (0, 0, 1600, 1000)  # the test display, all of it work area without a taskbar
+WEB_RECT = (463, 191, 1059, 607)  # loginWebRect of resources/config.xml
+BACKGROUND_POINT = (900, 650)  # opaque login background, away from buttons and frames
+
+
+def login_windows():
+    """The login window and the web login frame, visible or not."""
+    return (h.find_windows(title='Varnholm', visible=None), h.find_windows(title='KamuWindow', visible=None))
+
+
+class WineBrowserTest(h.ClientTestCase):
+    @classmethod
+    def setUpClass(cls):
+        h.use_system_browser(cls)
+        cls.site = h.DemoSite()
+        cls.addClassCleanup(cls.site.stop)
+        cls.shell_dir = tempfile.mkdtemp(prefix='microclient-shell-')
+        cls.addClassCleanup(shutil.rmtree, cls.shell_dir, True)
+        cls.shell_record = os.path.join(cls.shell_dir, 'opened.txt')
+        h.record_shell_opens(cls, cls.shell_record)
+
+    def setUp(self):
+        super().setUp()
+        h.xdotool('mouseup', 1)
+        h.xdotool('mousemove', 1599, 999)
+        if os.path.exists(self.shell_record):
+            os.remove(self.shell_record)
+        self.since = self.site.log.mark()
+
+    def test_keyword_in_the_home_page_opens_the_game_at_once(self):
+        game_address = '/game.html?server=1&gameClient=pc'
+        exe = h.stamp(h.CLIENT, os.path.join(self.tmp, 'client.exe'), self.site.url(game_address))
+        client = self.start(exe)
+        game = h.wait_until(lambda: [w for w in h.find_windows(title='vumo', cls='vumo') if w.state == 'Z'],
+                            timeout=60, what='the maximised game window')
+        self.assertEqual(len(game), 1)
+        self.assertEqual(game[0].rect, SCREEN)
+        login, frame = login_windows()
+        self.assertEqual([w.visible for w in login + frame], [False, False], 'login window and frame hidden')
+        # The game window opens the address; the login frame, which saw it first, never does.
+        h.wait_until(lambda: self.site.log.requests('GET', game_address, since=self.since), timeout=30,
+                     what='the game page requested')
+        time.sleep(1.5)
+        self.assertEqual(self.site.log.requests('GET', since=self.since), [('GET', game_address)])
+        self.assertIsNone(client.poll())
+
+    def test_customer_service_without_an_address_does_nothing(self):
+        # One field only, as in the shipped client: the login page, here already the game's.
+        exe = h.stamp(h.CLIENT, os.path.join(self.tmp, 'client.exe'), self.site.url('/game.html?gameClient=pc'))
+        client = self.start(exe)
+        game = h.wait_until(lambda: [w for w in h.find_windows(title='vumo', cls='vumo') if w.state == 'Z'],
+                            timeout=60, what='the maximised game window')[0]
+        right = game.rect[2]
+        h.xdotool('mousemove', right - 4 * 27 - 14, 13)  # "kefubtn", left of refresh
+        h.xdotool('click', 1)
+        time.sleep(2)
+        self.assertFalse(os.path.exists(self.shell_record), 'the shell was asked to open something')
+        self.assertIsNone(client.poll())
+        self.assertEqual(h.find_windows(title='提示'), [])
+
+    def test_a_trailer_of_separators_only_shows_no_page_and_runs_on(self):
+        for trailer in (b'|', b'|||'):
+            with self.subTest(trailer=trailer):
+                exe = os.path.join(self.tmp, 'client.exe')
+                h.with_trailer(h.CLIENT, exe, trailer)
+                client = self.start(exe)
+                h.wait_for_windows(title='KamuWindow')
+                login = h.wait_for_windows(title='Varnholm')[0]
+                time.sleep(2)
+                self.assertIsNone(client.poll())
+                self.assertEqual(h.find_windows(title='vumo', cls='vumo', visible=None), [])
+                self.assertEqual(h.find_windows(title='提示'), [], 'no message either')
+                h.post(login, h.WM_CLOSE)
+                self.assertEqual(client.wait(timeout=30), 0)
+
+    def test_a_frame_at_the_corner_of_the_login_window_follows_it(self):
+        exe = os.path.join(self.tmp, 'corner.exe')
+        h.patch_config(h.CLIENT, exe, {'loginWebRect': '0,0,596,416'})
+        self.start(exe)
+        frame = h.wait_for_windows(title='KamuWindow')[0]
+        login = h.wait_for_windows(title='Varnholm')[0]
+        left, top = login.rect[:2]
+        self.assertEqual(frame.rect, (left, top, left + 596, top + 416))
+        moved = (left + 60, top + 40)
+        h.drag(left + BACKGROUND_POINT[0], top + BACKGROUND_POINT[1], 60, 40,
+               lambda: h.find_windows(title='Varnholm')[0].rect[:2] == moved, what='the login window moved')
+        h.wait_until(lambda: h.find_windows(title='KamuWindow')[0].rect == moved + (moved[0] + 596, moved[1] + 416),
+                     timeout=10, what='the frame at the moved corner')
+
+
+if __name__ == '__main__':
+    unittest.main()
