@@ -49,9 +49,13 @@ BOOL CALLBACK CountTopLevelWindow(HWND window, LPARAM count) {
   return TRUE;
 }
 
+// Whether the platform counts USER objects at all: a process with a window has some.
+bool UserObjectsCounted() {
+  return ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS) != 0;
+}
+
 double UserObjects() {
-  const DWORD counted = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
-  if (counted != 0) return counted;
+  if (UserObjectsCounted()) return ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
   double windows = 0;
   ::EnumThreadWindows(::GetCurrentThreadId(), CountTopLevelWindow, reinterpret_cast<LPARAM>(&windows));
   return windows;
@@ -96,12 +100,24 @@ int main(int argc, char** argv) {
   const Figures last = Measure();
   bench::Report("private KiB after 1,000 repaints and resizes (vs after the first)",
                 last.privateKiB, first.privateKiB, "KiB", "==1");
-  // Not every platform counts a process's handles (Wine answers 0); then only reported.
-  bench::Report("handles after 1,000 repaints and resizes (vs after the first)", last.handles,
-                first.handles, "count", first.handles > 0 ? "==1" : "-");
+  // Not every platform counts a process's handles or USER objects (Wine answers 0 to
+  // GetProcessHandleCount and GetGuiResources): the table says so instead of showing zeros.
+  if (first.handles > 0) {
+    bench::Report("handles after 1,000 repaints and resizes (vs after the first)", last.handles,
+                  first.handles, "count", "==1");
+  } else {
+    bench::Report("handles: not counted by Wine (GetProcessHandleCount answers 0)", 0, 0,
+                  "count", "-");
+  }
   bench::Report("GDI objects after 1,000 repaints and resizes (vs after the first)",
                 last.gdiObjects, first.gdiObjects, "count", "==1");
-  bench::Report("USER objects (windows where not counted) after 1,000 repaints and resizes (vs "
-                "after the first)", last.userObjects, first.userObjects, "count", "==1");
+  if (UserObjectsCounted()) {
+    bench::Report("USER objects after 1,000 repaints and resizes (vs after the first)",
+                  last.userObjects, first.userObjects, "count", "==1");
+  } else {
+    bench::Report("USER objects: not counted by Wine (GetGuiResources answers 0); the thread's "
+                  "windows after 1,000 repaints and resizes (vs after the first) instead",
+                  last.userObjects, first.userObjects, "count", "==1");
+  }
   return 0;
 }
