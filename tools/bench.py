@@ -63,6 +63,11 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+# As the client runs in development and in the tests: neither .NET nor Wine's HTML engine
+# (not installed here; without this its installer is looked for, for many seconds).
+WINE_OVERRIDES = "mscoree=;mshtml="
+
+
 def run_wine(args, timeout, env=None):
     return subprocess.run([WINE] + args, capture_output=True, timeout=timeout, env=env)
 
@@ -132,7 +137,7 @@ def first_paint(exe, env):
 
 
 def startup(build, quick):
-    env = dict(os.environ, WINEDLLOVERRIDES="mscoree=")
+    env = dict(os.environ, WINEDLLOVERRIDES=WINE_OVERRIDES)
     client = os.path.join(build, "microclient.exe")
     bare = os.path.join(build, "bench", "bench_bare_window.exe")
     runs = 1 if quick else 9
@@ -189,7 +194,7 @@ def idle(build, quick, stamp):
     # A copy whose login page is already the game's address: the game window opens at once.
     if subprocess.run([stamp, game, "http://127.0.0.1:18081/game.html?gameClient=pc"]).returncode == 0:
         cases.append(("game window", game, None))
-    env = dict(os.environ, WINEDLLOVERRIDES="mscoree=")
+    env = dict(os.environ, WINEDLLOVERRIDES=WINE_OVERRIDES)
     for what, exe, _ in cases:
         process = subprocess.Popen([WINE, exe], env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
