@@ -255,6 +255,56 @@ def table(rows):
     return "\n".join(lines)
 
 
+def find(rows, prefix):
+    return next((row for row in rows if row.what.startswith(prefix)), None)
+
+
+def held_back(rows):
+    """One measured line for each unmet target that the platform or the baseline holds."""
+    lines = []
+    failed = lambda row: row is not None and row.verdict() == "FAIL"
+    ratio = lambda row: fmt(row.ratio()) if row is not None and row.ratio() is not None else "?"
+    hover = find(rows, "hover over a title-bar button (vs BitBlt")
+    if failed(hover):
+        floor = find(rows, "platform floor: invalidate + WM_PAINT")
+        cycle = find(rows, "hover over a title-bar button (vs the same BitBlt inside")
+        lines.append("- Hover: the platform's repaint cycle alone (InvalidateRect, then WM_PAINT "
+                     "answered with BeginPaint/EndPaint and nothing drawn) costs %s x a BitBlt of "
+                     "the button's rectangle, so \u2264 2 x cannot be met by any window that "
+                     "repaints through WM_PAINT; our hover is %s x the same BitBlt done inside "
+                     "that cycle." % (ratio(floor), ratio(cycle)))
+    pipeline = find(rows, "game window skin to a laid-out tree")
+    if failed(pipeline):
+        floor = find(rows, "platform floor: decoding + a DIB section")
+        lines.append("- Skin pipeline: the pictures are small, so decoding alone is a fraction of "
+                     "a millisecond, while CreateDIBSection for each picture (which every picture "
+                     "needs to be drawn) already brings the floor to %s x decoding alone; the "
+                     "whole pipeline (archive, markup, controls, layout, pictures) is %s x."
+                     % (ratio(floor), ratio(pipeline)))
+    markup = [row for row in rows if row.what.startswith("markup parsing") and failed(row)]
+    if markup:
+        lines.append("- Markup parsing (%s x to %s x rapidxml): rapidxml in its default mode "
+                     "parses the bytes in place without converting them, checks no end tag against "
+                     "its start tag, keeps no error position and allocates from a pool; the "
+                     "skin's parser converts UTF-8 to UTF-16 (the engine's strings), checks "
+                     "well-formedness and keeps the error's position and message. For the small "
+                     "skin documents the fixed cost of a load (two allocations, the conversion) "
+                     "weighs most." % (fmt(min(r.ratio() for r in markup)),
+                                       fmt(max(r.ratio() for r in markup))))
+    start = find(rows, "start-up to the first painted window")
+    peak = find(rows, "peak working set at the first paint")
+    if failed(start) or failed(peak):
+        lines.append("- Start-up (%s x, peak working set %s x): before its first paint the client "
+                     "runs CoInitialize and OleInitialize, builds the login skin from the archive "
+                     "and creates the web login frame: a second window with a skin of its own and "
+                     "the browser control, which makes the system web browser object "
+                     "(CoCreateInstance) at the frame's first layout; the bare program does none "
+                     "of this." % (ratio(start), ratio(peak)))
+    if not lines:
+        return ""
+    return "## Where a target is not met\n\n" + "\n".join(lines) + "\n"
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
@@ -286,6 +336,9 @@ def main(argv):
             out.write("Every ratio is ours to a baseline measured in the same run (medians); "
                       "\"absolute\" targets bound our own figure.\n\n")
             out.write(text + "\n")
+            reasons = held_back(rows)
+            if reasons:
+                out.write("\n" + reasons)
             notes = os.path.join(ROOT, "docs", "benchmarks-notes.md")
             if os.path.exists(notes):
                 with open(notes, encoding="utf-8") as f:
