@@ -1,6 +1,7 @@
 #include "app/MicroClientLogin.h"
 
 #include "app/ClientConfig.h"
+#include "app/FirstPaintReport.h"
 #include "app/InstanceActivation.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MircroClientWebFrame.h"
@@ -54,6 +55,8 @@ LRESULT CMicroClientLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
     wasIconic = iconic;
   }
   const LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  // The start-up benchmark's report ends the process once the first picture is out.
+  if (uMsg == WM_PAINT && IsFirstPaintReportArmed()) ReportFirstPaintAndExit();
   // A paint never ends the window; other messages may have, so nothing else touches it here.
   if (uMsg == WM_PAINT && appearing) {
     appearing = false;

@@ -4,6 +4,7 @@
 
 #include "app/BrowserEmulation.h"
 #include "app/ClientConfig.h"
+#include "app/FirstPaintReport.h"
 #include "app/InstanceActivation.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
@@ -19,6 +20,7 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
   // player's downloads land) or the current folder. The client imports only libraries the
   // system always takes from its own folder; the others are loaded from there at run time.
   RestrictLibrarySearchToSystem();
+  ArmFirstPaintReport();
   ::CoInitialize(nullptr);
   ::OleInitialize(nullptr);
 

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "bench/BenchReport.h"
+
 #include "engine/core/SkinDefs.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/RenderEngine.h"
@@ -39,24 +41,9 @@ struct Surface {
   }
 };
 
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  ::QueryPerformanceCounter(&now);
-  ::QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename F>
-double TimePerCall(int rounds, F call) {
-  call();  // warm up
-  const double start = Seconds();
-  for (int i = 0; i < rounds; ++i) call();
-  return (Seconds() - start) / rounds;
-}
-
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   ::LoadLibraryW(L"msimg32.dll");
   AlphaBlendRoutine platform = reinterpret_cast<AlphaBlendRoutine>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"msimg32.dll"), "AlphaBlend")));
@@ -64,21 +51,22 @@ int main() {
     printf("msimg32 AlphaBlend not found\n");
     return 1;
   }
-  const int width = 1286, height = 768, rounds = 40;
+  const int width = 1286, height = 768;
+  const int rounds = bench::Quick(argc, argv) ? 1 : 40;
   Surface source(width, height), target(width, height);
   const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 200, AC_SRC_ALPHA};
 
-  const double platformFrame = TimePerCall(rounds, [&] {
+  const double platformFrame = bench::TimePerCall(3, rounds, [&] {
     platform(target.dc, 0, 0, width, height, source.dc, 0, 0, width, height, blend);
   });
-  const double softwareFrame = TimePerCall(rounds, [&] {
+  const double softwareFrame = bench::TimePerCall(3, rounds, [&] {
     CRenderEngine::SoftwareAlphaBlend(target.dc, 0, 0, width, height, source.dc, 0, 0, width,
                                       height, blend);
   });
-  const double platformStretch = TimePerCall(rounds, [&] {
+  const double platformStretch = bench::TimePerCall(3, rounds, [&] {
     platform(target.dc, 0, 0, width, height, source.dc, 0, 0, width / 4, height / 4, blend);
   });
-  const double softwareStretch = TimePerCall(rounds, [&] {
+  const double softwareStretch = bench::TimePerCall(3, rounds, [&] {
     CRenderEngine::SoftwareAlphaBlend(target.dc, 0, 0, width, height, source.dc, 0, 0, width / 4,
                                       height / 4, blend);
   });
@@ -87,18 +75,15 @@ int main() {
   Surface picture(126, 101);
   ::SelectObject(picture.dc, picture.previous);
   const RECT dest = {0, 0, width, height}, part = {0, 0, 126, 101}, corners = {10, 32, 10, 10};
-  const double nineGrid = TimePerCall(rounds, [&] {
+  const double nineGrid = bench::TimePerCall(3, rounds, [&] {
     CRenderEngine::DrawImage(target.dc, picture.bitmap, dest, dest, part, corners, true);
   });
 
-  printf("frame %dx%d, %d rounds each\n", width, height, rounds);
-  printf("platform AlphaBlend 1:1        %8.3f ms  (baseline)\n", platformFrame * 1e3);
-  printf("software blend 1:1             %8.3f ms  ratio %.2f\n", softwareFrame * 1e3,
-         softwareFrame / platformFrame);
-  printf("platform AlphaBlend stretched  %8.3f ms  (baseline)\n", platformStretch * 1e3);
-  printf("software blend stretched       %8.3f ms  ratio %.2f\n", softwareStretch * 1e3,
-         softwareStretch / platformStretch);
-  printf("nine-grid background, blended  %8.3f ms  ratio %.2f to a 1:1 platform blend\n",
-         nineGrid * 1e3, nineGrid / platformFrame);
+  bench::Report("software alpha blend 1:1 (vs AlphaBlend)", softwareFrame * 1e3,
+                platformFrame * 1e3, "ms", "-");
+  bench::Report("software alpha blend stretched (vs AlphaBlend)", softwareStretch * 1e3,
+                platformStretch * 1e3, "ms", "-");
+  bench::Report("nine-grid background, blended (vs one 1:1 AlphaBlend)", nineGrid * 1e3,
+                platformFrame * 1e3, "ms", "-");
   return 0;
 }

@@ -5,6 +5,8 @@
 #                       127.0.0.1:18080 and the client's x86_64 build under Wine (see README)
 #   tools/dev.sh test   install what is missing, build both architectures, run every test under Wine
 #   tools/dev.sh build  install what is missing and build both architectures
+#   tools/dev.sh bench  install and build what is missing, run every benchmark under Wine and
+#                       write the table to docs/benchmarks.md (--quick: each once, tiny counts)
 #   tools/dev.sh fuzz   install what is missing, build, run every fuzz target at full count
 #                       (tools/fuzz.sh; extra arguments name targets or set --inputs)
 # For development: extra arguments of "test" go to ctest (e.g. -R core\.), MICROCLIENT_BUILD
@@ -18,8 +20,8 @@ BUILD="$(realpath -m -- "${MICROCLIENT_BUILD:-$ROOT/build}")"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 PACKAGES=(g++ g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev
-          googletest wine64 xvfb xauth cmake python3 icoutils zip imagemagick xdotool x11-utils
-          fonts-wqy-microhei osslsigncode openssl)
+          googletest librapidxml-dev wine64 xvfb xauth cmake python3 icoutils zip imagemagick xdotool
+          x11-utils fonts-wqy-microhei osslsigncode openssl)
 JOBS="$(nproc)"
 
 log() { printf '== %s\n' "$*" >&2; }
@@ -71,11 +73,13 @@ HOLD_PID=""
 SITE_PID=""
 WALLPAPER_PID=""
 
+# The screen is 1600 x 1000 unless a size is given (the benchmarks need room for a
+# 1920 x 1080 window: a window cut off by the screen's edge paints less than it should).
 start_xvfb() {
-  local n
+  local n size="${1:-1600x1000}"
   for n in $(seq 90 140); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
       [[ -e /tmp/.X11-unix/X$n ]] && { export DISPLAY=":$n"; return 0; }
@@ -313,10 +317,28 @@ cmd_run() {
   log "the client ended with exit code $status; the demo site is stopped"
 }
 
+cmd_bench() {
+  shift || true
+  install_missing
+  MICROCLIENT_ARCHS=x86_64 build_all
+  start_xvfb 2560x1440
+  # A prefix of their own: Wine's XRandR support takes Xvfb's output for a disconnected one
+  # and then believes the screen is 1024 x 768, cutting off every larger window; without
+  # XRandR it takes the X screen's size.
+  PREFIX="$BUILD/win64/wineprefix-bench"
+  start_wine
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1
+  log "benchmarks on display $DISPLAY (x86_64 build under wine64)"
+  local out=("--out" "$ROOT/docs/benchmarks.md")
+  [[ " $* " == *" --quick "* || " $* " == *" --only "* ]] && out=()
+  python3 "$ROOT/tools/bench.py" --build "$BUILD/win64" "${out[@]}" "$@"
+}
+
 case "${1:-}" in
   test) cmd_test "$@" ;;
+  bench) cmd_bench "$@" ;;
   run) cmd_run "$@" ;;
   build) install_missing; build_all ;;
   fuzz) cmd_fuzz "$@" ;;
-  *) echo "usage: $0 run [--system-browser] [--screenshots] | test [ctest arguments] | build | fuzz [targets] [--inputs N]" >&2; exit 2 ;;
+  *) echo "usage: $0 run [--system-browser] [--screenshots] | test [ctest arguments] | build | bench [--quick] [--only REGEX] | fuzz [targets] [--inputs N]" >&2; exit 2 ;;
 esac

@@ -57,12 +57,7 @@ CLabelUI::CLabelUI()
       strokeColor(0),
       shadowOffset{0, 0, 0, 0},
       gdiplusToken(0),
-      textRenderingHint(Gdiplus::TextRenderingHintSystemDefault) {
-  const Gdiplus::GdiplusStartupInput startupInput;
-  if (Gdiplus::GdiplusStartup(&gdiplusToken, &startupInput, nullptr) != Gdiplus::Ok) {
-    gdiplusToken = 0;
-  }
-}
+      textRenderingHint(Gdiplus::TextRenderingHintSystemDefault) {}
 
 CLabelUI::~CLabelUI() {
   // Nothing may leave a destructor; GDI+ is shut down only if this label started it.
@@ -275,6 +270,15 @@ void CLabelUI::DrawLabelText(HDC hDC, RECT& rc, DWORD dwColor, UINT uStyle) {
 }
 
 void CLabelUI::PaintEffectText(HDC hDC, const RECT& rcText) {
+  // GDI+ is started by the first paint that needs it, not by every label made: a window's
+  // labels are built before its first paint, and most of them never draw with effects.
+  if (gdiplusToken == 0) {
+    const Gdiplus::GdiplusStartupInput startupInput;
+    if (Gdiplus::GdiplusStartup(&gdiplusToken, &startupInput, nullptr) != Gdiplus::Ok) {
+      gdiplusToken = 0;
+      return;
+    }
+  }
   Gdiplus::Font gdiFont(hDC, manager->GetFont(GetFont()));
   Gdiplus::Graphics graphics(hDC);
   graphics.SetTextRenderingHint(

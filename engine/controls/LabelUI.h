@@ -117,7 +117,8 @@ class SKINUI_API CLabelUI : public CControlUI {
   // The shadow offset as GDI+ keeps a rectangle: x, y, width, height.
   float shadowOffset[4];
   CSkinString effectText;
-  // GDI+ is started with its default start-up input (version 1, no callback).
+  // GDI+ as this label started it, at its first effect paint, with the default start-up
+  // input (version 1, no callback); 0 until then.
   ULONG_PTR gdiplusToken;
   int textRenderingHint;
 };

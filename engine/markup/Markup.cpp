@@ -1,5 +1,6 @@
 #include "engine/markup/Markup.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "engine/core/SkinString.h"
 #include "engine/markup/ResourceArchive.h"
 #include "engine/markup/ResourceSource.h"
+#include "engine/markup/Utf8Decoder.h"
 
 namespace SkinUI {
 
@@ -30,6 +32,36 @@ LPWSTR AllocateText(size_t chars) {
 }
 
 typedef std::unique_ptr<BYTE[]> ByteBuffer;
+
+// The number of "<" in a text: no document holds more elements.
+size_t CountLessThanSigns(LPCWSTR text, size_t length) {
+  size_t count = 0;
+  for (size_t i = 0; i < length; ++i) count += text[i] == L'<';
+  return count;
+}
+
+// Moving on by one character is the platform's CharNextW step, which keeps a character
+// together with the combining marks after it. A character followed by one that is never
+// such a mark (below U+0300, a CJK ideograph, a Hangul syllable) is a single step; only
+// the rest is asked of the platform.
+inline bool IsSingleStep(WCHAR next) {
+  return next < 0x0300 || (next >= 0x3400 && next <= 0x9FFF) || (next >= 0xAC00 && next <= 0xD7A3);
+}
+
+template <typename Char>
+inline Char* NextCharacter(Char* p) {
+  if (*p != L'\0' && IsSingleStep(p[1])) return p + 1;
+  return const_cast<Char*>(::CharNextW(p));
+}
+
+// "_", ":", ASCII letters and digits; other characters as the C runtime classifies them.
+inline bool IsIdentifierCharacter(WCHAR ch) {
+  if (ch < 0x80) {
+    return ch == L'_' || ch == L':' || (ch >= L'0' && ch <= L'9') || (ch >= L'a' && ch <= L'z') ||
+           (ch >= L'A' && ch <= L'Z');
+  }
+  return iswalnum(ch) != 0;
+}
 
 }  // namespace
 
@@ -57,7 +89,7 @@ bool CMarkup::Load(LPCWSTR pstrXML) {
   textBuffer = AllocateText(chars);
   if (textBuffer == nullptr) return _Failed(kOutOfMemory);
   memcpy(textBuffer, pstrXML, chars * sizeof(WCHAR));
-  if (!_Parse()) {
+  if (!_Parse(CountLessThanSigns(textBuffer, chars))) {
     Release();
     return false;
   }
@@ -66,6 +98,7 @@ bool CMarkup::Load(LPCWSTR pstrXML) {
 
 bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
   Release();
+  size_t lessThanSigns = 0;
   if (encoding == MARKUP_ENCODING_UTF8 || encoding == MARKUP_ENCODING_ANSI) {
     const UINT codePage = encoding == MARKUP_ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
     if (encoding == MARKUP_ENCODING_UTF8 && dwSize > 2 && pByte[0] == 0xEF &&
@@ -77,15 +110,32 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
     if (dwSize > INT_MAX) return _Failed(L"File too large");
     const LPCSTR bytes = reinterpret_cast<LPCSTR>(pByte);
     const int byteCount = static_cast<int>(dwSize);
-    int chars = 0;
-    if (byteCount > 0) {
-      chars = ::MultiByteToWideChar(codePage, 0, bytes, byteCount, nullptr, 0);
-      if (chars <= 0) return _Failed(L"Could not convert text");
-    }
-    textBuffer = AllocateText(static_cast<size_t>(chars) + 1);
+    // No text takes more UTF-16 units than it has bytes, in UTF-8 or in any ANSI code page:
+    // the text is converted once, into room for that many.
+    textBuffer = AllocateText(static_cast<size_t>(byteCount) + 1);
     if (textBuffer == nullptr) return _Failed(kOutOfMemory);
-    if (chars > 0) ::MultiByteToWideChar(codePage, 0, bytes, byteCount, textBuffer, chars);
+    ptrdiff_t chars = -1;
+    if (encoding == MARKUP_ENCODING_UTF8) {
+      chars = DecodeWellFormedUtf8(pByte, dwSize, textBuffer, &lessThanSigns);
+    }
+    if (chars < 0) {
+      // ANSI text, and UTF-8 with ill-formed sequences, read as the platform reads them.
+      chars = 0;
+      if (byteCount > 0) {
+        chars = ::MultiByteToWideChar(codePage, 0, bytes, byteCount, textBuffer, byteCount);
+        if (chars <= 0) {
+          Release();
+          return _Failed(L"Could not convert text");
+        }
+      }
+      lessThanSigns = CountLessThanSigns(textBuffer, static_cast<size_t>(chars));
+    }
     textBuffer[chars] = L'\0';
+    if (chars < byteCount) {
+      // Shrinking in place; the larger block is as good if it cannot be done.
+      void* fitted = realloc(textBuffer, (static_cast<size_t>(chars) + 1) * sizeof(WCHAR));
+      if (fitted != nullptr) textBuffer = static_cast<LPWSTR>(fitted);
+    }
   } else {
     const bool littleEndian = dwSize > 1 && pByte[0] == 0xFF && pByte[1] == 0xFE;
     const bool bigEndian = dwSize > 1 && pByte[0] == 0xFE && pByte[1] == 0xFF;
@@ -103,8 +153,9 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
         textBuffer[i] = static_cast<WCHAR>((unit << 8) | (unit >> 8));
       }
     }
+    lessThanSigns = CountLessThanSigns(textBuffer, chars);
   }
-  if (!_Parse()) {
+  if (!_Parse(lessThanSigns)) {
     Release();
     return false;
   }
@@ -175,11 +226,17 @@ CMarkupNode CMarkup::GetRoot() {
   return CMarkupNode(this, 1);
 }
 
-bool CMarkup::_Parse() {
+bool CMarkup::_Parse(size_t lessThanSigns) {
   errorMessage[0] = L'\0';
   errorLocation[0] = L'\0';
   errorOffset = -1;
-  // Entry 0 stands for "none" in the links, so it never describes an element.
+  // Every element begins at a "<" of the text, so the table is made large enough at once
+  // (its growth below is then never needed); entry 0 stands for "none" in the links, so it
+  // never describes an element.
+  if (lessThanSigns < ULONG_MAX && lessThanSigns + 1 <= SIZE_MAX / sizeof(XMLELEMENT)) {
+    elements = static_cast<XMLELEMENT*>(malloc((lessThanSigns + 1) * sizeof(XMLELEMENT)));
+    if (elements != nullptr) elementCapacity = static_cast<ULONG>(lessThanSigns + 1);
+  }
   if (_ReserveElement() == nullptr) return _Failed(kOutOfMemory);
   LPWSTR pstrText = textBuffer;
   return _Parse(pstrText, 0, 1);
@@ -199,9 +256,9 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
     if (*pstrText == L'!' || *pstrText == L'?') {
       // A "<!" construct ends at "->", a "<?" one at "?>".
       const WCHAR chEnd = *pstrText == L'!' ? L'-' : L'?';
-      while (*pstrText != L'\0' && !(pstrText[0] == chEnd && pstrText[1] == L'>')) {
-        pstrText = ::CharNextW(pstrText);
-      }
+      // One unit at a time: the end marker is never part of a longer character, so this
+      // stops where stepping by characters would.
+      while (*pstrText != L'\0' && !(pstrText[0] == chEnd && pstrText[1] == L'>')) ++pstrText;
       if (*pstrText != L'\0') pstrText += 2;
       continue;
     }
@@ -270,7 +327,7 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
 }
 
 CMarkup::XMLELEMENT* CMarkup::_ReserveElement() {
-  if (elementCount == 0) elementCapacity = 0;
+  if (elements == nullptr) elementCapacity = 0;
   if (elementCount == elementCapacity) {
     const ULONG growth = elementCapacity / 2 + 500;
     if (elementCapacity > ULONG_MAX - growth) return nullptr;
@@ -291,7 +348,7 @@ void CMarkup::_SkipWhitespace(LPWSTR& pstr) const {
 }
 
 void CMarkup::_SkipWhitespace(LPCWSTR& pstr) const {
-  while (*pstr > L'\0' && *pstr <= L' ') pstr = ::CharNextW(pstr);
+  while (*pstr > L'\0' && *pstr <= L' ') pstr = NextCharacter(pstr);
 }
 
 void CMarkup::_SkipIdentifier(LPWSTR& pstr) const {
@@ -301,7 +358,7 @@ void CMarkup::_SkipIdentifier(LPWSTR& pstr) const {
 }
 
 void CMarkup::_SkipIdentifier(LPCWSTR& pstr) const {
-  while (*pstr == L'_' || *pstr == L':' || iswalnum(*pstr)) pstr = ::CharNextW(pstr);
+  while (IsIdentifierCharacter(*pstr)) pstr = NextCharacter(pstr);
 }
 
 bool CMarkup::_ParseAttributes(LPWSTR& pstrText) {
@@ -332,17 +389,31 @@ bool CMarkup::_ParseAttributes(LPWSTR& pstrText) {
 }
 
 bool CMarkup::_ParseData(LPWSTR& pstrText, LPWSTR& pstrDest, WCHAR cEnd) {
-  while (*pstrText != L'\0' && *pstrText != cEnd) {
-    if (*pstrText == L'&') {
-      while (*pstrText == L'&') _ParseMetaChar(pstrText, pstrDest);
-    } else if (*pstrText == L' ') {
-      *pstrDest++ = *pstrText++;
-      if (!preserveWhitespace) _SkipWhitespace(pstrText);
+  // The characters that end a run of plain text: the stop character, the end of the text,
+  // "&", and a space when white space collapses. All lie below 64, so one mask tests them.
+  // Characters are moved one unit at a time: none of these is ever part of a longer
+  // character, so runs end where stepping by characters would end them.
+  uint64_t stops = (1ULL << L'\0') | (1ULL << cEnd) | (1ULL << L'&');
+  if (!preserveWhitespace) stops |= 1ULL << L' ';
+  LPWSTR source = pstrText;
+  LPWSTR dest = pstrDest;
+  for (;;) {
+    LPWSTR run = source;
+    while (*source >= 64 || ((stops >> *source) & 1) == 0) ++source;
+    // Until decoding first shortens the text, every character is already in its place.
+    if (dest != run) memmove(dest, run, static_cast<size_t>(source - run) * sizeof(WCHAR));
+    dest += source - run;
+    if (*source == L'\0' || *source == cEnd) break;
+    if (*source == L'&') {
+      while (*source == L'&') _ParseMetaChar(source, dest);
     } else {
-      LPCWSTR pstrNext = ::CharNextW(pstrText);
-      while (pstrText < pstrNext) *pstrDest++ = *pstrText++;
+      // A space that starts a run of white space stands for all of it.
+      *dest++ = *source++;
+      _SkipWhitespace(source);
     }
   }
+  pstrText = source;
+  pstrDest = dest;
   // The room freed by decoding (after the first character, which the caller terminates)
   // is blanked so that no stray text remains between this and what follows.
   for (LPWSTR pstrFill = pstrDest + 1; pstrFill < pstrText; ++pstrFill) *pstrFill = L' ';
@@ -350,22 +421,39 @@ bool CMarkup::_ParseData(LPWSTR& pstrText, LPWSTR& pstrDest, WCHAR cEnd) {
 }
 
 void CMarkup::_ParseMetaChar(LPWSTR& pstrText, LPWSTR& pstrDest) {
-  static const struct {
-    LPCWSTR name;  // without the "&"
-    size_t length;
-    WCHAR ch;
-  } kEntities[] = {
-      {L"amp;", 4, L'&'}, {L"lt;", 3, L'<'}, {L"gt;", 3, L'>'},
-      {L"quot;", 5, L'"'}, {L"apos;", 5, L'\''},
-  };
-  for (const auto& entity : kEntities) {
-    if (wcsncmp(pstrText + 1, entity.name, entity.length) == 0) {
-      *pstrDest++ = entity.ch;
-      pstrText += entity.length + 1;
-      return;
-    }
+  // The five references, case-sensitive and with their ";"; anything else after an "&" is
+  // plain text, the "&" included.
+  LPCWSTR p = pstrText + 1;
+  WCHAR ch = L'&';
+  size_t length = 0;  // of the reference after the "&"
+  switch (p[0]) {
+    case L'a':
+      if (p[1] == L'm' && p[2] == L'p' && p[3] == L';') {
+        ch = L'&';
+        length = 4;
+      } else if (p[1] == L'p' && p[2] == L'o' && p[3] == L's' && p[4] == L';') {
+        ch = L'\'';
+        length = 5;
+      }
+      break;
+    case L'l':
+    case L'g':
+      if (p[1] == L't' && p[2] == L';') {
+        ch = p[0] == L'l' ? L'<' : L'>';
+        length = 3;
+      }
+      break;
+    case L'q':
+      if (p[1] == L'u' && p[2] == L'o' && p[3] == L't' && p[4] == L';') {
+        ch = L'"';
+        length = 5;
+      }
+      break;
+    default:
+      break;
   }
-  *pstrDest++ = *pstrText++;
+  *pstrDest++ = ch;
+  pstrText += length + 1;
 }
 
 bool CMarkup::_Failed(LPCWSTR pstrError, LPCWSTR pstrLocation) {

@@ -62,7 +62,8 @@ class SKINUI_API CMarkup {
   int errorOffset;
   bool preserveWhitespace;
 
-  bool _Parse();
+  // Parses the text buffer; `lessThanSigns` is the number of "<" in it.
+  bool _Parse(size_t lessThanSigns);
   // `depth` is the nesting level of the elements of the sequence: 1 at the top level.
   bool _Parse(LPWSTR& pstrText, ULONG iParent, int depth);
   XMLELEMENT* _ReserveElement();

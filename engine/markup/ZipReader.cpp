@@ -442,9 +442,16 @@ bool CZipReader::ReadDeflated(BYTE* destination, DWORD length) {
       dataPosition += chunk;
       compressedLeft -= chunk;
     }
-    const int result = inflate(&stream, Z_SYNC_FLUSH);
+    // When all that is left of the entry goes into this buffer from input already given,
+    // inflate is told so: it then writes straight into the buffer without also keeping a
+    // copy of the last 32 KiB for later calls, which costs as much as the rest for skin files.
+    const bool last = compressedLeft == 0 && length == uncompressedLeft;
+    const int result = inflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     // A stream that ends before the size the directory gives is damaged.
     if (result == Z_STREAM_END) return stream.avail_out == 0;
+    // Told to finish, inflate reports a full buffer before the stream's end as an error;
+    // the entry's size has been delivered all the same, as when it is not told.
+    if (last && result == Z_BUF_ERROR && stream.avail_out == 0) return true;
     if (result != Z_OK) return false;
   }
   return true;

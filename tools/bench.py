@@ -1,0 +1,350 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of a built x86_64 tree under Wine and prints one table.
+
+    bench.py --build BUILD_DIR [--out docs/benchmarks.md] [--quick] [--only REGEX]
+
+Each figure is a ratio of ours to a baseline measured in the same run (median of repeated
+runs), checked against its target. The in-process benchmarks (build/bench/*.exe) print
+RESULT lines; the start-up and idle figures are measured here, from outside the client:
+  - start-up: from launching the process to its first painted window (the client's login
+    window, first UpdateLayeredWindow done) and its peak working set, against a bare program
+    that shows one layered 1250 x 750 window with one UpdateLayeredWindow;
+  - idle: CPU time and wake-ups (context switches) of the client's threads over 10 s, with
+    the login window shown and with the game window shown.
+The display (DISPLAY) and the Wine prefix (WINEPREFIX) are the caller's; tools/dev.sh bench
+sets them up.
+"""
+import argparse
+import datetime
+import glob
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+WINE = "/usr/lib/wine/wine64"
+
+
+class Row:
+    def __init__(self, what, ours, baseline, unit, target):
+        self.what, self.ours, self.baseline, self.unit, self.target = what, ours, baseline, unit, target
+
+    def ratio(self):
+        if self.baseline is None or self.baseline == 0:
+            return None
+        return self.ours / self.baseline
+
+    def verdict(self):
+        target = self.target
+        if target in ("-", ""):
+            return "-"
+        match = re.match(r"(abs)?(<=|>=|==|<)([0-9.]+)$", target)
+        if not match:
+            return "?"
+        absolute, op, bound = match.group(1), match.group(2), float(match.group(3))
+        value = self.ours if absolute else self.ratio()
+        if value is None:
+            # 0 against 0: nothing grew.
+            value = 1.0 if (self.ours == 0 and not absolute) else None
+        if value is None:
+            return "?"
+        ok = {"<=": value <= bound + 1e-9, ">=": value >= bound - 1e-9, "==": abs(value - bound) < 1e-9,
+              "<": value < bound}[op]
+        return "pass" if ok else "FAIL"
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+# As the client runs in development and in the tests: neither .NET nor Wine's HTML engine
+# (not installed here; without this its installer is looked for, for many seconds).
+WINE_OVERRIDES = "mscoree=;mshtml="
+
+
+def run_wine(args, timeout, env=None):
+    return subprocess.run([WINE] + args, capture_output=True, timeout=timeout, env=env)
+
+
+def in_process(build, quick, only):
+    rows = []
+    for exe in sorted(glob.glob(os.path.join(build, "bench", "bench_*.exe"))):
+        if os.path.basename(exe) == "bench_bare_window.exe" or not only(os.path.basename(exe)):
+            continue
+        args = [exe] + (["--quick"] if quick else [])
+        try:
+            result = run_wine(args, timeout=1800)
+        except subprocess.TimeoutExpired:
+            rows.append(Row(os.path.basename(exe) + ": timed out", 0, None, "", "-"))
+            continue
+        found = False
+        for line in result.stdout.decode("utf-8", "replace").splitlines():
+            parts = line.split("\t")
+            if len(parts) == 6 and parts[0] == "RESULT":
+                rows.append(Row(parts[1], float(parts[2]), float(parts[3]), parts[4], parts[5]))
+                found = True
+        if result.returncode != 0 or not found:
+            rows.append(Row(os.path.basename(exe) + ": failed (exit %d)" % result.returncode, 0, None,
+                            "", "-"))
+    return rows
+
+
+class Keeper:
+    """A hidden-window program that keeps Wine's desktop process running, so that every
+    measured start finds it as a player's second program would."""
+
+    def __init__(self, build):
+        self.process = subprocess.Popen([WINE, os.path.join(build, "bench", "bench_bare_window.exe"),
+                                         "--stay"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        time.sleep(12)
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def first_paint(exe, env):
+    """Seconds from launch to the first painted window, and the peak working set."""
+    report = tempfile.NamedTemporaryFile(prefix="first-paint-", suffix=".txt", delete=False)
+    report.close()
+    os.unlink(report.name)
+    env = dict(env, MICROCLIENT_FIRST_PAINT_REPORT=windows_path(report.name))
+    start = time.time()
+    process = subprocess.Popen([WINE, exe], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return None
+    try:
+        with open(report.name) as f:
+            fields = dict(part.split("=", 1) for part in f.read().split())
+    except OSError:
+        return None
+    finally:
+        if os.path.exists(report.name):
+            os.unlink(report.name)
+    return float(fields["time"]) - start, float(fields["peak"])
+
+
+def startup(build, quick):
+    env = dict(os.environ, WINEDLLOVERRIDES=WINE_OVERRIDES)
+    client = os.path.join(build, "microclient.exe")
+    bare = os.path.join(build, "bench", "bench_bare_window.exe")
+    runs = 1 if quick else 9
+    ours, base = [], []
+    for _ in range(runs):
+        for exe, into in ((bare, base), (client, ours)):
+            measured = first_paint(exe, env)
+            if measured is not None:
+                into.append(measured)
+    if not ours or not base:
+        return [Row("start-up: no first paint was reported", 0, None, "", "-")]
+    return [
+        Row("start-up to the first painted window (vs a bare layered window)",
+            statistics.median(t for t, _ in ours) * 1e3, statistics.median(t for t, _ in base) * 1e3,
+            "ms", "<=1.1"),
+        Row("peak working set at the first paint (vs a bare layered window)",
+            statistics.median(p for _, p in ours) / 2**20, statistics.median(p for _, p in base) / 2**20,
+            "MiB", "<=1.2"),
+    ]
+
+
+def linux_pid(name):
+    out = subprocess.run(["pgrep", "-f", name], capture_output=True, text=True).stdout.split()
+    return int(out[0]) if out else None
+
+
+def thread_counters(pid):
+    """CPU seconds and context switches of every thread of the process; and of its first."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    cpu = switches = main_switches = 0.0
+    for task in glob.glob("/proc/%d/task/*" % pid):
+        try:
+            with open(task + "/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            with open(task + "/status") as f:
+                status = dict(line.split(":", 1) for line in f if ":" in line)
+        except OSError:
+            continue
+        cpu += (int(fields[11]) + int(fields[12])) / ticks
+        count = int(status["voluntary_ctxt_switches"]) + int(status["nonvoluntary_ctxt_switches"])
+        switches += count
+        if task.endswith("/%d" % pid):
+            main_switches = count
+    return cpu, switches, main_switches
+
+
+def idle(build, quick, stamp):
+    rows = []
+    seconds = 2 if quick else 10
+    client = os.path.join(build, "microclient.exe")
+    cases = [("login window", client, None)]
+    game = os.path.join(tempfile.mkdtemp(prefix="bench-game-"), "microclient.exe")
+    shutil.copyfile(client, game)
+    # A copy whose login page is already the game's address: the game window opens at once.
+    if subprocess.run([stamp, game, "http://127.0.0.1:18081/game.html?gameClient=pc"]).returncode == 0:
+        cases.append(("game window", game, None))
+    env = dict(os.environ, WINEDLLOVERRIDES=WINE_OVERRIDES)
+    for what, exe, _ in cases:
+        process = subprocess.Popen([WINE, exe], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(12)
+            pid = linux_pid(os.path.basename(os.path.dirname(exe)) + "/microclient.exe") or \
+                linux_pid("microclient.exe")
+            if pid is None:
+                rows.append(Row("idle, %s: the process was not found" % what, 0, None, "", "-"))
+                continue
+            cpu0, all0, main0 = thread_counters(pid)
+            time.sleep(seconds)
+            cpu1, all1, main1 = thread_counters(pid)
+            rows.append(Row("idle %d s, %s: CPU time" % (seconds, what), (cpu1 - cpu0) * 1e3, None,
+                            "ms", "abs<10"))
+            rows.append(Row("idle %d s, %s: wake-ups of the window's thread" % (seconds, what),
+                            main1 - main0, None, "count", "abs<=0"))
+            rows.append(Row("idle %d s, %s: wake-ups of all its threads (Wine's included)"
+                            % (seconds, what), all1 - all0, None, "count", "-"))
+        finally:
+            process.kill()
+            process.wait()
+    shutil.rmtree(os.path.dirname(game), ignore_errors=True)
+    return rows
+
+
+def machine():
+    cpu = "unknown"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    wine = subprocess.run([WINE, "--version"], capture_output=True, text=True).stdout.strip()
+    return "%s, %d cores, %s, %s, %s" % (cpu, os.cpu_count() or 0, platform.platform(), wine,
+                                         datetime.date.today().isoformat())
+
+
+def fmt(value):
+    if value is None:
+        return "-"
+    if abs(value) >= 100:
+        return "%.0f" % value
+    return "%.3g" % value
+
+
+def table(rows):
+    lines = ["| what | ours | baseline | unit | ratio | target | result |",
+             "|---|---:|---:|---|---:|---|---|"]
+    for row in rows:
+        lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+            row.what, fmt(row.ours), fmt(row.baseline), row.unit, fmt(row.ratio()),
+            row.target.replace("abs", "absolute ").replace("<=", "≤ ").replace(">=", "≥ "),
+            row.verdict()))
+    return "\n".join(lines)
+
+
+def find(rows, prefix):
+    return next((row for row in rows if row.what.startswith(prefix)), None)
+
+
+def held_back(rows):
+    """One measured line for each unmet target that the platform or the baseline holds."""
+    lines = []
+    failed = lambda row: row is not None and row.verdict() == "FAIL"
+    ratio = lambda row: fmt(row.ratio()) if row is not None and row.ratio() is not None else "?"
+    hover = find(rows, "hover over a title-bar button (vs BitBlt")
+    if failed(hover):
+        floor = find(rows, "platform floor: invalidate + WM_PAINT")
+        cycle = find(rows, "hover over a title-bar button (vs the same BitBlt inside")
+        lines.append("- Hover: the platform's repaint cycle alone (InvalidateRect, then WM_PAINT "
+                     "answered with BeginPaint/EndPaint and nothing drawn) costs %s x a BitBlt of "
+                     "the button's rectangle, so \u2264 2 x cannot be met by any window that "
+                     "repaints through WM_PAINT; our hover is %s x the same BitBlt done inside "
+                     "that cycle." % (ratio(floor), ratio(cycle)))
+    pipeline = find(rows, "game window skin to a laid-out tree")
+    if failed(pipeline):
+        floor = find(rows, "platform floor: decoding + a DIB section")
+        lines.append("- Skin pipeline: the pictures are small, so decoding alone is a fraction of "
+                     "a millisecond, while CreateDIBSection for each picture (which every picture "
+                     "needs to be drawn) already brings the floor to %s x decoding alone; the "
+                     "whole pipeline (archive, markup, controls, layout, pictures) is %s x."
+                     % (ratio(floor), ratio(pipeline)))
+    markup = [row for row in rows if row.what.startswith("markup parsing") and failed(row)]
+    if markup:
+        lines.append("- Markup parsing (%s x to %s x rapidxml): rapidxml in its default mode "
+                     "parses the bytes in place without converting them, checks no end tag against "
+                     "its start tag, keeps no error position and allocates from a pool; the "
+                     "skin's parser converts UTF-8 to UTF-16 (the engine's strings), checks "
+                     "well-formedness and keeps the error's position and message. For the small "
+                     "skin documents the fixed cost of a load (two allocations, the conversion) "
+                     "weighs most." % (fmt(min(r.ratio() for r in markup)),
+                                       fmt(max(r.ratio() for r in markup))))
+    start = find(rows, "start-up to the first painted window")
+    peak = find(rows, "peak working set at the first paint")
+    if failed(start) or failed(peak):
+        lines.append("- Start-up (%s x, peak working set %s x): before its first paint the client "
+                     "runs CoInitialize and OleInitialize, builds the login skin from the archive "
+                     "and creates the web login frame: a second window with a skin of its own and "
+                     "the browser control, which makes the system web browser object "
+                     "(CoCreateInstance) at the frame's first layout; the bare program does none "
+                     "of this." % (ratio(start), ratio(peak)))
+    if not lines:
+        return ""
+    return "## Where a target is not met\n\n" + "\n".join(lines) + "\n"
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--out")
+    parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--only", help="run only what matches: a program name (bench_repaint), "
+                        "startup or idle; no table is written")
+    options = parser.parse_args(argv)
+    only = (lambda name: re.search(options.only, name) is not None) if options.only else \
+        (lambda name: True)
+    build = os.path.abspath(options.build)
+    stamp = os.path.join(build, "host", "stamp-in-place")
+
+    keeper = Keeper(build)
+    try:
+        rows = in_process(build, options.quick, only)
+        if only("startup"):
+            rows += startup(build, options.quick)
+        if only("idle"):
+            rows += idle(build, options.quick, stamp)
+    finally:
+        keeper.close()
+    text = table(rows)
+    print(text)
+    if options.out and not options.only:
+        with open(options.out, "w", encoding="utf-8") as out:
+            out.write("# Benchmarks\n\n")
+            out.write("Measured by `bash tools/dev.sh bench` on: %s.\n\n" % machine())
+            out.write("Every ratio is ours to a baseline measured in the same run (medians); "
+                      "\"absolute\" targets bound our own figure.\n\n")
+            out.write(text + "\n")
+            reasons = held_back(rows)
+            if reasons:
+                out.write("\n" + reasons)
+            notes = os.path.join(ROOT, "docs", "benchmarks-notes.md")
+            if os.path.exists(notes):
+                with open(notes, encoding="utf-8") as f:
+                    out.write("\n" + f.read())
+    return 1 if any(row.verdict() == "FAIL" for row in rows) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
