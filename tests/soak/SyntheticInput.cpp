@@ -5,9 +5,10 @@
 namespace {
 
 // Keys a player might press; none of them is a system key, so the frames' own key handling
-// is what answers them (Escape and Enter included).
-const WORD kKeys[] = {'A', 'Q', 'Z', '0', '7', VK_SPACE, VK_TAB, VK_RETURN, VK_ESCAPE, VK_BACK,
-                      VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_DELETE, VK_SHIFT};
+// is what answers them (Escape included). Space and Enter are left out: Tab takes the focus
+// to the close button sooner or later, and either key would then click it.
+const WORD kKeys[] = {'A', 'Q', 'Z', '0', '7', VK_TAB, VK_ESCAPE, VK_BACK, VK_LEFT,
+                      VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_DELETE, VK_SHIFT};
 
 enum EventKind { kMove, kHover, kLeave, kPress, kDoubleClick, kWheel, kKey, kFocus, kKinds };
 
