@@ -93,6 +93,24 @@ void WaitForBrowserDocument(HWND frame) {
   }
 }
 
+// Windows that other code makes once, a moment after the first use (Wine's download
+// machinery makes a hidden window at the browser's first refresh): handles messages until
+// the number of windows has stayed the same for a second, for at most ten seconds.
+void SettleWindows() {
+  const DWORD start = ::GetTickCount();
+  DWORD stableSince = start;
+  size_t windows = CUserObjectCounter::Live().windows;
+  while (::GetTickCount() - stableSince < 1000 && ::GetTickCount() - start < 10000) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    CSyntheticInput::Pump();
+    const size_t now = CUserObjectCounter::Live().windows;
+    if (now != windows) {
+      windows = now;
+      stableSince = ::GetTickCount();
+    }
+  }
+}
+
 // Somewhere for the focus to go and come back from.
 class FocusPartner {
  public:
@@ -130,6 +148,7 @@ void Soak(CSyntheticInput& input, HWND window, const std::vector<POINT>& buttons
   // A visited minimise button leaves the window minimised.
   ::ShowWindow(window, SW_RESTORE);
   CSyntheticInput::Pump();
+  SettleWindows();
   while (input.Posted() < counts.events) {
     if (input.Posted() >= resizes * resizeEvery && resizes < counts.resizes) {
       input.Resize();
@@ -233,8 +252,10 @@ TEST_F(FrameSoakTest, GameWindowHoldsNoMoreAfterALongRun) {
   input.AvoidPressing(kGameServiceButton, true);
   CProcessSample before;
   CProcessSample after;
-  // Refresh, restore (which shows maximise in its place), maximise, close and minimise.
-  const std::vector<POINT> buttons = {{-95, 13}, {-41, 13}, {-41, 13}, {-14, 13}, {-68, 13}};
+  // Refresh (twice: the first press after the window appears may draw nothing), restore
+  // (which shows maximise in its place), maximise, close and minimise.
+  const std::vector<POINT> buttons = {{-95, 13}, {-95, 13}, {-41, 13},
+                                      {-41, 13}, {-14, 13}, {-68, 13}};
   Soak(input, window, buttons, "game window", before, after);
   ASSERT_TRUE(::IsWindow(window)) << "the run ended the window";
   ExpectNothingLeaked(before, after);
