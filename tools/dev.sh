@@ -9,6 +9,11 @@
 #                       write the table to docs/benchmarks.md (--quick: each once, tiny counts)
 #   tools/dev.sh fuzz   install what is missing, build, run every fuzz target at full count
 #                       (tools/fuzz.sh; extra arguments name targets or set --inputs)
+#   tools/dev.sh soak [EVENTS [RESIZES]]
+#                       the long soak: the login window and the game window each take EVENTS
+#                       synthetic input events (default 10000) and RESIZES resizes and as many
+#                       minimise/restore cycles (default 1000); prints memory, handle, GDI and
+#                       USER object counts after the first hundred events and at the end
 # For development: extra arguments of "test" go to ctest (e.g. -R core\.), MICROCLIENT_BUILD
 # names another build folder, MICROCLIENT_ARCHS=x86_64 builds the test architecture only.
 set -euo pipefail
@@ -192,6 +197,31 @@ cmd_fuzz() {
   bash "$ROOT/tools/fuzz.sh" "$BUILD/win64" "$@"
 }
 
+# The soak tests of every test run, with long counts; each window in a process of its own
+# (the client has one login window per process).
+cmd_soak() {
+  shift || true
+  local events=${1:-10000} resizes=${2:-1000}
+  if ! [[ $events =~ ^[1-9][0-9]*$ && $resizes =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: $0 soak [EVENTS [RESIZES]] (positive whole numbers)" >&2; exit 2
+  fi
+  install_missing
+  configure_and_build x86_64 win64
+  start_xvfb
+  start_wine
+  set_window_placement wine
+  set_browser system
+  WINEDLLOVERRIDES="mscoree=" "$WINE" "$BUILD/win64/tests/wintool.exe" hold >>"$WINE_LOG" 2>&1 </dev/null &
+  HOLD_PID=$!
+  log "soak: $events events, $resizes resizes and minimise/restore cycles per window, display $DISPLAY"
+  local rc=0 test
+  for test in LoginWindowHoldsNoMoreAfterALongRun GameWindowHoldsNoMoreAfterALongRun; do
+    MICROCLIENT_SOAK_EVENTS=$events MICROCLIENT_SOAK_RESIZES=$resizes WINEDLLOVERRIDES="mscoree=" \
+      "$WINE" "$BUILD/win64/tests/soak_tests.exe" --gtest_filter="FrameSoakTest.$test" </dev/null 2>>"$WINE_LOG" || rc=1
+  done
+  exit $rc
+}
+
 DEMO_PORT=18080
 start_site() {
   if (exec 3<>"/dev/tcp/127.0.0.1/$DEMO_PORT") 2>/dev/null; then
@@ -340,5 +370,6 @@ case "${1:-}" in
   run) cmd_run "$@" ;;
   build) install_missing; build_all ;;
   fuzz) cmd_fuzz "$@" ;;
-  *) echo "usage: $0 run [--system-browser] [--screenshots] | test [ctest arguments] | build | bench [--quick] [--only REGEX] | fuzz [targets] [--inputs N]" >&2; exit 2 ;;
+  soak) cmd_soak "$@" ;;
+  *) echo "usage: $0 run [--system-browser] [--screenshots] | test [ctest arguments] | build | bench [--quick] [--only REGEX] | fuzz [targets] [--inputs N] | soak [EVENTS [RESIZES]]" >&2; exit 2 ;;
 esac

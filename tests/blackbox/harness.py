@@ -212,7 +212,10 @@ def replace_skin_archive(src, dst, files):
         out = io.BytesIO()
         with zipfile.ZipFile(out, 'w') as archive:
             for name, content in files.items():
-                archive.writestr(zipfile.ZipInfo(name, (2020, 1, 1, 0, 0, 0)), content)
+                # Deflated, as the built archive is: a copy with most entries still fits.
+                info = zipfile.ZipInfo(name, (2020, 1, 1, 0, 0, 0))
+                info.compress_type = zipfile.ZIP_DEFLATED
+                archive.writestr(info, content, compresslevel=9)
             archive.writestr(zipfile.ZipInfo('padding.bin', (2020, 1, 1, 0, 0, 0)), b'\0' * padding)
         return out.getvalue()
 
@@ -478,3 +481,65 @@ def tray_icon_point():
     left, _, _, bottom = tray.rect
     # Icons sit in a row under the window's caption, the first at the left.
     return left + 12, bottom - 14
+
+
+# ---------------------------------------------------------------- resources of an executable
+
+def _resource_entries(image, rsrc_offset, directory):
+    """(name, is_directory, target) of the entries of a resource directory at file offset
+    `directory`: name is an int id or an upper-case text; target an offset in the section."""
+    import struct
+    named, ids = struct.unpack_from('<HH', image, directory + 12)
+    entries = []
+    for i in range(named + ids):
+        at = directory + 16 + 8 * i
+        name, target = struct.unpack_from('<II', image, at)
+        if name & 0x80000000:
+            length = struct.unpack_from('<H', image, rsrc_offset + (name & 0x7FFFFFFF))[0]
+            start = rsrc_offset + (name & 0x7FFFFFFF) + 2
+            name = image[start:start + 2 * length].decode('utf-16-le').upper()
+        entries.append((name, bool(target & 0x80000000), target & 0x7FFFFFFF, at))
+    return entries
+
+
+def patch_resource(src, dst, kind, ident, action):
+    """Copies a client with one resource made unfindable or empty.
+
+    `kind` is a resource type's id (4 menu, 14 icon group) or name ('ZIPRES', 'XML'); `ident`
+    the resource's id. 'missing' gives the resource another id (one the client never asks
+    for); 'empty' sets the size of its data to 0. Nothing moves, so the trailer stays."""
+    import struct
+    with open(src, 'rb') as f:
+        image = bytearray(f.read())
+    pe = struct.unpack_from('<I', image, 0x3C)[0]
+    magic = struct.unpack_from('<H', image, pe + 24)[0]
+    directories = pe + 24 + (112 if magic == 0x20B else 96)
+    rsrc_rva = struct.unpack_from('<I', image, directories + 2 * 8)[0]
+    count = struct.unpack_from('<H', image, pe + 6)[0]
+    table = pe + 24 + struct.unpack_from('<H', image, pe + 20)[0]
+    rsrc_offset = None
+    for i in range(count):
+        size, rva, raw_size, raw = struct.unpack_from('<IIII', image, table + 40 * i + 8)
+        if rva <= rsrc_rva < rva + max(size, raw_size):
+            rsrc_offset = raw + rsrc_rva - rva
+    if rsrc_offset is None:
+        raise AssertionError('no resource section in ' + src)
+    wanted = kind.upper() if isinstance(kind, str) else kind
+    types = [e for e in _resource_entries(image, rsrc_offset, rsrc_offset) if e[0] == wanted]
+    if len(types) != 1 or not types[0][1]:
+        raise AssertionError(f'resource type {kind!r} not found in {src}')
+    names = [e for e in _resource_entries(image, rsrc_offset, rsrc_offset + types[0][2]) if e[0] == ident]
+    if len(names) != 1:
+        raise AssertionError(f'resource {kind!r}/{ident} not found in {src}')
+    if action == 'missing':
+        # Only for the only id of its type, so that the directory stays sorted.
+        if len(_resource_entries(image, rsrc_offset, rsrc_offset + types[0][2])) != 1:
+            raise AssertionError(f'{kind!r}/{ident} is not the only resource of its type')
+        struct.pack_into('<I', image, names[0][3], 0x7000 + ident)
+    elif action == 'empty':
+        for _, _, target, _ in _resource_entries(image, rsrc_offset, rsrc_offset + names[0][2]):
+            struct.pack_into('<I', image, rsrc_offset + target + 4, 0)
+    else:
+        raise ValueError(action)
+    with open(dst, 'wb') as f:
+        f.write(image)

@@ -6,6 +6,8 @@
 #include <new>
 #include <set>
 
+#include "support/ImportPatch.h"
+
 namespace testsupport {
 
 namespace {
@@ -83,19 +85,22 @@ BOOL WINAPI Counted_DeleteDC(HDC dc) {
   return deleted;
 }
 
-struct THook {
-  const char* name;
-  void* replacement;
-  void** original;
-};
+// A region given to a window belongs to the system from then on, which deletes it when the
+// window gets another region or goes.
+decltype(&::SetWindowRgn) original_SetWindowRgn = nullptr;
+int WINAPI Counted_SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
+  const int given = original_SetWindowRgn(window, region, redraw);
+  if (given != 0 && region != nullptr) Untrack(region);
+  return given;
+}
 
-#define HOOK(name)                                     \
-  {                                                    \
-#name, reinterpret_cast < void*>(&Counted_##name), \
-        reinterpret_cast < void**>(&original_##name)   \
+#define HOOK(name)                                         \
+  {                                                        \
+#name, reinterpret_cast < void*>(&Counted_##name),     \
+        reinterpret_cast < void**>(&original_##name)       \
   }
 
-const THook kHooks[] = {
+const TImportHook kHooks[] = {
     HOOK(CreateCompatibleDC),
     HOOK(CreateCompatibleBitmap),
     HOOK(CreateDIBSection),
@@ -111,40 +116,18 @@ const THook kHooks[] = {
     HOOK(DeleteDC),
 };
 
+const TImportHook kUserHooks[] = {
+    HOOK(SetWindowRgn),
+};
+
 }  // namespace
 
 void CGdiObjectCounter::Install() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  BYTE* base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
-  const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& imports =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  for (const IMAGE_IMPORT_DESCRIPTOR* module =
-           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-       module->Name != 0; ++module) {
-    if (_stricmp(reinterpret_cast<const char*>(base + module->Name), "gdi32.dll") != 0) continue;
-    const DWORD names =
-        module->OriginalFirstThunk != 0 ? module->OriginalFirstThunk : module->FirstThunk;
-    const IMAGE_THUNK_DATA* name = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + names);
-    IMAGE_THUNK_DATA* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
-    for (; name->u1.AddressOfData != 0; ++name, ++slot) {
-      if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
-      const char* function = reinterpret_cast<const char*>(
-          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData)->Name);
-      for (const THook& hook : kHooks) {
-        if (strcmp(function, hook.name) != 0) continue;
-        DWORD protection = 0;
-        ::VirtualProtect(&slot->u1.Function, sizeof(slot->u1.Function), PAGE_READWRITE,
-                         &protection);
-        *hook.original = reinterpret_cast<void*>(slot->u1.Function);
-        slot->u1.Function = reinterpret_cast<ULONG_PTR>(hook.replacement);
-        ::VirtualProtect(&slot->u1.Function, sizeof(slot->u1.Function), protection, &protection);
-      }
-    }
-  }
+  PatchImports("gdi32.dll", kHooks, static_cast<int>(sizeof(kHooks) / sizeof(kHooks[0])));
+  PatchImports("user32.dll", kUserHooks, static_cast<int>(sizeof(kUserHooks) / sizeof(kUserHooks[0])));
 }
 
 size_t CGdiObjectCounter::Live() { return LiveObjects().size(); }

@@ -1,6 +1,7 @@
 // Counts the GDI objects and device contexts that this program has created through its
 // imports from gdi32 (which is how the statically linked engine reaches them) and not yet
-// deleted, so that tests can show that drawing and repainting leak nothing.
+// deleted (or given to a window, as a region), so that tests can show that drawing and
+// repainting leak nothing.
 #pragma once
 
 #include <cstddef>
