@@ -56,6 +56,19 @@ def windows():
     return [Window(line) for line in out.splitlines() if line.strip()]
 
 
+def child_windows(window):
+    """The descendants of a window: (class, (l, t, r, b) relative to the window, visible)."""
+    result = run_windows([WINTOOL, 'children', str(window.hwnd)], timeout=15)
+    if result.returncode != 0:
+        return []
+    found = []
+    for line in result.stdout.decode('utf-8', 'replace').splitlines():
+        parts = line.split('\t')
+        if len(parts) >= 5:
+            found.append((parts[3], tuple(int(v) for v in parts[4].split(',')), parts[2] == '1'))
+    return found
+
+
 def find_windows(title=None, cls=None, visible=True):
     found = []
     for w in windows():

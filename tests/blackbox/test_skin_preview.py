@@ -164,21 +164,27 @@ class LoginWindowTest(PreviewCase):
 class GameWindowTest(PreviewCase, game.LoginAndGameTest):
     def test_play_game_window_xml_matches_the_game_window_also_with_a_hot_button(self):
         h.drive.log_in(game.ACCOUNT, game.PASSWORD)
-        window = h.wait_until(lambda: next((g for g in game.game_windows() if g.state == 'Z'), None),
-                              timeout=30, what='the maximised game window')
+        # The system marks a window maximised before it moves it: a listing taken in between
+        # shows the maximised state with the restored rectangle. The window is compared once
+        # it covers the work area.
+        window = h.wait_until(
+            lambda: next((g for g in game.game_windows() if g.state == 'Z' and g.rect == game.SCREEN), None),
+            timeout=30, what='the game window maximised over the work area')
         left, top, right, bottom = window.rect
         width, height = right - left, bottom - top
+        # The page's own windows fill the page's place, below the title bar and inside the border.
+        page_place = (2, 32, width - 2, height - 2)
+
+        def page_windows_in_place():
+            shown = [rect for _, rect, visible in h.child_windows(window) if visible]
+            return shown and all(rect == page_place for rect in shown)
+
+        h.wait_until(page_windows_in_place, timeout=30, what=f'the game page\'s windows at {page_place}')
         excluded = [
-            (2, 32, width - 2, height - 2),  # the game page
+            page_place,                      # the game page
             (10, 9, 26, 25),                 # the program icon, drawn from code
             (30, 0, 330, 32),                # the page title, set from code
         ]
-        # Now and then the game page's native window lies over the title bar after the game
-        # window has been maximised (the page's colour shows there); that is no fault of the
-        # preview, and the comparison is not made then.
-        page = (0xE6, 0xD9, 0xB8)
-        if h.screen_pixel(left + width // 2, top + 16) == page:
-            self.skipTest('the game page covers the title bar of the maximised game window')
         # The rounded corners of the window's region.
         excluded += [(0, 0, 5, 5), (width - 5, 0, width, 5), (0, height - 5, 5, height),
                      (width - 5, height - 5, width, height)]

@@ -7,6 +7,9 @@
 //                                     (state: Z maximised, I minimised, N neither)
 //   wintool post HWND MSG WPARAM LPARAM   PostMessageW (numbers in decimal or 0x hex)
 //   wintool command HWND ID           posts WM_COMMAND with the id (answers a message box: 1 = OK)
+//   wintool children HWND            one line per descendant window of HWND:
+//                                     hwnd<TAB>parent<TAB>visible<TAB>class<TAB>l,t,r,b
+//                                     (the rectangle relative to HWND's window rectangle)
 //   wintool pixel X Y                 the screen pixel at X,Y as RRGGBB
 //   wintool show HWND CMD             ShowWindow with the command (0 hides, 5 shows)
 //   wintool hold                      keeps one hidden window until it is ended, so that Wine's
@@ -90,6 +93,28 @@ BOOL CALLBACK ListWindow(HWND hwnd, LPARAM) {
   return TRUE;
 }
 
+struct TChildListing {
+  HWND root;
+  RECT rootRect;
+};
+
+BOOL CALLBACK ListChild(HWND hwnd, LPARAM param) {
+  const auto* listing = reinterpret_cast<const TChildListing*>(param);
+  wchar_t cls[256] = {};
+  ::GetClassNameW(hwnd, cls, 256);
+  RECT rc = {};
+  ::GetWindowRect(hwnd, &rc);
+  ::OffsetRect(&rc, -listing->rootRect.left, -listing->rootRect.top);
+  wchar_t line[160];
+  swprintf(line, 160, L"%llu\t%llu\t%d\t", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)),
+           static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(::GetParent(hwnd))),
+           ::IsWindowVisible(hwnd) ? 1 : 0);
+  wchar_t rect[96];
+  swprintf(rect, 96, L"\t%ld,%ld,%ld,%ld\n", rc.left, rc.top, rc.right, rc.bottom);
+  PrintUtf8(std::wstring(line) + Clean(cls) + rect);
+  return TRUE;
+}
+
 unsigned long long Number(const wchar_t* text) { return wcstoull(text, nullptr, 0); }
 
 HWND WindowArgument(const wchar_t* text) {
@@ -135,6 +160,12 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (argc == 4 && wcscmp(argv[1], L"command") == 0) {
     return ::PostMessageW(WindowArgument(argv[2]), WM_COMMAND, static_cast<WPARAM>(Number(argv[3])), 0) ? 0 : 1;
+  }
+  if (argc == 3 && wcscmp(argv[1], L"children") == 0) {
+    TChildListing listing = {WindowArgument(argv[2]), {}};
+    if (!::IsWindow(listing.root) || !::GetWindowRect(listing.root, &listing.rootRect)) return 1;
+    ::EnumChildWindows(listing.root, ListChild, reinterpret_cast<LPARAM>(&listing));
+    return 0;
   }
   if (argc == 4 && wcscmp(argv[1], L"pixel") == 0) {
     HDC screen = ::GetDC(nullptr);
