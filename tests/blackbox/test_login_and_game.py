@@ -36,9 +36,16 @@ def the_game_window():
     return found[0] if found else None
 
 
+# Where the game window settles in each state. The system marks a window maximised or
+# restored before it moves it, so a listing in between shows the new state at the old place.
+SETTLED = {'Z': SCREEN, 'N': RESTORED}
+
+
 def wait_for_state(state, timeout=30):
-    return h.wait_until(lambda: (lambda g: g if g and g.visible and g.state == state else None)(the_game_window()),
-                        timeout=timeout, what=f'the game window in state {state}')
+    def settled(g):
+        return g if g and g.visible and g.state == state and SETTLED.get(state, g.rect) == g.rect else None
+    return h.wait_until(lambda: settled(the_game_window()), timeout=timeout,
+                        what=f'the game window in state {state}')
 
 
 def button_point(game, name):
