@@ -151,11 +151,8 @@ show_wallpaper() {
   sleep 1
 }
 
-# --- commands --------------------------------------------------------------------------------
-cmd_test() {
-  shift || true
-  install_missing
-  build_all
+# A display, the test prefix and Wine's desktop, as every test program expects them.
+start_test_session() {
   start_xvfb
   start_wine
   set_window_placement wine
@@ -166,6 +163,14 @@ cmd_test() {
   # short-lived programs of the tests (it takes seconds to come back).
   WINEDLLOVERRIDES="mscoree=" "$WINE" "$BUILD/win64/tests/wintool.exe" hold >>"$WINE_LOG" 2>&1 </dev/null &
   HOLD_PID=$!
+}
+
+# --- commands --------------------------------------------------------------------------------
+cmd_test() {
+  shift || true
+  install_missing
+  build_all
+  start_test_session
   log "testing on display $DISPLAY (Wine's own output: $WINE_LOG)"
   local rc=0
   # A test program that stalls on its way out after its work is done (Wine now and then
@@ -207,12 +212,7 @@ cmd_soak() {
   fi
   install_missing
   configure_and_build x86_64 win64
-  start_xvfb
-  start_wine
-  set_window_placement wine
-  set_browser system
-  WINEDLLOVERRIDES="mscoree=" "$WINE" "$BUILD/win64/tests/wintool.exe" hold >>"$WINE_LOG" 2>&1 </dev/null &
-  HOLD_PID=$!
+  start_test_session
   log "soak: $events events, $resizes resizes and minimise/restore cycles per window, display $DISPLAY"
   local rc=0 test
   for test in LoginWindowHoldsNoMoreAfterALongRun GameWindowHoldsNoMoreAfterALongRun; do

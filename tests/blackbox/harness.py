@@ -469,6 +469,18 @@ class DemoSite:
         self.server.server_close()
 
 
+def use_demo_site_and_shell_record(test_class, prefix):
+    """For the whole test class: the demo site (test_class.site), a folder of its own, which
+    it returns, and the shell's open command recording into test_class.shell_record there."""
+    test_class.site = DemoSite()
+    test_class.addClassCleanup(test_class.site.stop)
+    folder = tempfile.mkdtemp(prefix=prefix)
+    test_class.addClassCleanup(shutil.rmtree, folder, True)
+    test_class.shell_record = os.path.join(folder, 'opened.txt')
+    record_shell_opens(test_class, test_class.shell_record)
+    return folder
+
+
 def stamp(src, dst, *addresses):
     """Copies a client with a trailer holding the addresses (the build machine's stamper)."""
     import shutil

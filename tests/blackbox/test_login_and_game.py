@@ -3,8 +3,6 @@ page in the web login frame, a real login through the demo operator site, and th
 window with its title bar, tray icon and exit question. Input is real: pointer and keys
 through xdotool on the test display."""
 import os
-import shutil
-import tempfile
 import time
 import unittest
 
@@ -89,12 +87,7 @@ class LoginAndGameTest(h.ClientTestCase):
     @classmethod
     def setUpClass(cls):
         h.use_test_browser(cls)
-        cls.site = h.DemoSite()
-        cls.addClassCleanup(cls.site.stop)
-        cls.dir = tempfile.mkdtemp(prefix='microclient-game-')
-        cls.addClassCleanup(shutil.rmtree, cls.dir, True)
-        cls.shell_record = os.path.join(cls.dir, 'opened.txt')
-        h.record_shell_opens(cls, cls.shell_record)
+        cls.dir = h.use_demo_site_and_shell_record(cls, 'microclient-game-')
         cls.exe = h.stamp(h.CLIENT, os.path.join(cls.dir, 'client.exe'),
                           cls.site.url('/login.html'), cls.site.url('/service.html'))
 

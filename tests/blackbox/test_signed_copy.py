@@ -5,7 +5,6 @@ appended after its trailer."""
 import os
 import shutil
 import subprocess
-import tempfile
 import time
 import unittest
 
@@ -41,12 +40,7 @@ class SignedCopyTest(h.ClientTestCase):
         if not os.path.isfile(TOOL):
             raise unittest.SkipTest('trailer-stamp.exe is not built')
         h.use_test_browser(cls)
-        cls.site = h.DemoSite()
-        cls.addClassCleanup(cls.site.stop)
-        cls.dir = tempfile.mkdtemp(prefix='microclient-signed-')
-        cls.addClassCleanup(shutil.rmtree, cls.dir, True)
-        cls.shell_record = os.path.join(cls.dir, 'opened.txt')
-        h.record_shell_opens(cls, cls.shell_record)
+        cls.dir = h.use_demo_site_and_shell_record(cls, 'microclient-signed-')
         stamped = os.path.join(cls.dir, 'stamped.exe')
         code, _, err = run_tool('stamp', h.windows_path(h.CLIENT), h.windows_path(stamped),
                                 cls.site.url('/login.html'), cls.site.url('/service.html'))

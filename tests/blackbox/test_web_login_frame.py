@@ -3,8 +3,6 @@ shows no page: a home page that already holds the keyword opens the game at once
 of separators only, a frame at the very corner of the login window, and the game window's
 customer-service button without a customer-service address."""
 import os
-import shutil
-import tempfile
 import time
 import unittest
 
@@ -24,12 +22,7 @@ class WineBrowserTest(h.ClientTestCase):
     @classmethod
     def setUpClass(cls):
         h.use_system_browser(cls)
-        cls.site = h.DemoSite()
-        cls.addClassCleanup(cls.site.stop)
-        cls.shell_dir = tempfile.mkdtemp(prefix='microclient-shell-')
-        cls.addClassCleanup(shutil.rmtree, cls.shell_dir, True)
-        cls.shell_record = os.path.join(cls.shell_dir, 'opened.txt')
-        h.record_shell_opens(cls, cls.shell_record)
+        h.use_demo_site_and_shell_record(cls, 'microclient-shell-')
 
     def setUp(self):
         super().setUp()

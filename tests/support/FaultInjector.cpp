@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/ImportPatch.h"
+
 namespace testsupport {
 
 namespace {
@@ -184,65 +186,21 @@ const char* NameOf(EPlatformCall call) {
   }
 }
 
-namespace {
-
-// Calls `visit` with the module name, function name and slot of every import by name.
-template <typename Visit>
-void ForEachImport(Visit visit) {
-  BYTE* base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
-  const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& imports =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  for (const IMAGE_IMPORT_DESCRIPTOR* module =
-           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-       module->Name != 0; ++module) {
-    const char* moduleName = reinterpret_cast<const char*>(base + module->Name);
-    const DWORD names =
-        module->OriginalFirstThunk != 0 ? module->OriginalFirstThunk : module->FirstThunk;
-    const IMAGE_THUNK_DATA* name = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + names);
-    IMAGE_THUNK_DATA* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
-    for (; name->u1.AddressOfData != 0; ++name, ++slot) {
-      if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
-      const char* function = reinterpret_cast<const char*>(
-          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData)->Name);
-      visit(moduleName, function, slot);
-    }
-  }
-}
-
-void* Swap(IMAGE_THUNK_DATA* slot, void* replacement) {
-  DWORD protection = 0;
-  ::VirtualProtect(&slot->u1.Function, sizeof(slot->u1.Function), PAGE_READWRITE, &protection);
-  void* original = reinterpret_cast<void*>(slot->u1.Function);
-  slot->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-  ::VirtualProtect(&slot->u1.Function, sizeof(slot->u1.Function), protection, &protection);
-  return original;
-}
-
-}  // namespace
-
 void CFaultInjector::Install() {
   static bool installed = false;
   if (installed) return;
   installed = true;
   LiveBlocks();
-  ForEachImport([](const char* module, const char* function, IMAGE_THUNK_DATA* slot) {
-    for (const THook& hook : kHooks) {
-      if (_stricmp(module, hook.module) == 0 && strcmp(function, hook.name) == 0) {
-        *hook.original = Swap(slot, hook.replacement);
-      }
-    }
-  });
+  for (const THook& hook : kHooks) {
+    const TImportHook patch = {hook.name, hook.replacement, hook.original};
+    PatchImports(hook.module, &patch, 1);
+  }
 }
 
 void* CFaultInjector::ReplaceImport(const char* module, const char* function, void* replacement) {
   void* original = nullptr;
-  ForEachImport([&](const char* name, const char* imported, IMAGE_THUNK_DATA* slot) {
-    if (_stricmp(name, module) == 0 && strcmp(imported, function) == 0) {
-      original = Swap(slot, replacement);
-    }
-  });
+  const TImportHook patch = {function, replacement, &original};
+  PatchImports(module, &patch, 1);
   return original;
 }
 
