@@ -65,7 +65,9 @@ def open_tray_menu():
     """Right-clicks the tray icon until its menu is up. Without a window manager, the click
     also activates Wine's tray window in another process, and now and then that comes after
     the client has brought itself to the front and takes the menu down again at once."""
-    for attempt in range(3):
+    for attempt in range(6):
+        # Let the previous attempt's activations settle before the next click.
+        time.sleep(0.5 * attempt)
         click(h.tray_icon_point(), 3)
         try:
             menu = h.wait_until(lambda: h.find_windows(cls='#32768'), timeout=5, what='the tray menu')[0]
