@@ -481,6 +481,17 @@ def use_demo_site_and_shell_record(test_class, prefix):
     return folder
 
 
+def start_demo_test(test):
+    """Each test of a class set up by use_demo_site_and_shell_record starts with the pointer
+    released and out of the way, no recorded shell opens, and test.since marking the site's
+    log."""
+    xdotool('mouseup', 1)
+    xdotool('mousemove', 1599, 999)
+    if os.path.exists(test.shell_record):
+        os.remove(test.shell_record)
+    test.since = test.site.log.mark()
+
+
 def stamp(src, dst, *addresses):
     """Copies a client with a trailer holding the addresses (the build machine's stamper)."""
     import shutil

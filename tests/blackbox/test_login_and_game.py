@@ -95,11 +95,7 @@ class LoginAndGameTest(h.ClientTestCase):
 
     def setUp(self):
         super().setUp()
-        h.xdotool('mouseup', 1)
-        h.xdotool('mousemove', 1599, 999)
-        if os.path.exists(self.shell_record):
-            os.remove(self.shell_record)
-        self.since = self.site.log.mark()
+        h.start_demo_test(self)
         self.client = self.start(self.exe)
         self.login = h.wait_for_windows(title='Varnholm', timeout=60)[0]
         self.controls = h.drive.wait_for('the login page', h.drive.frame_controls, 60)

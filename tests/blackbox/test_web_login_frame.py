@@ -26,11 +26,7 @@ class WineBrowserTest(h.ClientTestCase):
 
     def setUp(self):
         super().setUp()
-        h.xdotool('mouseup', 1)
-        h.xdotool('mousemove', 1599, 999)
-        if os.path.exists(self.shell_record):
-            os.remove(self.shell_record)
-        self.since = self.site.log.mark()
+        h.start_demo_test(self)
 
     def test_keyword_in_the_home_page_opens_the_game_at_once(self):
         game_address = '/game.html?server=1&gameClient=pc'
