@@ -29,6 +29,11 @@ function(microclient_add_test_suite name dir)
   microclient_target_defaults(${target})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE testsupport)
+  # The suites share the test support's precompiled headers, built with the same flags.
+  if(MICROCLIENT_TESTS)
+    target_precompile_headers(${target} REUSE_FROM testsupport)
+    target_compile_options(${target} PRIVATE ${MICROCLIENT_PCH_QUIET})
+  endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_add_tests(TARGET ${target} TEST_PREFIX "${name}." TEST_LIST tests_added)
   # A case runs in well under a second. wine-test fails one that has not finished its work

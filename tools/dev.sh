@@ -70,11 +70,11 @@ build_all() {
 }
 
 # --- display and Wine, started here and stopped on exit ------------------------------------
-XVFB_PID=""
+XVFB_PIDS=()
 PREFIX="$BUILD/win64/wineprefix"
 WINE_LOG="$BUILD/win64/wine.log"
-SERVER_STARTED=""
-HOLD_PID=""
+SERVER_PREFIXES=()
+HOLD_PIDS=()
 SITE_PID=""
 WALLPAPER_PID=""
 
@@ -85,10 +85,11 @@ start_xvfb() {
   for n in $(seq 90 140); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
     Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
+    local pid=$!
+    XVFB_PIDS+=("$pid")
     for _ in $(seq 100); do
       [[ -e /tmp/.X11-unix/X$n ]] && { export DISPLAY=":$n"; return 0; }
-      kill -0 "$XVFB_PID" 2>/dev/null || break
+      kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
   done
@@ -102,12 +103,26 @@ wine_quiet() { "$WINE" "$@" >>"$WINE_LOG" 2>&1 </dev/null; }
 # desktop size Wine reports at the next start.
 start_wine() {
   export WINEPREFIX="$PREFIX" WINEDEBUG="${WINEDEBUG:--all}"
+  SERVER_PREFIXES+=("$PREFIX")
+  boot_wine
+}
+
+# start_wine's work but the bookkeeping, so that it can run in the background.
+boot_wine() {
   mkdir -p "$(dirname "$WINE_LOG")"
   # A persistent server: each Windows process then starts in a fraction of a second.
   "$WINESERVER" -p >>"$WINE_LOG" 2>&1 </dev/null &
-  SERVER_STARTED=1
   # No Mono or Gecko installers are wanted.
   WINEDLLOVERRIDES="mscoree=;mshtml=" wine_quiet wineboot -i
+  # Making or updating a prefix leaves two service managers running (Wine's own update and
+  # this one race), and then COM's service does not start: every program that asks COM for
+  # a class nobody registered waits for it, and one such wait was seen never to end. The
+  # prefix is therefore started once more, as an ordinary boot: one service manager, and COM's
+  # service running.
+  "$WINESERVER" -k >>"$WINE_LOG" 2>&1 || true
+  "$WINESERVER" -w >>"$WINE_LOG" 2>&1 || true
+  "$WINESERVER" -p >>"$WINE_LOG" 2>&1 </dev/null &
+  WINEDLLOVERRIDES="mscoree=;mshtml=" wine_quiet wineboot
 }
 
 # Without a window manager (a private Xvfb) Wine must place every window itself: a window it
@@ -134,9 +149,10 @@ set_browser() {
 stop_all() {
   if [[ -n "$WALLPAPER_PID" ]]; then kill "$WALLPAPER_PID" 2>/dev/null || true; fi
   if [[ -n "$SITE_PID" ]]; then kill "$SITE_PID" 2>/dev/null || true; wait "$SITE_PID" 2>/dev/null || true; fi
-  if [[ -n "$HOLD_PID" ]]; then kill "$HOLD_PID" 2>/dev/null || true; fi
-  if [[ -n "$SERVER_STARTED" ]]; then WINEPREFIX="$PREFIX" "$WINESERVER" -k >/dev/null 2>&1 || true; fi
-  if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  local pid prefix
+  for pid in "${HOLD_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for prefix in "${SERVER_PREFIXES[@]}"; do WINEPREFIX="$prefix" "$WINESERVER" -k >/dev/null 2>&1 || true; done
+  for pid in "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
 }
 trap stop_all EXIT
 
@@ -155,6 +171,11 @@ show_wallpaper() {
 start_test_session() {
   start_xvfb
   start_wine
+  prepare_test_session
+}
+
+# What a test session needs once its display is up and its prefix made.
+prepare_test_session() {
   set_window_placement wine
   # The black-box tests point the browser class at the test browser and back; a run stopped
   # half-way must not leave it so for the next.
@@ -162,7 +183,7 @@ start_test_session() {
   # One hidden window for the whole run keeps Wine's desktop process up between the many
   # short-lived programs of the tests (it takes seconds to come back).
   WINEDLLOVERRIDES="mscoree=" "$WINE" "$BUILD/win64/tests/wintool.exe" hold >>"$WINE_LOG" 2>&1 </dev/null &
-  HOLD_PID=$!
+  HOLD_PIDS+=($!)
 }
 
 # --- commands --------------------------------------------------------------------------------
@@ -170,8 +191,24 @@ cmd_test() {
   shift || true
   install_missing
   build_all
+  # The black-box tests drive whole clients on a display; two run at a time, each on a
+  # display and in a Wine prefix of its own (another Wine server: another machine, as far as
+  # focus and the pointer go). CTest hands each test one of the two sessions: the unit tests'
+  # own, free once they are done, and a second one whose prefix is made (which takes a
+  # minute) while the unit tests run.
+  local unit_prefix=$PREFIX unit_log=$WINE_LOG
+  local second_prefix="$BUILD/win64/wineprefix-b" second_log="$BUILD/win64/wine-b.log"
+  start_xvfb
+  local second_display=$DISPLAY
+  SERVER_PREFIXES+=("$second_prefix")
+  (PREFIX=$second_prefix WINE_LOG=$second_log
+   export WINEPREFIX=$second_prefix WINEDEBUG="${WINEDEBUG:--all}"
+   boot_wine) &
+  local booting=$!
   start_test_session
-  log "testing on display $DISPLAY (Wine's own output: $WINE_LOG)"
+  local unit_display=$DISPLAY
+  log "testing on display $unit_display, black-box tests also on $second_display"
+  log "(Wine's own output: $unit_log and $second_log)"
   local rc=0
   # A test program that stalls on its way out after its work is done (Wine now and then
   # does) is run once more by build/win64/wine-test, and named here at the end; one that
@@ -179,7 +216,20 @@ cmd_test() {
   local retried="$BUILD/win64/Testing/retried-tests.log"
   mkdir -p "$BUILD/win64/Testing"
   : >"$retried"
-  ctest --test-dir "$BUILD/win64" --output-on-failure -j "$JOBS" "$@" || rc=$?
+  ctest --test-dir "$BUILD/win64" --output-on-failure -j "$JOBS" --no-tests=ignore -LE '^blackbox$' "$@" || rc=$?
+
+  wait "$booting" || { log "the second test prefix could not be made (see $second_log)"; exit 1; }
+  export DISPLAY=$second_display WINEPREFIX=$second_prefix
+  PREFIX=$second_prefix WINE_LOG=$second_log
+  prepare_test_session
+  export DISPLAY=$unit_display WINEPREFIX=$unit_prefix
+  PREFIX=$unit_prefix WINE_LOG=$unit_log
+  local spec="$BUILD/win64/Testing/sessions.json"
+  printf '%s\n' '{"version": {"major": 1, "minor": 0},' \
+    ' "local": [{"sessions": [{"id": "a", "slots": 1}, {"id": "b", "slots": 1}]}]}' >"$spec"
+  MICROCLIENT_SESSIONS="a|$unit_display|$unit_prefix;b|$second_display|$second_prefix" \
+    ctest --test-dir "$BUILD/win64" --output-on-failure -j 2 --no-tests=ignore --resource-spec-file "$spec" \
+    -L '^blackbox$' "$@" || rc=$?
   if [[ -s "$retried" ]]; then
     echo "Tests run once more after Wine stalled on their way out ($(wc -l <"$retried")):"
     sed 's/^/    /' "$retried"

@@ -18,3 +18,5 @@ endif()
 if(TARGET activex_tests AND TARGET testbrowser)
   add_dependencies(activex_tests testbrowser)
 endif()
+# The fakes are written against COM's C interface, chosen before the first Windows header.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ComFakes.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

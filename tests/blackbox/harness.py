@@ -9,6 +9,31 @@ import tempfile
 import time
 import unittest
 
+
+
+def take_session():
+    """Moves this test onto the display and Wine prefix that CTest handed it.
+
+    The test command runs the black-box tests two at a time, each in a session of its own:
+    MICROCLIENT_SESSIONS names them ("id|display|prefix", separated by ";"), and CTest says
+    which one this test holds in CTEST_RESOURCE_GROUP_0_SESSIONS ("id:b,slots:1"). Without
+    them the test runs where it was started."""
+    sessions = os.environ.get('MICROCLIENT_SESSIONS')
+    held = os.environ.get('CTEST_RESOURCE_GROUP_0_SESSIONS')
+    if not sessions or not held:
+        return
+    ident = dict(part.split(':', 1) for part in held.split(','))['id']
+    for entry in sessions.split(';'):
+        name, display, prefix = entry.split('|')
+        if name == ident:
+            os.environ['DISPLAY'] = display
+            os.environ['MICROCLIENT_WINEPREFIX'] = prefix
+            return
+    raise RuntimeError(f'no session {ident!r} in {sessions!r}')
+
+
+take_session()
+
 BUILD = os.environ.get('MICROCLIENT_BUILD_DIR', os.path.join(os.path.dirname(__file__), '../../build/win64'))
 SOURCE = os.environ.get('MICROCLIENT_SOURCE_DIR', os.path.join(os.path.dirname(__file__), '../..'))
 WINE_RUN = os.path.join(BUILD, 'wine-run')
@@ -318,21 +343,42 @@ def xdotool(*args):
 
 # ---------------------------------------------------------------- the trailer
 
-def drag(x, y, dx, dy, arrived, what='the window moved'):
-    """Presses at (x, y), moves by (dx, dy) in ten steps and lets go once arrived() holds.
+def drag(origin, grab, dx, dy, what='the window moved', attempts=3):
+    """Drags a window by (dx, dy), pressing at grab (a point relative to its top-left).
 
-    The button stays down until the window is seen where it should be: a client busy with
-    something else may take the press late, and a move loop that starts after the release
-    would see no drag at all."""
-    xdotool('mousemove', x, y)
-    xdotool('mousedown', 1)
-    try:
-        for step in range(1, 11):
-            time.sleep(0.05)
-            xdotool('mousemove', x + dx * step // 10, y + dy * step // 10)
-        wait_until(arrived, timeout=20, what=what)
-    finally:
-        xdotool('mouseup', 1)
+    origin() gives the window's top-left now. The button stays down until the window is seen
+    where it should be, and the pointer twitches by a pixel while it waits: a client busy with
+    something else may take the press late, and a move loop that starts after the pointer has
+    stopped hears no motion at all. A press that was lost altogether (the move loop never
+    began) is made again from wherever the window then is."""
+    start = origin()
+    target = (start[0] + dx, start[1] + dy)
+    for _ in range(attempts):
+        left, top = origin()
+        if (left, top) == target:
+            return
+        x, y = left + grab[0], top + grab[1]
+        to_x, to_y = x + target[0] - left, y + target[1] - top
+        xdotool('mousemove', x, y)
+        xdotool('mousedown', 1)
+        try:
+            for step in range(1, 11):
+                time.sleep(0.05)
+                xdotool('mousemove', x + (to_x - x) * step // 10, y + (to_y - y) * step // 10)
+            deadline = time.monotonic() + 8
+            while time.monotonic() < deadline:
+                time.sleep(0.3)
+                if tuple(origin()) == target:
+                    return
+                xdotool('mousemove', to_x + 1, to_y)
+                time.sleep(0.05)
+                xdotool('mousemove', to_x, to_y)
+        finally:
+            xdotool('mouseup', 1)
+        time.sleep(0.3)
+        if tuple(origin()) == target:
+            return
+    raise AssertionError(f'timed out waiting for {what} (at {tuple(origin())}, wanted {target})')
 
 
 def trailer_offset(image):

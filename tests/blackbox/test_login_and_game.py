@@ -119,9 +119,7 @@ class LoginAndGameTest(h.ClientTestCase):
         for step, (dx, dy) in enumerate(((0, 0), (60, 40))):
             with self.subTest(moved=(dx, dy)):
                 if step:
-                    moved = self.login.rect[0] + dx, self.login.rect[1] + dy
-                    h.drag(self.login.rect[0] + BACKGROUND_POINT[0], self.login.rect[1] + BACKGROUND_POINT[1], dx, dy,
-                           lambda: h.find_windows(title='Varnholm')[0].rect[:2] == moved,
+                    h.drag(lambda: h.find_windows(title='Varnholm')[0].rect[:2], BACKGROUND_POINT, dx, dy,
                            what='the login window moved')
                 left, top = h.find_windows(title='Varnholm')[0].rect[:2]
                 wanted = (left + WEB_RECT[0], top + WEB_RECT[1], left + WEB_RECT[2], top + WEB_RECT[3])

@@ -74,8 +74,8 @@ class LoginWindowTest(h.ClientTestCase):
 
     def test_dragging_the_background_moves_the_window(self):
         before = self.rect()
-        moved = tuple(v + d for v, d in zip(before, (60, 40, 60, 40)))
-        h.drag(*self.at(*BACKGROUND_POINT), 60, 40, lambda: self.rect() == moved, what=f'the window at {moved}')
+        h.drag(lambda: self.rect()[:2], BACKGROUND_POINT, 60, 40, what='the window moved')
+        self.assertEqual(self.rect(), tuple(v + d for v, d in zip(before, (60, 40, 60, 40))))
 
     def test_buttons_show_hot_and_pushed_pictures_and_a_press_dragged_off_does_nothing(self):
         away = self.at(*BACKGROUND_POINT)

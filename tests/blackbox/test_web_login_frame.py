@@ -83,8 +83,8 @@ class WineBrowserTest(h.ClientTestCase):
         left, top = login.rect[:2]
         self.assertEqual(frame.rect, (left, top, left + 596, top + 416))
         moved = (left + 60, top + 40)
-        h.drag(left + BACKGROUND_POINT[0], top + BACKGROUND_POINT[1], 60, 40,
-               lambda: h.find_windows(title='Varnholm')[0].rect[:2] == moved, what='the login window moved')
+        h.drag(lambda: h.find_windows(title='Varnholm')[0].rect[:2], BACKGROUND_POINT, 60, 40,
+               what='the login window moved')
         h.wait_until(lambda: h.find_windows(title='KamuWindow')[0].rect == moved + (moved[0] + 596, moved[1] + 416),
                      timeout=10, what='the frame at the moved corner')
 

@@ -20,6 +20,7 @@ microclient_target_defaults(fuzz_driver)
 target_include_directories(fuzz_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_include_directories(fuzz_driver SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(fuzz_driver PRIVATE testsupport)
+microclient_precompile(fuzz_driver)
 set_target_properties(fuzz_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(fuzz_driver fuzz_seeds markup_test_archives)
 

@@ -84,6 +84,20 @@ std::string Serialize(const HttpResponse& response, bool head) {
   return out;
 }
 
+// Waits for bytes (or the peer's end) on a socket selected for FD_READ | FD_CLOSE, then reads
+// them. Stop's event ends the wait: a blocking recv cannot be relied on to wake when another
+// thread shuts the socket down (under Wine it does not always).
+int ReceiveOrStop(SOCKET s, WSAEVENT readable, HANDLE stop, char* buffer, int size) {
+  for (;;) {
+    const int n = ::recv(s, buffer, size, 0);
+    if (n >= 0) return n;
+    if (::WSAGetLastError() != WSAEWOULDBLOCK) return -1;
+    HANDLE waits[2] = {stop, readable};
+    if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return -1;
+    ::WSAResetEvent(readable);
+  }
+}
+
 bool SendAll(SOCKET s, const std::string& bytes) {
   size_t sent = 0;
   while (sent < bytes.size()) {
@@ -213,6 +227,7 @@ struct CLoopbackHttpServer::State {
   void Serve(SOCKET s);
   // Reads one request; false (with a status to answer, or 0 for none) when it is unusable.
   bool ReadRequest(SOCKET s, HttpRequest* request, int* errorStatus);
+  int Receive(SOCKET s, char* buffer, int size);
   HttpResponse Answer(const HttpRequest& request);
 };
 
@@ -227,11 +242,8 @@ void CLoopbackHttpServer::State::AcceptLoop() {
     for (;;) {
       SOCKET s = ::accept(listener, nullptr, nullptr);
       if (s == INVALID_SOCKET) break;
-      // An accepted socket inherits the listener's event selection and non-blocking mode;
-      // connections are served with plain blocking calls.
+      // An accepted socket inherits the listener's event selection; Serve chooses its own.
       ::WSAEventSelect(s, nullptr, 0);
-      u_long blocking = 0;
-      ::ioctlsocket(s, FIONBIO, &blocking);
       std::lock_guard<std::mutex> lock(mutex);
       connections.insert(s);
       workers.emplace_back([this, s] { Serve(s); });
@@ -250,7 +262,7 @@ bool CLoopbackHttpServer::State::ReadRequest(SOCKET s, HttpRequest* request, int
       *errorStatus = 431;
       return false;
     }
-    const int n = ::recv(s, buffer, sizeof buffer, 0);
+    const int n = Receive(s, buffer, sizeof buffer);
     if (n <= 0) return false;
     data.append(buffer, static_cast<size_t>(n));
   }
@@ -292,7 +304,7 @@ bool CLoopbackHttpServer::State::ReadRequest(SOCKET s, HttpRequest* request, int
     length = static_cast<size_t>(value);
   }
   while (rest.size() < length) {
-    const int n = ::recv(s, buffer, sizeof buffer, 0);
+    const int n = Receive(s, buffer, sizeof buffer);
     if (n <= 0) return false;
     rest.append(buffer, static_cast<size_t>(n));
   }
@@ -319,10 +331,27 @@ HttpResponse CLoopbackHttpServer::State::Answer(const HttpRequest& request) {
   return response;
 }
 
+int CLoopbackHttpServer::State::Receive(SOCKET s, char* buffer, int size) {
+  WSAEVENT readable = ::WSACreateEvent();
+  if (readable == WSA_INVALID_EVENT) return -1;
+  int n = -1;
+  if (::WSAEventSelect(s, readable, FD_READ | FD_CLOSE) == 0) {
+    n = ReceiveOrStop(s, readable, stopEvent, buffer, size);
+  }
+  ::WSAEventSelect(s, nullptr, 0);
+  ::WSACloseEvent(readable);
+  return n;
+}
+
 void CLoopbackHttpServer::State::Serve(SOCKET s) {
   HttpRequest request;
   int errorStatus = 0;
-  if (ReadRequest(s, &request, &errorStatus)) {
+  const bool read = ReadRequest(s, &request, &errorStatus);
+  // The answer goes out with plain blocking calls (event selection left the socket
+  // non-blocking).
+  u_long blocking = 0;
+  ::ioctlsocket(s, FIONBIO, &blocking);
+  if (read) {
     {
       std::lock_guard<std::mutex> lock(mutex);
       record.push_back(request);
@@ -387,7 +416,8 @@ void CLoopbackHttpServer::Stop() {
   std::vector<std::thread> workers;
   {
     std::lock_guard<std::mutex> lock(st.mutex);
-    // Wakes connection threads blocked in recv; each closes its own socket.
+    // Connection threads waiting for a request have seen the stop event; one that is still
+    // sending its answer is cut off here. Each closes its own socket.
     for (SOCKET s : st.connections) ::shutdown(s, SD_BOTH);
     workers.swap(st.workers);
   }
