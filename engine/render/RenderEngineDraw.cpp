@@ -48,9 +48,13 @@ class CPieceDrawer {
   }
 
   // A piece whose destination misses the paint rectangle is skipped; one that touches it
-  // is drawn whole and left to the device context's clip region.
+  // is drawn whole and left to the device context's clip region. A piece that reaches
+  // outside GDI's coordinate space (2^27 each way, Windows NT's limit) is skipped too: GDI
+  // cannot draw it, and Wine's blits were seen to run past their buffers trying (a control
+  // of a skin sized 2^31 - 1 high).
   void Draw(int x, int y, int width, int height, int sx, int sy, int sw, int sh,
             bool unscaledCopy = false) const {
+    if (!InGdiSpace(x, width) || !InGdiSpace(y, height)) return;
     const RECT piece = {x, y, x + width, y + height};
     if (!RectsOverlap(piece, paintArea)) return;
     if (blendPieces) {
@@ -92,6 +96,12 @@ class CPieceDrawer {
   }
 
  private:
+  static bool InGdiSpace(int from, int extent) {
+    const long long kLimit = 1LL << 27;
+    const long long to = static_cast<long long>(from) + extent;
+    return from > -kLimit && from < kLimit && to > -kLimit && to < kLimit;
+  }
+
   // The origin of the first tile that reaches `paintStart`.
   static int FirstTile(int origin, int step, int paintStart) {
     if (paintStart <= origin) return origin;

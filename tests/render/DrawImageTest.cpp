@@ -215,6 +215,28 @@ TEST(DrawImage, FadeBlendsAnOpaquePictureByTheConstantAlpha) {
   EXPECT_NEAR(static_cast<int>(p & 0xFF), 127, 1);
 }
 
+// A skin may size a control 2^31 - 1 high: what reaches outside GDI's coordinate space is
+// not drawn (under Wine such a blit overran its buffers and crashed).
+TEST(DrawImage, APieceOutsideGdisCoordinateSpaceIsNotDrawn) {
+  ImagePtr picture(testsupport::MakeImage(4, 4, std::vector<DWORD>(16, 0xFFFF8000)));
+  ASSERT_TRUE(picture);
+  const RECT source = {0, 0, 4, 4}, none = {0, 0, 0, 0}, paint = {0, 0, 8, 8};
+  const RECT huge[] = {{0, 0, 8, 0x7FFFFFFF}, {0, 0, 0x7FFFFFFF, 8}, {-0x7FFFFFFF, 0, 8, 8},
+                       {0, 0, 8, (1 << 27) + 1}};
+  for (const RECT& dest : huge) {
+    for (bool alpha : {false, true}) {
+      CDibCanvas canvas(8, 8, kBackground);
+      CRenderEngine::DrawImage(canvas.DC(), picture->bitmap, dest, paint, source, none, alpha);
+      EXPECT_TRUE(canvas.AllPixels(paint, kBackground)) << dest.right << "," << dest.bottom;
+    }
+  }
+  // Just inside, a piece is drawn as before.
+  CDibCanvas canvas(8, 8, kBackground);
+  const RECT inside = {0, 0, 8, (1 << 27) - 1};
+  CRenderEngine::DrawImage(canvas.DC(), picture->bitmap, inside, paint, source, none, false);
+  EXPECT_EQ(canvas.Pixel(2, 2) & 0xFFFFFF, 0xFF8000u);
+}
+
 TEST(DrawImage, NullBitmapDrawsNothing) {
   CDibCanvas canvas(4, 4, kBackground);
   const RECT all = {0, 0, 4, 4};
