@@ -10,7 +10,6 @@ import time
 import unittest
 
 
-
 def take_session():
     """Moves this test onto the display and Wine prefix that CTest handed it.
 
@@ -353,10 +352,14 @@ def drag(origin, grab, dx, dy, what='the window moved', attempts=3):
     began) is made again from wherever the window then is."""
     start = origin()
     target = (start[0] + dx, start[1] + dy)
+
+    def arrived():
+        return tuple(origin()) == target
+
     for _ in range(attempts):
-        left, top = origin()
-        if (left, top) == target:
+        if arrived():
             return
+        left, top = origin()
         x, y = left + grab[0], top + grab[1]
         to_x, to_y = x + target[0] - left, y + target[1] - top
         xdotool('mousemove', x, y)
@@ -368,7 +371,7 @@ def drag(origin, grab, dx, dy, what='the window moved', attempts=3):
             deadline = time.monotonic() + 8
             while time.monotonic() < deadline:
                 time.sleep(0.3)
-                if tuple(origin()) == target:
+                if arrived():
                     return
                 xdotool('mousemove', to_x + 1, to_y)
                 time.sleep(0.05)
@@ -376,8 +379,8 @@ def drag(origin, grab, dx, dy, what='the window moved', attempts=3):
         finally:
             xdotool('mouseup', 1)
         time.sleep(0.3)
-        if tuple(origin()) == target:
-            return
+    if arrived():
+        return
     raise AssertionError(f'timed out waiting for {what} (at {tuple(origin())}, wanted {target})')
 
 

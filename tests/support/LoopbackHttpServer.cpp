@@ -84,20 +84,6 @@ std::string Serialize(const HttpResponse& response, bool head) {
   return out;
 }
 
-// Waits for bytes (or the peer's end) on a socket selected for FD_READ | FD_CLOSE, then reads
-// them. Stop's event ends the wait: a blocking recv cannot be relied on to wake when another
-// thread shuts the socket down (under Wine it does not always).
-int ReceiveOrStop(SOCKET s, WSAEVENT readable, HANDLE stop, char* buffer, int size) {
-  for (;;) {
-    const int n = ::recv(s, buffer, size, 0);
-    if (n >= 0) return n;
-    if (::WSAGetLastError() != WSAEWOULDBLOCK) return -1;
-    HANDLE waits[2] = {stop, readable};
-    if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return -1;
-    ::WSAResetEvent(readable);
-  }
-}
-
 bool SendAll(SOCKET s, const std::string& bytes) {
   size_t sent = 0;
   while (sent < bytes.size()) {
@@ -225,9 +211,10 @@ struct CLoopbackHttpServer::State {
 
   void AcceptLoop();
   void Serve(SOCKET s);
-  // Reads one request; false (with a status to answer, or 0 for none) when it is unusable.
-  bool ReadRequest(SOCKET s, HttpRequest* request, int* errorStatus);
-  int Receive(SOCKET s, char* buffer, int size);
+  // Reads one request from a socket selected for FD_READ | FD_CLOSE on `readable`; false
+  // (with a status to answer, or 0 for none) when it is unusable or the server stops.
+  bool ReadRequest(SOCKET s, WSAEVENT readable, HttpRequest* request, int* errorStatus);
+  int Receive(SOCKET s, WSAEVENT readable, char* buffer, int size);
   HttpResponse Answer(const HttpRequest& request);
 };
 
@@ -252,7 +239,8 @@ void CLoopbackHttpServer::State::AcceptLoop() {
   ::WSACloseEvent(ready);
 }
 
-bool CLoopbackHttpServer::State::ReadRequest(SOCKET s, HttpRequest* request, int* errorStatus) {
+bool CLoopbackHttpServer::State::ReadRequest(SOCKET s, WSAEVENT readable, HttpRequest* request,
+                                            int* errorStatus) {
   *errorStatus = 0;
   std::string data;
   size_t headerEnd = std::string::npos;
@@ -262,7 +250,7 @@ bool CLoopbackHttpServer::State::ReadRequest(SOCKET s, HttpRequest* request, int
       *errorStatus = 431;
       return false;
     }
-    const int n = Receive(s, buffer, sizeof buffer);
+    const int n = Receive(s, readable, buffer, sizeof buffer);
     if (n <= 0) return false;
     data.append(buffer, static_cast<size_t>(n));
   }
@@ -304,7 +292,7 @@ bool CLoopbackHttpServer::State::ReadRequest(SOCKET s, HttpRequest* request, int
     length = static_cast<size_t>(value);
   }
   while (rest.size() < length) {
-    const int n = Receive(s, buffer, sizeof buffer);
+    const int n = Receive(s, readable, buffer, sizeof buffer);
     if (n <= 0) return false;
     rest.append(buffer, static_cast<size_t>(n));
   }
@@ -331,22 +319,32 @@ HttpResponse CLoopbackHttpServer::State::Answer(const HttpRequest& request) {
   return response;
 }
 
-int CLoopbackHttpServer::State::Receive(SOCKET s, char* buffer, int size) {
-  WSAEVENT readable = ::WSACreateEvent();
-  if (readable == WSA_INVALID_EVENT) return -1;
-  int n = -1;
-  if (::WSAEventSelect(s, readable, FD_READ | FD_CLOSE) == 0) {
-    n = ReceiveOrStop(s, readable, stopEvent, buffer, size);
+// Waits for bytes (or the peer's end), then reads them. Stop's event ends the wait: a
+// blocking recv cannot be relied on to wake when another thread shuts the socket down (under
+// Wine it does not always).
+int CLoopbackHttpServer::State::Receive(SOCKET s, WSAEVENT readable, char* buffer, int size) {
+  for (;;) {
+    const int n = ::recv(s, buffer, size, 0);
+    if (n >= 0) return n;
+    if (::WSAGetLastError() != WSAEWOULDBLOCK) return -1;
+    HANDLE waits[2] = {stopEvent, readable};
+    if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return -1;
+    ::WSAResetEvent(readable);
   }
-  ::WSAEventSelect(s, nullptr, 0);
-  ::WSACloseEvent(readable);
-  return n;
 }
 
 void CLoopbackHttpServer::State::Serve(SOCKET s) {
   HttpRequest request;
   int errorStatus = 0;
-  const bool read = ReadRequest(s, &request, &errorStatus);
+  bool read = false;
+  WSAEVENT readable = ::WSACreateEvent();
+  if (readable != WSA_INVALID_EVENT) {
+    if (::WSAEventSelect(s, readable, FD_READ | FD_CLOSE) == 0) {
+      read = ReadRequest(s, readable, &request, &errorStatus);
+    }
+    ::WSAEventSelect(s, nullptr, 0);
+    ::WSACloseEvent(readable);
+  }
   // The answer goes out with plain blocking calls (event selection left the socket
   // non-blocking).
   u_long blocking = 0;
