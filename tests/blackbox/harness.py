@@ -117,6 +117,17 @@ def wait_until(predicate, timeout=30.0, interval=0.2, what='condition'):
         time.sleep(interval)
 
 
+SCREEN = (0, 0, 1600, 1000)  # the test display, all of it work area without a taskbar
+
+
+def wait_for_maximised(find, timeout=60, what='the maximised game window'):
+    """The first window of find() that is maximised and has reached the whole screen. The
+    system marks a window maximised before it moves it, so a listing in between shows it
+    maximised at its old place, and a click aimed by that rectangle misses."""
+    return wait_until(lambda: next((w for w in find() if w.visible and w.state == 'Z' and w.rect == SCREEN), None),
+                      timeout=timeout, what=what)
+
+
 def wait_for_windows(title=None, cls=None, count=1, timeout=30.0):
     return wait_until(lambda: (lambda ws: ws if len(ws) >= count else None)(find_windows(title, cls)),
                       timeout, what=f'{count} window(s) titled {title!r}')

@@ -203,8 +203,7 @@ class BadInputTest(h.ClientTestCase):
         exe = os.path.join(self.tmp, 'client.exe')
         h.stamp(h.CLIENT, exe, self.site.url(GAME_ADDRESS), self.site.url('/service.html'))
         client = self.start(exe)
-        game = h.wait_until(lambda: [w for w in self.games() if w.visible and w.state == 'Z'],
-                            timeout=60, what='the maximised game window')[0]
+        game = h.wait_for_maximised(self.games)
         os.rename(exe, exe + '.moved')
         h.xdotool('mousemove', game.rect[2] - 4 * 27 - 14, 13)  # "kefubtn"
         h.xdotool('click', 1)

@@ -8,7 +8,7 @@ import unittest
 
 import harness as h
 
-SCREEN = (0, 0, 1600, 1000)  # the test display, all of it work area without a taskbar
+SCREEN = h.SCREEN
 WEB_RECT = (463, 191, 1059, 607)  # loginWebRect of resources/config.xml
 RESTORED = ((1600 - 1286) // 2, (1000 - 768) // 2, (1600 + 1286) // 2, (1000 + 768) // 2)
 CLIENT_NAME = '星河征途'  # clientName of resources/config.xml

@@ -8,7 +8,6 @@ import unittest
 
 import harness as h
 
-SCREEN = (0, 0, 1600, 1000)  # the test display, all of it work area without a taskbar
 WEB_RECT = (463, 191, 1059, 607)  # loginWebRect of resources/config.xml
 BACKGROUND_POINT = (900, 650)  # opaque login background, away from buttons and frames
 
@@ -32,10 +31,8 @@ class WineBrowserTest(h.ClientTestCase):
         game_address = '/game.html?server=1&gameClient=pc'
         exe = h.stamp(h.CLIENT, os.path.join(self.tmp, 'client.exe'), self.site.url(game_address))
         client = self.start(exe)
-        game = h.wait_until(lambda: [w for w in h.find_windows(title='vumo', cls='vumo') if w.state == 'Z'],
-                            timeout=60, what='the maximised game window')
-        self.assertEqual(len(game), 1)
-        self.assertEqual(game[0].rect, SCREEN)
+        h.wait_for_maximised(lambda: h.find_windows(title='vumo', cls='vumo'))
+        self.assertEqual(len(h.find_windows(title='vumo', cls='vumo', visible=None)), 1, 'one game window')
         login, frame = login_windows()
         self.assertEqual([w.visible for w in login + frame], [False, False], 'login window and frame hidden')
         # The game window opens the address; the login frame, which saw it first, never does.
@@ -49,8 +46,7 @@ class WineBrowserTest(h.ClientTestCase):
         # One field only, as in the shipped client: the login page, here already the game's.
         exe = h.stamp(h.CLIENT, os.path.join(self.tmp, 'client.exe'), self.site.url('/game.html?gameClient=pc'))
         client = self.start(exe)
-        game = h.wait_until(lambda: [w for w in h.find_windows(title='vumo', cls='vumo') if w.state == 'Z'],
-                            timeout=60, what='the maximised game window')[0]
+        game = h.wait_for_maximised(lambda: h.find_windows(title='vumo', cls='vumo'))
         right = game.rect[2]
         h.xdotool('mousemove', right - 4 * 27 - 14, 13)  # "kefubtn", left of refresh
         h.xdotool('click', 1)
