@@ -270,7 +270,7 @@ int Usage() {
           "usage: fuzz_driver <target> [--inputs N] [--seed S] [--findings DIR] [--start K]\n"
           "                             [--skip-seeds]\n"
           "       fuzz_driver <target> --emit K FILE\n"
-          "       fuzz_driver <target> --replay FILE...\n"
+          "       fuzz_driver <target> [--repeat N] --replay FILE...\n"
           "       fuzz_driver list\n");
   return 2;
 }
@@ -336,6 +336,7 @@ int Main(int argc, char** argv) {
   std::string emitFile;
   std::vector<std::string> replay;
   bool replayOnly = false;
+  uint64_t repeat = 1;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--inputs" && i + 1 < argc) {
@@ -351,6 +352,8 @@ int Main(int argc, char** argv) {
     } else if (option == "--emit" && i + 2 < argc) {
       emit = strtoll(argv[++i], nullptr, 10);
       emitFile = argv[++i];
+    } else if (option == "--repeat" && i + 1 < argc) {
+      repeat = strtoull(argv[++i], nullptr, 10);
     } else if (option == "--replay") {
       replayOnly = true;
       while (i + 1 < argc) replay.push_back(argv[++i]);
@@ -393,9 +396,12 @@ int Main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   g_running = true;
   if (replayOnly) {
-    for (const std::string& file : replay) {
-      const std::string bytes = testpaths::ReadFileBytes(Widen(file.c_str()));
-      RunOne(*target, bytes, "replay " + file.substr(file.find_last_of("\\/") + 1), tally);
+    // Repeated, a replay shows what one input costs a long-lived process.
+    for (uint64_t round = 0; round < repeat; ++round) {
+      for (const std::string& file : replay) {
+        const std::string bytes = testpaths::ReadFileBytes(Widen(file.c_str()));
+        RunOne(*target, bytes, "replay " + file.substr(file.find_last_of("\\/") + 1), tally);
+      }
     }
   } else {
     if (g_progress != nullptr) {
@@ -451,6 +457,7 @@ int Main(int argc, char** argv) {
 }  // namespace fuzz
 
 int main(int argc, char** argv) {
+  testsupport::ReportStarted();
   const int result = fuzz::Main(argc, argv);
   testsupport::ReportWorkDone(result);
   return result;

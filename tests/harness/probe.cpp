@@ -5,6 +5,9 @@
 //   probe hang    never reports its work done
 //   probe stall   reports its work done (result 0) and then never exits, as Wine sometimes
 //                 keeps a finished program from exiting
+//   probe nostart exits with 3 before it says it has started, as a program Wine ends before
+//                 its main begins
+// Every mode but the last says it has started first.
 #include <windows.h>
 
 #include <cstring>
@@ -13,6 +16,8 @@
 
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "";
+  if (std::strcmp(mode, "nostart") == 0) return 3;
+  testsupport::ReportStarted();
   if (std::strcmp(mode, "pass") == 0) {
     testsupport::ReportWorkDone(0);
     return 0;

@@ -1,9 +1,10 @@
 """The harness that runs every test program under Wine (build/win64/wine-test).
 
 Wine now and then keeps a program from exiting after its work is done; the harness runs
-such a program once more and names it in the retry log, which the test command prints. That
-retry must never hide a hang of our own, and a crash must fail at once rather than wait for
-Wine's debugger until the time limit, where it would look like a hang.
+such a program once more and names it in the retry log, which the test command prints, and
+so one that ends before its main has begun. That retry must never hide a hang of our own,
+and a crash must fail at once rather than wait for Wine's debugger until the time limit,
+where it would look like a hang.
 """
 import os
 import subprocess
@@ -35,6 +36,7 @@ class WineTestHarnessTest(unittest.TestCase):
             ("crash", None, 0, None),
             ("hang", 124, 0, "HANG: harness_probe.exe did not finish its work"),
             ("stall", 125, 1, "stalled on its way out twice"),
+            ("nostart", 3, 1, "ended with status 3 before it said it had started, twice"),
         ]
         for mode, status, retries, message in cases:
             with self.subTest(mode=mode):

@@ -7,6 +7,7 @@
 #include "support/TestOutcome.h"
 
 int main(int argc, char** argv) {
+  testsupport::ReportStarted();
   testsupport::FailFastOnCrash();
   ::testing::InitGoogleTest(&argc, argv);
   ::OleInitialize(NULL);

@@ -18,6 +18,18 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// Writes `text` to the file the environment variable names, if it names one.
+void WriteToNamedFile(const wchar_t* variable, const char* text, int size) {
+  wchar_t path[MAX_PATH];
+  const DWORD length = ::GetEnvironmentVariableW(variable, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  ::WriteFile(file, text, static_cast<DWORD>(size), &written, nullptr);
+  ::CloseHandle(file);
+}
+
 }  // namespace
 
 void FailFastOnCrash() {
@@ -27,19 +39,14 @@ void FailFastOnCrash() {
   ::SetThreadStackGuarantee(&guarantee);
 }
 
+void ReportStarted() { WriteToNamedFile(L"MICROCLIENT_TEST_STARTED", "1\n", 2); }
+
 void ReportWorkDone(int result) {
-  wchar_t path[MAX_PATH];
-  const DWORD length = ::GetEnvironmentVariableW(L"MICROCLIENT_TEST_DONE", path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
   fflush(stdout);
   fflush(stderr);
-  HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
   char text[16];
   const int size = snprintf(text, sizeof text, "%d\n", result);
-  DWORD written = 0;
-  ::WriteFile(file, text, static_cast<DWORD>(size), &written, nullptr);
-  ::CloseHandle(file);
+  WriteToNamedFile(L"MICROCLIENT_TEST_DONE", text, size);
 }
 
 }  // namespace testsupport
