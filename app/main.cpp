@@ -61,6 +61,10 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
   if (window != nullptr) {
     login->CenterWindow();
     ::ShowWindow(window, SW_SHOWNORMAL);
+    // Painted now, before the loop: otherwise the web frame, shown above it while it was
+    // created, is painted first, and its first layout makes the browser object and starts
+    // the home page while the player still sees nothing.
+    ::UpdateWindow(window);
     // Returns when the login window's destruction posts the quit message.
     CPaintManagerUI::MessageLoop();
     exitCode = 0;

@@ -36,7 +36,7 @@ class WineTestHarnessTest(unittest.TestCase):
             ("crash", None, 0, None),
             ("hang", 124, 0, "HANG: harness_probe.exe did not finish its work"),
             ("stall", 125, 1, "stalled on its way out twice"),
-            ("nostart", 3, 1, "ended with status 3 before it said it had started, twice"),
+            ("nostart", 3, 1, "ended with status 3 without saying it had started, twice"),
         ]
         for mode, status, retries, message in cases:
             with self.subTest(mode=mode):
