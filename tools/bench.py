@@ -295,11 +295,12 @@ def held_back(rows):
     peak = find(rows, "peak working set at the first paint")
     if failed(start) or failed(peak):
         lines.append("- Start-up (%s x, peak working set %s x): before its first paint the client "
-                     "runs CoInitialize and OleInitialize, builds the login skin from the archive "
-                     "and creates the web login frame: a second window with a skin of its own and "
-                     "the browser control, which makes the system web browser object "
-                     "(CoCreateInstance) at the frame's first layout; the bare program does none "
-                     "of this." % (ratio(start), ratio(peak)))
+                     "runs CoInitialize and OleInitialize, loads the common controls, builds the "
+                     "login skin from the archive (its background decoded, then copied into a "
+                     "DIB section, and painted into a window-sized one) and creates the web "
+                     "login frame, a second window with a skin of its own; the bare program does "
+                     "none of this. The frame's browser object is made after the login window's "
+                     "first paint (it is painted as soon as it is shown)." % (ratio(start), ratio(peak)))
     if not lines:
         return ""
     return "## Where a target is not met\n\n" + "\n".join(lines) + "\n"
