@@ -54,6 +54,13 @@ class WineBrowserTest(h.ClientTestCase):
         self.assertFalse(os.path.exists(self.shell_record), 'the shell was asked to open something')
         self.assertIsNone(client.poll())
         self.assertEqual(h.find_windows(title='提示'), [])
+        # The title bar took clicks all along: the same click two buttons to the right
+        # ("minbtn") minimises, so the one above was not simply lost.
+        h.xdotool('mousemove', right - 2 * 27 - 14, 13)
+        h.xdotool('click', 1)
+        h.wait_until(lambda: [w for w in h.find_windows(title='vumo', cls='vumo', visible=None) if w.state == 'I'],
+                     timeout=30, what='the game window minimised')
+        self.assertFalse(os.path.exists(self.shell_record), 'the shell was asked to open something')
 
     def test_a_trailer_of_separators_only_shows_no_page_and_runs_on(self):
         for trailer in (b'|', b'|||'):

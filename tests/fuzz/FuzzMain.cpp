@@ -396,12 +396,14 @@ int Main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   g_running = true;
   if (replayOnly) {
+    std::vector<std::pair<std::string, std::string>> replayed;  // name, bytes
+    for (const std::string& file : replay) {
+      replayed.emplace_back("replay " + file.substr(file.find_last_of("\\/") + 1),
+                            testpaths::ReadFileBytes(Widen(file.c_str())));
+    }
     // Repeated, a replay shows what one input costs a long-lived process.
     for (uint64_t round = 0; round < repeat; ++round) {
-      for (const std::string& file : replay) {
-        const std::string bytes = testpaths::ReadFileBytes(Widen(file.c_str()));
-        RunOne(*target, bytes, "replay " + file.substr(file.find_last_of("\\/") + 1), tally);
-      }
+      for (const auto& input : replayed) RunOne(*target, input.second, input.first, tally);
     }
   } else {
     if (g_progress != nullptr) {
