@@ -270,6 +270,10 @@ void CLabelUI::DrawLabelText(HDC hDC, RECT& rc, DWORD dwColor, UINT uStyle) {
 }
 
 void CLabelUI::PaintEffectText(HDC hDC, const RECT& rcText) {
+  // GDI+ reads a layout rectangle without width or height as one without limits and would
+  // draw the text beside the label; a label whose padding leaves no room shows no text, as
+  // its plain text does.
+  if (::IsRectEmpty(&rcText)) return;
   // GDI+ is started by the first paint that needs it, not by every label made: a window's
   // labels are built before its first paint, and most of them never draw with effects.
   if (gdiplusToken == 0) {

@@ -140,6 +140,27 @@ TEST_F(LabelTest, EffectsDrawTheEffectText) {
   EXPECT_EQ(0, canvas.CountOther(Rect(0, 0, 300, 5), kPaper));
 }
 
+// GDI+ reads a layout rectangle of no width or height as no limit at all, so the effect
+// text of a label whose padding leaves no room would be drawn beside it.
+TEST_F(LabelTest, EffectTextWithNoRoomDrawsNothing) {
+  const wchar_t* const paddings[] = {
+      L"140,5,140,5",  // no width
+      L"200,5,200,5",  // less than none
+      L"20,25,20,25",  // no height
+      L"20,40,20,40",  // less than none
+  };
+  for (const wchar_t* padding : paddings) {
+    SCOPED_TRACE(padding);
+    canvas.Fill(kPaper);
+    CLabelUI* label = MakeLabel(L"enabledeffect=\"true\" textcolor=\"#FF000000\" "
+                                L"transtext=\"255\" transtext1=\"255\"");
+    label->SetText(L"HHHH HHHH");
+    label->SetAttribute(L"textpadding", padding);
+    Paint(label);
+    EXPECT_EQ(0, canvas.CountOther(canvas.Bounds(), kPaper));
+  }
+}
+
 TEST_F(LabelTest, EffectSettings) {
   CLabelUI label;
   const struct {
