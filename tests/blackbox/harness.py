@@ -128,6 +128,20 @@ def wait_for_maximised(find, timeout=60, what='the maximised game window'):
                       timeout=timeout, what=what)
 
 
+# Title-bar buttons of the game window, counted from its right edge, 27 pixels each.
+TITLE_BUTTONS = {'closebtn': 0, 'restorebtn': 1, 'maxbtn': 1, 'minbtn': 2, 'refreshbtn': 3, 'kefubtn': 4}
+
+
+def title_button_point(game, name):
+    """The middle of the game window's title-bar button `name`, on the screen."""
+    return game.rect[2] - 27 * TITLE_BUTTONS[name] - 14, game.rect[1] + 13
+
+
+def click(point, button=1):
+    xdotool('mousemove', *point)
+    xdotool('click', button)
+
+
 def wait_for_windows(title=None, cls=None, count=1, timeout=30.0):
     return wait_until(lambda: (lambda ws: ws if len(ws) >= count else None)(find_windows(title, cls)),
                       timeout, what=f'{count} window(s) titled {title!r}')

@@ -5,7 +5,6 @@ holds values of the wrong form; missing icon and tray menu; trailers without a u
 separator; and an executable that can no longer be read. Each either shows its message
 and ends with the code that says so, or runs on silently and ends with 0 when closed; none
 crashes. (A login skin that does not parse is in test_login_window.)"""
-import io
 import os
 import time
 import unittest
@@ -205,8 +204,7 @@ class BadInputTest(h.ClientTestCase):
         client = self.start(exe)
         game = h.wait_for_maximised(self.games)
         os.rename(exe, exe + '.moved')
-        h.xdotool('mousemove', game.rect[2] - 4 * 27 - 14, 13)  # "kefubtn"
-        h.xdotool('click', 1)
+        h.click(h.title_button_point(game, 'kefubtn'))
         box = h.wait_for_windows(title='提示')[0]
         self.assertIn('资源文件不存在，打开错误' + h.windows_path(exe), box.texts)
         h.command(box, h.IDOK)

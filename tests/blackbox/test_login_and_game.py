@@ -19,8 +19,6 @@ IDYES, IDNO = 6, 7
 WM_SYSCOMMAND, SC_RESTORE = 0x0112, 0xF120
 SW_HIDE = 0
 ACCOUNT, PASSWORD = 'commander7', 'secret-7'
-# Title-bar buttons of the game window from its right edge, 27 pixels each.
-BUTTONS = {'closebtn': 0, 'restorebtn': 1, 'maxbtn': 1, 'minbtn': 2, 'refreshbtn': 3, 'kefubtn': 4}
 
 
 def game_windows(visible=True):
@@ -46,15 +44,6 @@ def wait_for_state(state, timeout=30):
                         what=f'the game window in state {state}')
 
 
-def button_point(game, name):
-    return game.rect[2] - 27 * BUTTONS[name] - 14, game.rect[1] + 13
-
-
-def click(point, button=1):
-    h.xdotool('mousemove', *point)
-    h.xdotool('click', button)
-
-
 def exit_question():
     box = h.wait_for_windows(title='提示')[0]
     assert '正在游戏是否退出？' in box.texts, box.texts
@@ -68,7 +57,7 @@ def open_tray_menu():
     for attempt in range(6):
         # Let the previous attempt's activations settle before the next click.
         time.sleep(0.5 * attempt)
-        click(h.tray_icon_point(), 3)
+        h.click(h.tray_icon_point(), 3)
         try:
             menu = h.wait_until(lambda: h.find_windows(cls='#32768'), timeout=5, what='the tray menu')[0]
         except AssertionError:
@@ -82,7 +71,7 @@ def open_tray_menu():
 def choose(menu, item):
     """Clicks the menu's first (0) or second (1) of its two commands."""
     left, top, right, bottom = menu.rect
-    click(((left + right) // 2, top + (bottom - top) * (1 + 2 * item) // 4))
+    h.click(((left + right) // 2, top + (bottom - top) * (1 + 2 * item) // 4))
 
 
 class LoginAndGameTest(h.ClientTestCase):
@@ -143,7 +132,7 @@ class LoginAndGameTest(h.ClientTestCase):
         # The page's title is in the title bar; a page with a longer title shows a longer one.
         title = h.drive.wait_for_title(30)
         link = self.find_link(game)
-        click(link)
+        h.click(link)
         h.wait_until(lambda: self.requests('GET', '/game.html?server=2'), timeout=30,
                      what='the second server page')
         longer = h.wait_until(lambda: (lambda t: t if t and max(t) > max(title) else None)(
@@ -152,14 +141,14 @@ class LoginAndGameTest(h.ClientTestCase):
 
         # A second keyword navigation of the login page: the login window and frame go away
         # again and the (restored) game window is maximised again; no second window opens.
-        click(button_point(game, 'restorebtn'))
+        h.click(h.title_button_point(game, 'restorebtn'))
         wait_for_state('N')
         login = h.find_windows(title='Varnholm', visible=None)[0]
         h.run_windows([h.WINTOOL, 'show', str(login.hwnd), '5'])
         h.run_windows([h.WINTOOL, 'show', str(self.frame().hwnd), '5'])
         h.wait_until(lambda: self.frame().visible, timeout=10, what='the frame shown again')
         requested = len(self.game_requests())
-        click(self.controls[2])  # the fields still hold what was typed
+        h.click(self.controls[2])  # the fields still hold what was typed
         h.wait_until(lambda: len(self.requests('POST')) == 2, timeout=30, what='the second post')
         wait_for_state('Z')
         h.wait_until(lambda: not self.frame().visible, timeout=10, what='the frame hidden again')
@@ -181,11 +170,11 @@ class LoginAndGameTest(h.ClientTestCase):
     def test_refresh_loads_the_page_again_and_customer_service_goes_to_the_shell(self):
         game = self.log_in()
         h.wait_until(lambda: self.game_requests(), timeout=30, what='the game page requested')
-        click(button_point(game, 'refreshbtn'))
+        h.click(h.title_button_point(game, 'refreshbtn'))
         h.wait_until(lambda: len(self.game_requests()) == 2, timeout=30, what='the game page requested again')
         self.assertEqual(self.game_requests()[0], self.game_requests()[1])
 
-        click(button_point(game, 'kefubtn'))
+        h.click(h.title_button_point(game, 'kefubtn'))
         h.wait_until(lambda: os.path.exists(self.shell_record), timeout=30, what='the shell asked to open')
         time.sleep(0.5)
         with open(self.shell_record, encoding='utf-8') as f:
@@ -195,20 +184,20 @@ class LoginAndGameTest(h.ClientTestCase):
 
     def test_restore_and_maximise_swap_only_on_their_own_clicks(self):
         game = self.log_in()
-        click(button_point(game, 'restorebtn'))
+        h.click(h.title_button_point(game, 'restorebtn'))
         self.assertEqual(wait_for_state('N').rect, RESTORED)
         # "maxbtn" shows now, at the same place.
-        click(button_point(the_game_window(), 'maxbtn'))
+        h.click(h.title_button_point(the_game_window(), 'maxbtn'))
         self.assertEqual(wait_for_state('Z').rect, SCREEN)
         # The caption restores the window, and leaves "restorebtn" showing: a click on it
         # then restores (nothing changes), and only the next one maximises.
         h.xdotool('mousemove', 800, 16)
         h.xdotool('click', '--repeat', 2, '--delay', 80, 1)
         self.assertEqual(wait_for_state('N').rect, RESTORED)
-        click(button_point(the_game_window(), 'restorebtn'))
+        h.click(h.title_button_point(the_game_window(), 'restorebtn'))
         time.sleep(1.5)
         self.assertEqual(wait_for_state('N').rect, RESTORED)
-        click(button_point(the_game_window(), 'maxbtn'))
+        h.click(h.title_button_point(the_game_window(), 'maxbtn'))
         self.assertEqual(wait_for_state('Z').rect, SCREEN)
 
     def test_tray_icon_tooltip_and_its_show_command(self):
@@ -227,7 +216,7 @@ class LoginAndGameTest(h.ClientTestCase):
         self.assertEqual(wait_for_state('Z').rect, SCREEN)
 
         # Minimised, or visible as it is: the show command leaves it so.
-        click(button_point(game, 'minbtn'))
+        h.click(h.title_button_point(game, 'minbtn'))
         wait_for_state('I')
         choose(open_tray_menu(), 0)
         time.sleep(1.5)
@@ -243,10 +232,10 @@ class LoginAndGameTest(h.ClientTestCase):
         game = self.log_in()
 
         def close_button():
-            click(button_point(game, 'closebtn'))
+            h.click(h.title_button_point(game, 'closebtn'))
 
         def alt_f4():
-            click((800, 700))  # the page takes the keyboard
+            h.click((800, 700))  # the page takes the keyboard
             h.xdotool('key', 'alt+F4')
 
         def tray_exit():
@@ -270,7 +259,7 @@ class LoginAndGameTest(h.ClientTestCase):
     def test_escape_and_a_right_click_do_nothing_on_either_page(self):
         frame = self.frame()
         page = (frame.rect[0] + 300, frame.rect[3] - 40)  # an empty part of the login page
-        click(page, 3)
+        h.click(page, 3)
         h.xdotool('key', 'Escape')
         time.sleep(1.5)
         self.assertEqual(h.find_windows(cls='TestBrowserBox'), [], 'no context menu')
@@ -278,7 +267,7 @@ class LoginAndGameTest(h.ClientTestCase):
         self.assertTrue(h.find_windows(title='Varnholm'))
 
         self.log_in()
-        click((800, 700), 3)
+        h.click((800, 700), 3)
         h.xdotool('key', 'Escape')
         time.sleep(1.5)
         self.assertEqual(h.find_windows(cls='TestBrowserBox'), [], 'no context menu')

@@ -90,7 +90,7 @@ class SignedCopyTest(h.ClientTestCase):
         self.assertIn(('GET', '/login.html'), self.site.log.requests('GET', since=since))
         h.drive.log_in(game.ACCOUNT, game.PASSWORD)
         window = game.wait_for_state('Z')
-        game.click(game.button_point(window, 'kefubtn'))
+        h.click(h.title_button_point(window, 'kefubtn'))
         h.wait_until(lambda: os.path.exists(self.shell_record), timeout=30, what='the shell asked to open')
         time.sleep(0.5)
         with open(self.shell_record, encoding='utf-8') as f:

@@ -194,7 +194,7 @@ class GameWindowTest(PreviewCase, game.LoginAndGameTest):
         hot = self.preview('playGameWindow.xml', width, height, '--hot', 'refreshbtn')
         button = (width - 27 * 4, 0, width - 27 * 3, 27)
         centre = (button[0] + 13) * 4 + 13 * width * 4
-        h.xdotool('mousemove', *game.button_point(window, 'refreshbtn'))
+        h.xdotool('mousemove', *h.title_button_point(window, 'refreshbtn'))
         h.wait_until(lambda: h.screen_pixel(left + button[0] + 13, top + 13) == tuple(hot[centre:centre + 3]),
                      timeout=10, what='the refresh button drawn hot')
         everything_else = [(0, 0, button[0], height), (button[2], 0, width, height), (0, button[3], width, height)]

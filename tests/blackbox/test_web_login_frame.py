@@ -47,17 +47,14 @@ class WineBrowserTest(h.ClientTestCase):
         exe = h.stamp(h.CLIENT, os.path.join(self.tmp, 'client.exe'), self.site.url('/game.html?gameClient=pc'))
         client = self.start(exe)
         game = h.wait_for_maximised(lambda: h.find_windows(title='vumo', cls='vumo'))
-        right = game.rect[2]
-        h.xdotool('mousemove', right - 4 * 27 - 14, 13)  # "kefubtn", left of refresh
-        h.xdotool('click', 1)
+        h.click(h.title_button_point(game, 'kefubtn'))
         time.sleep(2)
         self.assertFalse(os.path.exists(self.shell_record), 'the shell was asked to open something')
         self.assertIsNone(client.poll())
         self.assertEqual(h.find_windows(title='提示'), [])
-        # The title bar took clicks all along: the same click two buttons to the right
-        # ("minbtn") minimises, so the one above was not simply lost.
-        h.xdotool('mousemove', right - 2 * 27 - 14, 13)
-        h.xdotool('click', 1)
+        # The title bar took clicks all along: the same click on the minimise button
+        # minimises, so the one above was not simply lost.
+        h.click(h.title_button_point(game, 'minbtn'))
         h.wait_until(lambda: [w for w in h.find_windows(title='vumo', cls='vumo', visible=None) if w.state == 'I'],
                      timeout=30, what='the game window minimised')
         self.assertFalse(os.path.exists(self.shell_record), 'the shell was asked to open something')
