@@ -210,9 +210,10 @@ cmd_test() {
   log "testing on display $unit_display, black-box tests also on $second_display"
   log "(Wine's own output: $unit_log and $second_log)"
   local rc=0
-  # A test program that stalls on its way out after its work is done (Wine now and then
-  # does) is run once more by build/win64/wine-test, and named here at the end; one that
-  # hangs before its work is done fails at once.
+  # A test program that stalls on its way out after its work is done, or that ends with a
+  # failure before its main has begun (Wine now and then does either), is run once more by
+  # build/win64/wine-test and named here at the end; one that hangs before its work is done
+  # fails at once.
   local retried="$BUILD/win64/Testing/retried-tests.log"
   mkdir -p "$BUILD/win64/Testing"
   : >"$retried"
@@ -231,7 +232,7 @@ cmd_test() {
     ctest --test-dir "$BUILD/win64" --output-on-failure -j 2 --no-tests=ignore --resource-spec-file "$spec" \
     -L '^blackbox$' "$@" || rc=$?
   if [[ -s "$retried" ]]; then
-    echo "Tests run once more after Wine stalled on their way out ($(wc -l <"$retried")):"
+    echo "Tests run once more after Wine stalled them on their way out or ended them before their main began ($(wc -l <"$retried")):"
     sed 's/^/    /' "$retried"
   else
     echo "No test was run more than once."

@@ -74,7 +74,7 @@ class LoginWindowTest(h.ClientTestCase):
 
     def test_dragging_the_background_moves_the_window(self):
         before = self.rect()
-        h.drag(lambda: self.rect()[:2], BACKGROUND_POINT, 60, 40, what='the window moved')
+        h.drag(lambda: self.rect()[:2], BACKGROUND_POINT, 60, 40)
         self.assertEqual(self.rect(), tuple(v + d for v, d in zip(before, (60, 40, 60, 40))))
 
     def test_buttons_show_hot_and_pushed_pictures_and_a_press_dragged_off_does_nothing(self):
