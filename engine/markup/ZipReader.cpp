@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "engine/core/LittleEndian.h"
+#include "engine/markup/Crc32.h"
 
 namespace SkinUI {
 
@@ -408,7 +409,7 @@ bool CZipReader::OpenEntry(int index) {
   dataPosition = local.dataPosition;
   compressedLeft = central.compressedSize;
   uncompressedLeft = central.uncompressedSize;
-  crc = crc32(0L, Z_NULL, 0);
+  crc = 0;
   return true;
 }
 
@@ -430,9 +431,12 @@ bool CZipReader::ReadDeflated(BYTE* destination, DWORD length) {
   stream.avail_out = length;
   while (stream.avail_out > 0) {
     if (stream.avail_in == 0 && compressedLeft > 0) {
-      const DWORD chunk = compressedLeft < kBlockSize ? compressedLeft : kBlockSize;
+      DWORD chunk = compressedLeft < kBlockSize ? compressedLeft : kBlockSize;
       if (memory != nullptr) {
-        // OpenEntry checked that the whole compressed range lies inside the block.
+        // OpenEntry checked that the whole compressed range lies inside the block. It is
+        // handed over whole: inflate can then finish in one call when the caller wants the
+        // whole entry (see below), where pieces would each end with a copy into its window.
+        chunk = compressedLeft;
         stream.next_in = const_cast<Bytef*>(memory + dataPosition);
       } else {
         if (!ReadAt(dataPosition, input.data(), chunk)) return false;
@@ -473,7 +477,7 @@ ZIPRESULT CZipReader::Extract(int index, void* destination, DWORD length, DWORD 
     CloseEntry();
     return ZIP_ENTRY_FAILED;
   }
-  crc = crc32_z(crc, out, wanted);
+  crc = Crc32(crc, out, wanted);
   uncompressedLeft -= wanted;
   // Once the whole entry has been delivered its checksum must match; damaged data is not
   // handed out as a success. (A later call that finds nothing left repeats the test with
