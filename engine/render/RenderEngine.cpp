@@ -18,6 +18,7 @@
 #include "engine/render/DecoderGuards.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/GdiObject.h"
+#include "engine/render/PngRowDecoder.h"
 
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
@@ -182,32 +183,36 @@ TImageInfo* CRenderEngine::LoadImageFromMemory(const void* data, size_t size, DW
       !IsSaneImageSize(width, height)) {
     return nullptr;
   }
-  std::unique_ptr<stbi_uc, StbPixelsDeleter> pixels(
-      stbi_load_from_memory(encoded, length, &width, &height, &channels, 4));
-  if (!pixels || !IsSaneImageSize(width, height)) return nullptr;
-
   void* bits = nullptr;
   CGdiObject<HBITMAP> dib(CreateDibSection32(nullptr, width, height, &bits));
   if (!dib) return nullptr;
-
-  // One pass straight into the section: premultiply, then apply the colour key to the
-  // premultiplied value.
-  bool hasAlpha = false;
-  const stbi_uc* source = pixels.get();
   DWORD* target = static_cast<DWORD*>(bits);
-  const size_t count = static_cast<size_t>(width) * height;
-  for (size_t i = 0; i < count; ++i, source += 4) {
-    const DWORD r = source[0], g = source[1], b = source[2], a = source[3];
-    DWORD pixel = (a << 24) | (r << 16) | (g << 8) | b;
-    if (a != 255) {
-      pixel = PremultiplyColor(pixel);
-      hasAlpha = true;
+  bool hasAlpha = false;
+  // The common PNG goes straight into the section; everything else, and anything that
+  // decoder does not take whole, through the general decoder.
+  if (!DecodePlainPng(encoded, size, width, height, mask, target, &hasAlpha)) {
+    int decodedWidth = 0, decodedHeight = 0;
+    std::unique_ptr<stbi_uc, StbPixelsDeleter> pixels(stbi_load_from_memory(
+        encoded, length, &decodedWidth, &decodedHeight, &channels, 4));
+    if (!pixels || decodedWidth != width || decodedHeight != height) return nullptr;
+    // One pass into the section: premultiply, then apply the colour key to the
+    // premultiplied value.
+    hasAlpha = false;
+    const stbi_uc* source = pixels.get();
+    const size_t count = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < count; ++i, source += 4) {
+      const DWORD r = source[0], g = source[1], b = source[2], a = source[3];
+      DWORD pixel = (a << 24) | (r << 16) | (g << 8) | b;
+      if (a != 255) {
+        pixel = PremultiplyColor(pixel);
+        hasAlpha = true;
+      }
+      if (pixel == mask) {
+        pixel = 0;
+        hasAlpha = true;
+      }
+      target[i] = pixel;
     }
-    if (pixel == mask) {
-      pixel = 0;
-      hasAlpha = true;
-    }
-    target[i] = pixel;
   }
 
   TImageInfo* image = new TImageInfo;

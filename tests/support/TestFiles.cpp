@@ -12,6 +12,8 @@ void PutBigEndian(std::string& out, uLong value) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
+}  // namespace
+
 void PutChunk(std::string& out, const char* type, const std::string& data) {
   PutBigEndian(out, static_cast<uLong>(data.size()));
   const std::string body = std::string(type, 4) + data;
@@ -20,13 +22,14 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
       out, crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
 }
 
-std::string Header(int width, int height) {
+std::string PngStart(int width, int height, int colourType, int depth, int interlace) {
   std::string ihdr;
   PutBigEndian(ihdr, static_cast<uLong>(width));
   PutBigEndian(ihdr, static_cast<uLong>(height));
-  ihdr += '\x08';  // 8 bits per channel
-  ihdr += '\x06';  // RGBA
-  ihdr += std::string(3, '\0');
+  ihdr += static_cast<char>(depth);
+  ihdr += static_cast<char>(colourType);
+  ihdr += std::string(2, '\0');  // deflate, adaptive filtering
+  ihdr += static_cast<char>(interlace);
   std::string png = "\x89PNG\r\n\x1a\n";
   PutChunk(png, "IHDR", ihdr);
   return png;
@@ -41,8 +44,6 @@ std::string Deflate(const std::string& raw) {
   return packed;
 }
 
-}  // namespace
-
 std::string EncodePng(int width, int height, const std::vector<DWORD>& argb) {
   std::string raw;
   for (int y = 0; y < height; ++y) {
@@ -55,14 +56,14 @@ std::string EncodePng(int width, int height, const std::vector<DWORD>& argb) {
       raw += static_cast<char>(p >> 24);
     }
   }
-  std::string png = Header(width, height);
+  std::string png = PngStart(width, height, 6, 8, 0);
   PutChunk(png, "IDAT", Deflate(raw));
   PutChunk(png, "IEND", "");
   return png;
 }
 
 std::string PngWithHeader(int width, int height) {
-  std::string png = Header(width, height);
+  std::string png = PngStart(width, height, 6, 8, 0);
   PutChunk(png, "IDAT", Deflate(std::string(5, '\0')));
   PutChunk(png, "IEND", "");
   return png;

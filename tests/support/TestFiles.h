@@ -12,6 +12,12 @@
 
 namespace testsupport {
 
+// PNG pieces: the signature and an IHDR chunk; a chunk with its length and CRC appended to
+// `out`; a zlib stream of `raw`.
+std::string PngStart(int width, int height, int colourType, int depth, int interlace);
+void PutChunk(std::string& out, const char* type, const std::string& data);
+std::string Deflate(const std::string& raw);
+
 // Straight (not premultiplied) RGBA pixels, rows top to bottom, as a PNG file.
 std::string EncodePng(int width, int height, const std::vector<DWORD>& argb);
 // A PNG whose header claims the given size and whose data is a single empty row.
