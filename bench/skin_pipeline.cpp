@@ -8,6 +8,7 @@
 //     rapidxml parsing the same bytes in place (throughput).
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <regex>
@@ -148,6 +149,20 @@ double ParseRapid(const std::string& doc, int repeat) {
   return bench::Seconds() - start;
 }
 
+// Seconds to write `bytes` of freshly allocated memory once (the allocation not counted).
+double FirstWriteSeconds(size_t bytes) {
+  char* block = static_cast<char*>(std::malloc(bytes));
+  if (block == nullptr) return 0;
+  const double start = bench::Seconds();
+  std::memset(block, 0x20, bytes);
+  const double seconds = bench::Seconds() - start;
+  // Read back so that the writes cannot be left out.
+  volatile char sink = block[bytes / 2];
+  (void)sink;
+  std::free(block);
+  return seconds;
+}
+
 // Throughput of ours against the baseline's (higher is better): baseline time / our time.
 void ReportThroughput(const char* what, double oursSeconds, double baseSeconds, double bytes,
                       const char* target) {
@@ -240,7 +255,40 @@ int main(int argc, char** argv) {
       const std::string what = "markup parsing of " + names[d] + " (vs rapidxml in place)";
       ReportThroughput(what.c_str(), bench::Median(ours), bench::Median(base),
                        static_cast<double>(documents[d].size()) * repeat, ">=1.0");
+      if (d + 1 == documents.size()) {
+        // The large document's text in the engine's UTF-16 needs twice its bytes of fresh
+        // memory; writing them once is a floor for any parser that keeps its text so.
+        std::vector<double> fresh;
+        for (int r = 0; r < rounds; ++r) fresh.push_back(FirstWriteSeconds(documents[d].size() * 2 + 2));
+        const std::string floor = "platform floor: first write to fresh memory for the " +
+                                  names[d] + " document's UTF-16 text (vs rapidxml in place)";
+        ReportThroughput(floor.c_str(), bench::Median(fresh), bench::Median(base),
+                         static_cast<double>(documents[d].size()) * repeat, "-");
+      }
     }
+  }
+
+  // ---- What the first write to fresh memory costs here, for the start-up's pictures: a
+  // DIB section the size of the login window, written once, against writing it again.
+  {
+    std::vector<double> first, again;
+    for (int r = 0; r < rounds; ++r) {
+      void* bits = nullptr;
+      HBITMAP dib = CreateDibSection32(nullptr, 1250, 750, &bits);
+      if (bits == nullptr) {
+        std::printf("no DIB section\n");
+        return 1;
+      }
+      double start = bench::Seconds();
+      std::memset(bits, 0x40, 1250u * 750u * 4u);
+      first.push_back(bench::Seconds() - start);
+      start = bench::Seconds();
+      std::memset(bits, 0x41, 1250u * 750u * 4u);
+      again.push_back(bench::Seconds() - start);
+      ::DeleteObject(dib);
+    }
+    bench::Report("platform floor: first write to a fresh 1250x750 DIB section (vs writing it "
+                  "again)", bench::Median(first) * 1e3, bench::Median(again) * 1e3, "ms", "-");
   }
 
   // ---- The game window's document to a laid-out tree with decoded pictures, against

@@ -110,14 +110,14 @@ class Keeper:
         self.process.wait()
 
 
-def first_paint(exe, env):
+def first_paint(exe, env, args=()):
     """Seconds from launch to the first painted window, and the peak working set."""
     report = tempfile.NamedTemporaryFile(prefix="first-paint-", suffix=".txt", delete=False)
     report.close()
     os.unlink(report.name)
     env = dict(env, MICROCLIENT_FIRST_PAINT_REPORT=windows_path(report.name))
     start = time.time()
-    process = subprocess.Popen([WINE, exe], env=env, stdout=subprocess.DEVNULL,
+    process = subprocess.Popen([WINE, exe] + list(args), env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
         process.wait(timeout=60)
@@ -141,21 +141,38 @@ def startup(build, quick):
     client = os.path.join(build, "microclient.exe")
     bare = os.path.join(build, "bench", "bench_bare_window.exe")
     runs = 1 if quick else 9
-    ours, base = [], []
+    # The bare window, the same after the platform start-up the client needs before its
+    # first paint (COM and OLE, its imported libraries, the common controls, msimg32), and
+    # the client, in turn, so that a slow moment of the machine falls on all three.
+    ours, base, floor = [], [], []
     for _ in range(runs):
-        for exe, into in ((bare, base), (client, ours)):
-            measured = first_paint(exe, env)
+        for exe, args, into in ((bare, (), base), (bare, ("--platform-start",), floor),
+                                (client, (), ours)):
+            measured = first_paint(exe, env, args)
             if measured is not None:
                 into.append(measured)
-    if not ours or not base:
+    if not ours or not base or not floor:
         return [Row("start-up: no first paint was reported", 0, None, "", "-")]
+
+    def seconds(runs):
+        return statistics.median(t for t, _ in runs) * 1e3
+
+    def peak(runs):
+        return statistics.median(p for _, p in runs) / 2**20
+
     return [
         Row("start-up to the first painted window (vs a bare layered window)",
-            statistics.median(t for t, _ in ours) * 1e3, statistics.median(t for t, _ in base) * 1e3,
-            "ms", "<=1.1"),
+            seconds(ours), seconds(base), "ms", "<=1.1"),
+        Row("platform floor: the bare window after the platform start-up the client needs "
+            "(vs a bare layered window)", seconds(floor), seconds(base), "ms", "-"),
+        Row("start-up to the first painted window (vs the bare window after the same platform "
+            "start-up)", seconds(ours), seconds(floor), "ms", "-"),
         Row("peak working set at the first paint (vs a bare layered window)",
-            statistics.median(p for _, p in ours) / 2**20, statistics.median(p for _, p in base) / 2**20,
-            "MiB", "<=1.2"),
+            peak(ours), peak(base), "MiB", "<=1.2"),
+        Row("platform floor: peak working set of the bare window after the same platform "
+            "start-up (vs a bare layered window)", peak(floor), peak(base), "MiB", "-"),
+        Row("peak working set at the first paint (vs the bare window after the same platform "
+            "start-up)", peak(ours), peak(floor), "MiB", "-"),
     ]
 
 
