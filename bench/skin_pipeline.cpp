@@ -21,6 +21,7 @@
 #include "bench/BenchReport.h"
 #include "engine/controls/ControlUI.h"
 #include "engine/core/ResourceBytes.h"
+#include "engine/markup/Crc32.h"
 #include "engine/markup/DialogBuilder.h"
 #include "engine/markup/Markup.h"
 #include "engine/markup/ZipArchive.h"
@@ -200,7 +201,8 @@ int main(int argc, char** argv) {
       names.push_back(Wide(e.name));
     }
     std::vector<unsigned char> buffer(largest + 1);
-    std::vector<double> ours, base;
+    std::vector<double> ours, base, withChecksum;
+    uint32_t checked = 0;
     bool extracted = true;
     for (int r = 0; r < rounds; ++r) {
       double start = bench::Seconds();
@@ -216,6 +218,14 @@ int main(int argc, char** argv) {
       start = bench::Seconds();
       for (const Entry& e : entries) InflateInto(e, buffer.data());
       base.push_back(bench::Seconds() - start);
+      // The least a reader that checks what it hands out can do: inflate, then the checksum
+      // (an external call, so it is not left out although the sum is not used).
+      start = bench::Seconds();
+      for (const Entry& e : entries) {
+        InflateInto(e, buffer.data());
+        checked = Crc32(checked, buffer.data(), e.size);
+      }
+      withChecksum.push_back(bench::Seconds() - start);
     }
     ZipArchiveClose(archive);
     if (!extracted) {
@@ -224,6 +234,9 @@ int main(int argc, char** argv) {
     }
     ReportThroughput("ZIP extraction of every skin entry (vs raw inflate)", bench::Median(ours),
                      bench::Median(base), static_cast<double>(total), ">=0.95");
+    ReportThroughput("platform floor: raw inflate and the CRC-32 check of every entry (vs raw "
+                     "inflate)", bench::Median(withChecksum), bench::Median(base),
+                     static_cast<double>(total), "-");
   }
 
   // ---- Markup parsing against rapidxml, each skin document and a large one.

@@ -298,26 +298,77 @@ def held_back(rows):
                      "needs to be drawn) already brings the floor to %s x decoding alone; the "
                      "whole pipeline (archive, markup, controls, layout, pictures) is %s x."
                      % (ratio(floor), ratio(pipeline)))
+    repaints = []
+    for size in ("1286x768", "1920x1080"):
+        plain = find(rows, "full repaint of the game window skin at %s" % size)
+        cycle = find(rows, "full repaint at %s (vs the same AlphaBlend" % size)
+        if failed(plain) and cycle is not None and plain.baseline:
+            repaints.append((size, ratio(plain), fmt(cycle.baseline / plain.baseline), ratio(cycle)))
+    if repaints:
+        lines.append("- Full repaint (%s): the same AlphaBlend + BitBlt done inside the window's "
+                     "paint cycle (InvalidateRect, then WM_PAINT with BeginPaint/EndPaint) costs "
+                     "%s what it costs alone, so the cycle takes most or all of the 1.3 x allowed "
+                     "before anything is drawn; our full repaint is %s the same work inside "
+                     "that cycle." % (
+                         "; ".join("%s: %s x" % (size, r) for size, r, _, _ in repaints),
+                         " and ".join("%s x" % c for _, _, c, _ in repaints),
+                         " and ".join("%s x" % o for _, _, _, o in repaints)))
+    archive = find(rows, "ZIP extraction of every skin entry")
+    if failed(archive):
+        checked = find(rows, "platform floor: raw inflate and the CRC-32 check")
+        lines.append("- ZIP extraction (%s x): the reader checks every entry's CRC-32 before it "
+                     "reports success, so that a damaged skin is refused; raw inflate checks "
+                     "nothing. Inflate followed by the checksum alone, by carry-less "
+                     "multiplication (VPCLMULQDQ on 512-bit registers, or PCLMULQDQ, as the "
+                     "processor has them; their throughput bounds it), "
+                     "runs at %s x raw inflate's throughput; the skin's pictures do not compress, "
+                     "so inflate is little more than a copy and the checksum weighs as much as "
+                     "it ever can." % (ratio(archive), ratio(checked)))
     markup = [row for row in rows if row.what.startswith("markup parsing") and failed(row)]
     if markup:
-        lines.append("- Markup parsing (%s x to %s x rapidxml): rapidxml in its default mode "
-                     "parses the bytes in place without converting them, checks no end tag against "
-                     "its start tag, keeps no error position and allocates from a pool; the "
-                     "skin's parser converts UTF-8 to UTF-16 (the engine's strings), checks "
-                     "well-formedness and keeps the error's position and message. For the small "
-                     "skin documents the fixed cost of a load (two allocations, the conversion) "
-                     "weighs most." % (fmt(min(r.ratio() for r in markup)),
-                                       fmt(max(r.ratio() for r in markup))))
-    start = find(rows, "start-up to the first painted window")
-    peak = find(rows, "peak working set at the first paint")
+        large = [row for row in markup if row.what.startswith("markup parsing of generated")]
+        small = [row for row in markup if row not in large]
+        if large:
+            fresh = find(rows, "platform floor: first write to fresh memory for the generated")
+            lines.append("- Markup parsing of the generated document (%s x): its text in the "
+                         "engine's UTF-16 needs twice its bytes of fresh memory, and writing that "
+                         "memory once already runs at only %s x rapidxml's throughput (rapidxml "
+                         "parses the bytes where they are, already written); the first write to "
+                         "each fresh page (the kernel's page fault) holds it back."
+                         % (ratio(large[0]), ratio(fresh)))
+        if small:
+            lines.append("- Markup parsing of the skin documents (%s x to %s x): no platform "
+                         "call holds these back. rapidxml in its default mode parses the bytes "
+                         "in place without converting them, checks no end tag against its start "
+                         "tag, keeps no error position and allocates from a pool it keeps between "
+                         "parses; the skin's parser converts UTF-8 to UTF-16 (the engine's "
+                         "strings, which its callers read in place), checks well-formedness and "
+                         "keeps the error's position and message. For documents of one to three "
+                         "kilobytes the fixed cost of a load (the conversion, two allocations) "
+                         "weighs most. Not met." % (fmt(min(r.ratio() for r in small)),
+                                                   fmt(max(r.ratio() for r in small))))
+    start = find(rows, "start-up to the first painted window (vs a bare")
+    peak = find(rows, "peak working set at the first paint (vs a bare")
     if failed(start) or failed(peak):
-        lines.append("- Start-up (%s x, peak working set %s x): before its first paint the client "
-                     "runs CoInitialize and OleInitialize, loads the common controls, builds the "
-                     "login skin from the archive (its background decoded, then copied into a "
-                     "DIB section, and painted into a window-sized one) and creates the web "
-                     "login frame, a second window with a skin of its own; the bare program does "
-                     "none of this. The frame's browser object is made after the login window's "
-                     "first paint (it is painted as soon as it is shown)." % (ratio(start), ratio(peak)))
+        floor = find(rows, "platform floor: the bare window after the platform start-up")
+        floorPeak = find(rows, "platform floor: peak working set of the bare window")
+        overFloor = find(rows, "start-up to the first painted window (vs the bare window after")
+        peakOverFloor = find(rows, "peak working set at the first paint (vs the bare window after")
+        fresh = find(rows, "platform floor: first write to a fresh 1250x750 DIB section")
+        lines.append("- Start-up (%s x, peak working set %s x): what the client must ask of the "
+                     "platform before its first paint (CoInitialize and OleInitialize, with the "
+                     "libraries they and its imports load; InitCommonControlsEx; msimg32) makes "
+                     "the bare window %s x slower and %s x larger by itself; against that floor "
+                     "the client is %s x and %s x. The rest is its first picture and its second "
+                     "window: the 1250 x 750 background decoded into a fresh DIB section and "
+                     "painted into another, window-sized one (the first write to each fresh "
+                     "section of that size costs %s ms here, %s x writing it again: the "
+                     "kernel's page faults), UpdateLayeredWindow's own copies of that surface "
+                     "(where the peak working set is reached, as in the bare program), and "
+                     "the web login frame's window." % (
+                         ratio(start), ratio(peak), ratio(floor), ratio(floorPeak),
+                         ratio(overFloor), ratio(peakOverFloor),
+                         fmt(fresh.ours) if fresh is not None else "?", ratio(fresh)))
     if not lines:
         return ""
     return "## Where a target is not met\n\n" + "\n".join(lines) + "\n"

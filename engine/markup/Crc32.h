@@ -10,15 +10,20 @@
 namespace SkinUI {
 
 // Continues `crc` (0 to start, as zlib's crc32) over `length` bytes and answers the new value.
-// Equal to zlib's crc32_z in every case; on processors with PCLMULQDQ it runs several times
-// faster over long runs, which matters because skin pictures are stored (they do not
-// compress) and the checksum would otherwise cost a good part of what copying them does.
+// Equal to zlib's crc32_z in every case, and several times faster over long runs where the
+// processor multiplies without carries: skin pictures are stored (they do not compress), so
+// extracting one is little more than a copy, and zlib's table would cost a good part of it.
 SKINUI_API uint32_t Crc32(uint32_t crc, const void* data, size_t length);
 
-// The same, always by zlib's tables (for comparison in tests and benchmarks).
-SKINUI_API uint32_t Crc32ByTable(uint32_t crc, const void* data, size_t length);
+// The ways the sum can be computed; Crc32 takes the fastest the processor has.
+enum class Crc32Method {
+  kTable,        // zlib's own
+  kFolded,       // 128-bit lanes (PCLMULQDQ)
+  kFoldedWide,   // 512-bit registers (VPCLMULQDQ with AVX-512), for runs of 256 bytes or more
+};
 
-// Whether Crc32 uses carry-less multiplication on this processor.
-SKINUI_API bool Crc32IsFolded();
+SKINUI_API bool Crc32Supports(Crc32Method method);
+// The sum by that method; one the processor lacks falls back to the next narrower.
+SKINUI_API uint32_t Crc32By(Crc32Method method, uint32_t crc, const void* data, size_t length);
 
 }  // namespace SkinUI
