@@ -17,4 +17,20 @@ inline DWORD PremultiplyColor(DWORD color) {
          ((((color >> 8) & 0xFF) * alpha / 255) << 8) | ((color & 0xFF) * alpha / 255);
 }
 
+// A picture's pixel from straight red, green, blue and alpha, as its section holds it:
+// premultiplied, then 0 where that equals the picture's colour key `mask`. `notOpaque` is set
+// when the pixel is not fully opaque (keyed pixels included), and left alone otherwise.
+inline DWORD SectionPixel(DWORD r, DWORD g, DWORD b, DWORD a, DWORD mask, bool& notOpaque) {
+  DWORD pixel = (a << 24) | (r << 16) | (g << 8) | b;
+  if (a != 255) {
+    pixel = PremultiplyColor(pixel);
+    notOpaque = true;
+  }
+  if (pixel == mask) {
+    pixel = 0;
+    notOpaque = true;
+  }
+  return pixel;
+}
+
 }  // namespace SkinUI

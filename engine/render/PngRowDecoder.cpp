@@ -194,7 +194,7 @@ bool DecodePlainPng(const BYTE* data, size_t size, int width, int height, DWORD 
   CInflater inflater;
   if (!inflater.Start()) return false;
   z_stream& stream = inflater.stream;
-  bool opaque = true;
+  bool notOpaque = false;
   int row = 0;
   bool streamEnded = false;
   BYTE beyond = 0;  // room for a byte after the last row, which must never come
@@ -222,18 +222,7 @@ bool DecodePlainPng(const BYTE* data, size_t size, int width, int height, DWORD 
         DWORD* out = pixels + static_cast<size_t>(row) * width;
         const BYTE* in = current + 1;
         for (int x = 0; x < width; ++x, in += bpp) {
-          const DWORD a = bpp == 4 ? in[3] : 255;
-          DWORD pixel = (a << 24) | (static_cast<DWORD>(in[0]) << 16) |
-                        (static_cast<DWORD>(in[1]) << 8) | in[2];
-          if (a != 255) {
-            pixel = PremultiplyColor(pixel);
-            opaque = false;
-          }
-          if (pixel == mask) {
-            pixel = 0;
-            opaque = false;
-          }
-          out[x] = pixel;
+          out[x] = SectionPixel(in[0], in[1], in[2], bpp == 4 ? in[3] : 255, mask, notOpaque);
         }
         BYTE* done = current;
         current = prior;
@@ -264,7 +253,7 @@ bool DecodePlainPng(const BYTE* data, size_t size, int width, int height, DWORD 
     }
   }
   if (!streamEnded || row != height) return false;
-  *hasAlpha = !opaque;
+  *hasAlpha = notOpaque;
   return true;
 }
 

@@ -195,23 +195,11 @@ TImageInfo* CRenderEngine::LoadImageFromMemory(const void* data, size_t size, DW
     std::unique_ptr<stbi_uc, StbPixelsDeleter> pixels(stbi_load_from_memory(
         encoded, length, &decodedWidth, &decodedHeight, &channels, 4));
     if (!pixels || decodedWidth != width || decodedHeight != height) return nullptr;
-    // One pass into the section: premultiply, then apply the colour key to the
-    // premultiplied value.
     hasAlpha = false;
     const stbi_uc* source = pixels.get();
     const size_t count = static_cast<size_t>(width) * height;
     for (size_t i = 0; i < count; ++i, source += 4) {
-      const DWORD r = source[0], g = source[1], b = source[2], a = source[3];
-      DWORD pixel = (a << 24) | (r << 16) | (g << 8) | b;
-      if (a != 255) {
-        pixel = PremultiplyColor(pixel);
-        hasAlpha = true;
-      }
-      if (pixel == mask) {
-        pixel = 0;
-        hasAlpha = true;
-      }
-      target[i] = pixel;
+      target[i] = SectionPixel(source[0], source[1], source[2], source[3], mask, hasAlpha);
     }
   }
 
