@@ -24,6 +24,7 @@
 #include "engine/markup/Crc32.h"
 #include "engine/markup/DialogBuilder.h"
 #include "engine/markup/Markup.h"
+#include "engine/markup/Utf8Decoder.h"
 #include "engine/markup/ZipArchive.h"
 #include "engine/render/DibSection.h"
 #include "engine/window/PaintManagerUI.h"
@@ -268,6 +269,22 @@ int main(int argc, char** argv) {
       const std::string what = "markup parsing of " + names[d] + " (vs rapidxml in place)";
       ReportThroughput(what.c_str(), bench::Median(ours), bench::Median(base),
                        static_cast<double>(documents[d].size()) * repeat, ">=1.0");
+      if (names[d] == "login.xml") {
+        // How much of a load the conversion to the engine's UTF-16 is, alone.
+        std::vector<double> converting;
+        std::vector<WCHAR> text(documents[d].size() + 1);
+        const BYTE* bytes = reinterpret_cast<const BYTE*>(documents[d].data());
+        for (int r = 0; r < rounds; ++r) {
+          const double start = bench::Seconds();
+          for (int i = 0; i < repeat; ++i) {
+            DecodeWellFormedUtf8(bytes, documents[d].size(), text.data(), nullptr);
+          }
+          converting.push_back(bench::Seconds() - start);
+        }
+        bench::Report("markup: login.xml's conversion from UTF-8 to UTF-16 alone (vs a whole "
+                      "load of it)", bench::Median(converting) / repeat * 1e6,
+                      bench::Median(ours) / repeat * 1e6, "us", "-");
+      }
       if (d + 1 == documents.size()) {
         // The large document's text in the engine's UTF-16 needs twice its bytes of fresh
         // memory; writing them once is a floor for any parser that keeps its text so.

@@ -281,6 +281,7 @@ def held_back(rows):
     lines = []
     failed = lambda row: row is not None and row.verdict() == "FAIL"
     ratio = lambda row: fmt(row.ratio()) if row is not None and row.ratio() is not None else "?"
+    share = lambda row: "%.0f%%" % (100 * row.ratio()) if row is not None and row.ratio() else "?"
     hover = find(rows, "hover over a title-bar button (vs BitBlt")
     if failed(hover):
         floor = find(rows, "platform floor: invalidate + WM_PAINT")
@@ -337,16 +338,18 @@ def held_back(rows):
                          "each fresh page (the kernel's page fault) holds it back."
                          % (ratio(large[0]), ratio(fresh)))
         if small:
+            conversion = find(rows, "markup: login.xml's conversion")
             lines.append("- Markup parsing of the skin documents (%s x to %s x): no platform "
                          "call holds these back. rapidxml in its default mode parses the bytes "
                          "in place without converting them, checks no end tag against its start "
                          "tag, keeps no error position and allocates from a pool it keeps between "
                          "parses; the skin's parser converts UTF-8 to UTF-16 (the engine's "
                          "strings, which its callers read in place), checks well-formedness and "
-                         "keeps the error's position and message. For documents of one to three "
-                         "kilobytes the fixed cost of a load (the conversion, two allocations) "
-                         "weighs most. Not met." % (fmt(min(r.ratio() for r in small)),
-                                                   fmt(max(r.ratio() for r in small))))
+                         "keeps the error's position and message. For login.xml the conversion "
+                         "alone takes %s of a load; the rest is the load's two allocations and "
+                         "the parse of the converted text, twice the bytes. Not met." % (
+                             fmt(min(r.ratio() for r in small)),
+                             fmt(max(r.ratio() for r in small)), share(conversion)))
     start = find(rows, "start-up to the first painted window (vs a bare")
     peak = find(rows, "peak working set at the first paint (vs a bare")
     if failed(start) or failed(peak):
