@@ -15,6 +15,7 @@
 
 #include "engine/controls/ControlUI.h"
 #include "engine/markup/DialogBuilder.h"
+#include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
 #include "engine/window/WindowImplBase.h"
 #include "support/DibCanvas.h"
@@ -202,6 +203,17 @@ void LoadPaintAndDestroy(HWND window, const std::wstring& skin, EPlatformCall ca
   CFaultInjector::Disarm();
 }
 
+// A picture only the general decoder reads (grey), loaded once: that decoder keeps state per
+// thread, made at its first use, which the skin's pictures (all read row by row) reach only
+// when a fault sends one of them there.
+bool LoadAPictureOnlyTheGeneralDecoderReads() {
+  std::string png = testsupport::PngStart(1, 1, 0, 8, 0);
+  testsupport::PutChunk(png, "IDAT", testsupport::Deflate(std::string("\0\x80", 2)));
+  testsupport::PutChunk(png, "IEND", "");
+  testsupport::ImagePtr image(CRenderEngine::LoadImageFromMemory(png.data(), png.size(), 0));
+  return image != nullptr;
+}
+
 TEST_F(PlatformFault, ASkinLoadThatLosesAnyCallBuildsAllOrNothingAndLeaksNothing) {
   HWND window = ::CreateWindowExW(0, L"STATIC", L"faults", WS_POPUP, 0, 0, 300, 200, nullptr,
                                   nullptr, ::GetModuleHandleW(nullptr), nullptr);
@@ -209,9 +221,10 @@ TEST_F(PlatformFault, ASkinLoadThatLosesAnyCallBuildsAllOrNothingAndLeaksNothing
   const std::wstring skin = Skin(false);
   bool built = false;
   WCHAR message[100];
-  // Once for what a process makes only once (GDI+, stock objects).
+  // Once for what a process makes only once (GDI+, stock objects, the decoders' state).
   LoadPaintAndDestroy(window, skin, EPlatformCall::kAllocation, 0, false, &built, message);
   ASSERT_TRUE(built);
+  ASSERT_TRUE(LoadAPictureOnlyTheGeneralDecoderReads());
   const size_t objects = CGdiObjectCounter::Live();
   for (EPlatformCall call : kCalls) {
     // Armed at call 0, which never comes: the calls are only counted.
