@@ -165,7 +165,11 @@ class CInflater {
 
 bool DecodePlainPng(const BYTE* data, size_t size, int width, int height, DWORD mask,
                     DWORD* pixels, bool* hasAlpha) {
-  if (data == nullptr || pixels == nullptr || width <= 0 || height <= 0) return false;
+  // The engine's pictures are at most 16384 pixels a side; the sizes below are then far
+  // from overflowing on either build.
+  const int kMaxSide = 16384;
+  if (data == nullptr || pixels == nullptr || hasAlpha == nullptr) return false;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
   if (size < sizeof kSignature || memcmp(data, kSignature, sizeof kSignature) != 0) return false;
   CChunkReader chunks(data, size);
   uint32_t type = 0, length = 0;

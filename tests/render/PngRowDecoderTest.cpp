@@ -237,6 +237,11 @@ TEST(PngRowDecoder, LeavesEveryOtherFileToTheGeneralDecoder) {
   bool hasAlpha = false;
   EXPECT_TRUE(Decode(withEnd, 6, 4, 0, &pixels, &hasAlpha)) << "the control case";
   EXPECT_FALSE(Decode(withEnd, 7, 4, 0, &pixels, &hasAlpha)) << "another size than the header's";
+  // Wider than any picture the engine takes, though whole and well formed.
+  std::string wide = PngStart(16385, 1, 2, 8, 0);
+  PutChunk(wide, "IDAT", Deflate(std::string(1 + 16385 * 3, '\0')));
+  PutChunk(wide, "IEND", "");
+  EXPECT_FALSE(Decode(wide, 16385, 1, 0, &pixels, &hasAlpha)) << "a side over 16384 pixels";
 }
 
 // A declined file still loads, through the general decoder: here RGB with a transparent
