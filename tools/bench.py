@@ -282,6 +282,7 @@ def held_back(rows):
     failed = lambda row: row is not None and row.verdict() == "FAIL"
     ratio = lambda row: fmt(row.ratio()) if row is not None and row.ratio() is not None else "?"
     share = lambda row: "%.0f%%" % (100 * row.ratio()) if row is not None and row.ratio() else "?"
+    inverse_share = lambda row: "%.0f%%" % (100 / row.ratio()) if row is not None and row.ratio() else "?"
     hover = find(rows, "hover over a title-bar button (vs BitBlt")
     if failed(hover):
         floor = find(rows, "platform floor: invalidate + WM_PAINT")
@@ -333,10 +334,11 @@ def held_back(rows):
             fresh = find(rows, "platform floor: first write to fresh memory for the generated")
             lines.append("- Markup parsing of the generated document (%s x): its text in the "
                          "engine's UTF-16 needs twice its bytes of fresh memory, and writing that "
-                         "memory once already runs at only %s x rapidxml's throughput (rapidxml "
-                         "parses the bytes where they are, already written); the first write to "
-                         "each fresh page (the kernel's page fault) holds it back."
-                         % (ratio(large[0]), ratio(fresh)))
+                         "memory once, with nothing parsed, takes %s of rapidxml's whole parse "
+                         "(the first write to each fresh page is a page fault of the kernel), "
+                         "where rapidxml parses bytes already written; the rest is the "
+                         "conversion and the parse. Not met."
+                         % (ratio(large[0]), inverse_share(fresh)))
         if small:
             conversion = find(rows, "markup: login.xml's conversion")
             lines.append("- Markup parsing of the skin documents (%s x to %s x): no platform "
@@ -358,10 +360,16 @@ def held_back(rows):
         overFloor = find(rows, "start-up to the first painted window (vs the bare window after")
         peakOverFloor = find(rows, "peak working set at the first paint (vs the bare window after")
         fresh = find(rows, "platform floor: first write to a fresh 1250x750 DIB section")
+        # The login background's own section, which any program showing it needs.
+        picture = 1250 * 750 * 4 / 2**20
+        withPicture = fmt((floorPeak.ours + picture) / floorPeak.baseline) \
+            if floorPeak is not None and floorPeak.baseline else "?"
         lines.append("- Start-up (%s x, peak working set %s x): what the client must ask of the "
                      "platform before its first paint (CoInitialize and OleInitialize, with the "
                      "libraries they and its imports load; InitCommonControlsEx; msimg32) makes "
-                     "the bare window %s x slower and %s x larger by itself; against that floor "
+                     "the bare window %s x slower and %s x larger by itself, and the "
+                     "background's own DIB section (%.1f MiB), without which no program shows "
+                     "it, brings that floor's working set to %s x; against the floor "
                      "the client is %s x and %s x. The rest is its first picture and its second "
                      "window: the 1250 x 750 background decoded into a fresh DIB section and "
                      "painted into another, window-sized one (the first write to each fresh "
@@ -369,8 +377,8 @@ def held_back(rows):
                      "kernel's page faults), UpdateLayeredWindow's own copies of that surface "
                      "(where the peak working set is reached, as in the bare program), and "
                      "the web login frame's window." % (
-                         ratio(start), ratio(peak), ratio(floor), ratio(floorPeak),
-                         ratio(overFloor), ratio(peakOverFloor),
+                         ratio(start), ratio(peak), ratio(floor), ratio(floorPeak), picture,
+                         withPicture, ratio(overFloor), ratio(peakOverFloor),
                          fmt(fresh.ours) if fresh is not None else "?", ratio(fresh)))
     if not lines:
         return ""
