@@ -17,12 +17,12 @@ namespace SkinUI {
 // over 16384 pixels. The general decoder then reads such a file as it always has.
 //
 // Why it exists: the general decoder inflates the whole image into one buffer, unfilters it
-// into another and widens it into a third, and only then is the section written; its inflate
-// and Paeth filter are also slower than zlib's and one that works a pixel at a time. Here only
-// the section is fresh memory (a first write to a fresh page is costly on some systems) and
-// two rows are all the rest. The client's 1250 x 750 login background, which it decodes before
-// its first paint, took about 41 ms through the general decoder and its copy into the
-// section, and takes about 15 ms here.
+// into another and widens it into a third, and only then is the section written. Here zlib
+// inflates a row at a time into two row buffers, Paeth's filter runs a pixel at a time, and
+// only the section is fresh memory (a first write to a fresh page is costly on some
+// systems). The client's 1250 x 750 login background, which it decodes before its first
+// paint, took about 41 ms through the general decoder and its copy into the section, and
+// takes about 15 ms here.
 SKINUI_API bool DecodePlainPng(const BYTE* data, size_t size, int width, int height,
                                DWORD mask, DWORD* pixels, bool* hasAlpha);
 
