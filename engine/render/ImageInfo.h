@@ -6,6 +6,10 @@
 
 namespace SkinUI {
 
+// The longest side of a picture the engine loads; a header that claims more is corrupt or
+// hostile.
+const int kMaxPictureSide = 16384;
+
 struct TImageInfo {
   // 32-bit top-down DIB section; blue, green, red, alpha in memory, colours premultiplied.
   HBITMAP bitmap = nullptr;

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "engine/render/DibSection.h"
+#include "engine/render/ImageInfo.h"
 
 namespace SkinUI {
 
@@ -165,11 +166,12 @@ class CInflater {
 
 bool DecodePlainPng(const BYTE* data, size_t size, int width, int height, DWORD mask,
                     DWORD* pixels, bool* hasAlpha) {
-  // The engine's pictures are at most 16384 pixels a side; the sizes below are then far
-  // from overflowing on either build.
-  const int kMaxSide = 16384;
+  // Within the engine's limit on a picture's side the sizes below are far from overflowing
+  // on either build.
   if (data == nullptr || pixels == nullptr || hasAlpha == nullptr) return false;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    return false;
+  }
   if (size < sizeof kSignature || memcmp(data, kSignature, sizeof kSignature) != 0) return false;
   CChunkReader chunks(data, size);
   uint32_t type = 0, length = 0;
@@ -189,11 +191,12 @@ bool DecodePlainPng(const BYTE* data, size_t size, int width, int height, DWORD 
   const size_t rowBytes = static_cast<size_t>(width) * bpp;
   // The filter byte, then the row; and the row above, unfiltered; and room for reading
   // whole words at the end of either.
-  std::unique_ptr<BYTE[]> rows(new (std::nothrow) BYTE[2 * (rowBytes + 1) + 4]);
+  const size_t rowsBytes = 2 * (rowBytes + 1) + 4;
+  std::unique_ptr<BYTE[]> rows(new (std::nothrow) BYTE[rowsBytes]);
   if (!rows) return false;
+  memset(rows.get(), 0, rowsBytes);
   BYTE* current = rows.get();
   BYTE* prior = rows.get() + rowBytes + 1;
-  memset(rows.get(), 0, 2 * (rowBytes + 1) + 4);
 
   CInflater inflater;
   if (!inflater.Start()) return false;

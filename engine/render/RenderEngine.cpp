@@ -41,9 +41,8 @@ namespace SkinUI {
 
 namespace {
 
-// Limits on what a picture may claim before anything is allocated for it. A skin picture
-// is a window background at most; a header that claims more is corrupt or hostile.
-const int kMaxImageSide = 16384;
+// Limits on what a picture may claim before anything is allocated for it (with
+// kMaxPictureSide). A skin picture is a window background at most.
 const int64_t kMaxImagePixels = 16 * 1024 * 1024;  // 64 MiB of pixels
 const DWORD kMaxEncodedBytes = 128 * 1024 * 1024;
 
@@ -121,7 +120,7 @@ void ReadResource(STRINGorID name, LPCWSTR type, CEncodedBytes& bytes) {
 }
 
 bool IsSaneImageSize(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
          static_cast<int64_t>(width) * height <= kMaxImagePixels;
 }
 
@@ -195,7 +194,6 @@ TImageInfo* CRenderEngine::LoadImageFromMemory(const void* data, size_t size, DW
     std::unique_ptr<stbi_uc, StbPixelsDeleter> pixels(stbi_load_from_memory(
         encoded, length, &decodedWidth, &decodedHeight, &channels, 4));
     if (!pixels || decodedWidth != width || decodedHeight != height) return nullptr;
-    hasAlpha = false;
     const stbi_uc* source = pixels.get();
     const size_t count = static_cast<size_t>(width) * height;
     for (size_t i = 0; i < count; ++i, source += 4) {

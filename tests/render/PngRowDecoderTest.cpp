@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -144,11 +143,7 @@ TEST_P(TakenPng, GivesThePicturesPixels) {
   testsupport::ImagePtr image(
       SkinUI::CRenderEngine::LoadImageFromMemory(png.data(), png.size(), 0));
   ASSERT_TRUE(image);
-  std::vector<DWORD> loaded(pixels.size());
-  DIBSECTION section = {};
-  ASSERT_NE(0, ::GetObjectW(image->bitmap, sizeof section, &section));
-  std::memcpy(loaded.data(), section.dsBm.bmBits, loaded.size() * sizeof(DWORD));
-  EXPECT_EQ(pixels, loaded);
+  EXPECT_EQ(pixels, testsupport::ImagePixels(image.get()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,12 +250,7 @@ TEST(PngRowDecoder, ADeclinedFileStillLoads) {
   testsupport::ImagePtr image(
       SkinUI::CRenderEngine::LoadImageFromMemory(png.data(), png.size(), 0));
   ASSERT_TRUE(image);
-  DIBSECTION section = {};
-  ASSERT_NE(0, ::GetObjectW(image->bitmap, sizeof section, &section));
-  const DWORD* bits = static_cast<const DWORD*>(section.dsBm.bmBits);
-  EXPECT_EQ(0u, bits[0]);
-  EXPECT_EQ(0xFF405060u, bits[1]);
-  EXPECT_EQ(0u, bits[2]);
+  EXPECT_EQ((std::vector<DWORD>{0, 0xFF405060u, 0}), testsupport::ImagePixels(image.get()));
   EXPECT_TRUE(image->hasAlpha);
 }
 

@@ -132,6 +132,16 @@ SkinUI::TImageInfo* MakeImage(int width, int height, const std::vector<DWORD>& a
   return SkinUI::CRenderEngine::LoadImageFromMemory(png.data(), png.size());
 }
 
+std::vector<DWORD> ImagePixels(const SkinUI::TImageInfo* image) {
+  DIBSECTION section = {};
+  if (image == nullptr || ::GetObjectW(image->bitmap, sizeof section, &section) == 0 ||
+      section.dsBm.bmBits == nullptr) {
+    return {};
+  }
+  const DWORD* bits = static_cast<const DWORD*>(section.dsBm.bmBits);
+  return std::vector<DWORD>(bits, bits + static_cast<size_t>(image->width) * image->height);
+}
+
 void ImageDeleter::operator()(SkinUI::TImageInfo* image) const {
   SkinUI::CRenderEngine::FreeImage(image);
 }

@@ -29,6 +29,9 @@ std::string MakeStoredZip(const std::vector<std::pair<std::string, std::string>>
 // A picture of solid colours (0xAARRGGBB, straight alpha), loaded through the decoder.
 SkinUI::TImageInfo* MakeImage(int width, int height, const std::vector<DWORD>& argb);
 
+// Every pixel of a loaded picture's section, rows top to bottom (empty when it has none).
+std::vector<DWORD> ImagePixels(const SkinUI::TImageInfo* image);
+
 // Owns a decoded picture and frees it through the engine.
 struct ImageDeleter {
   void operator()(SkinUI::TImageInfo* image) const;
