@@ -26,12 +26,15 @@ const DWORD kMaxDocumentBytes = 4 * 1024 * 1024;
 // Messages of failures that the markup language itself does not describe.
 const WCHAR kOutOfMemory[] = L"Out of memory";
 
-LPWSTR AllocateText(size_t chars) {
-  if (chars > SIZE_MAX / sizeof(WCHAR)) return nullptr;
-  return static_cast<LPWSTR>(malloc(chars * sizeof(WCHAR)));
-}
-
 typedef std::unique_ptr<BYTE[]> ByteBuffer;
+
+// The element table starts at this boundary after the text.
+const size_t kTableAlignment = 8;
+// A block this much larger than a document needs is given back rather than kept.
+const size_t kSlackKept = 64 * 1024;
+// Room in a new block for an element at every this many bytes of text, which skins do not
+// reach; a denser document grows its block once, when its count is known.
+const size_t kBytesPerElementGuessed = 24;
 
 // The number of "<" in a text: no document holds more elements.
 size_t CountLessThanSigns(LPCWSTR text, size_t length) {
@@ -55,18 +58,131 @@ inline Char* NextCharacter(Char* p) {
 }
 
 // "_", ":", ASCII letters and digits; other characters as the C runtime classifies them.
-inline bool IsIdentifierCharacter(WCHAR ch) {
-  if (ch < 0x80) {
-    return ch == L'_' || ch == L':' || (ch >= L'0' && ch <= L'9') || (ch >= L'a' && ch <= L'z') ||
-           (ch >= L'A' && ch <= L'Z');
+struct AsciiIdentifierTable {
+  bool named[128];
+  constexpr AsciiIdentifierTable() : named() {
+    for (int ch = 0; ch < 128; ++ch) {
+      named[ch] = ch == '_' || ch == ':' || (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') ||
+                  (ch >= 'A' && ch <= 'Z');
+    }
   }
+};
+constexpr AsciiIdentifierTable kAsciiIdentifier;
+
+inline bool IsIdentifierCharacter(WCHAR ch) {
+  if (ch < 128) return kAsciiIdentifier.named[ch];
   return iswalnum(ch) != 0;
+}
+
+// The scanning loops below go a unit at a time with a branch each, on purpose: names and
+// values are a few units long, and a predicted branch lets the processor run ahead of the
+// loop's end, where a vector search would make each next step wait for the last one's
+// result. Measured both ways, on the skin's own documents.
+
+template <typename Char>
+__attribute__((always_inline)) inline Char* SkipWhitespace(Char* p) {
+  while (*p > L'\0' && *p <= L' ') p = NextCharacter(p);
+  return p;
+}
+
+__attribute__((always_inline)) inline LPWSTR SkipIdentifier(LPWSTR p) {
+  LPWSTR end = p;
+  while (__builtin_expect(*end < 128 && kAsciiIdentifier.named[*end], 1)) ++end;
+  // A run of ASCII that ends in ASCII is whole: no combining mark follows it. Otherwise its
+  // last unit is stepped again below, where what follows may be a mark or more of the name.
+  if (*end < 128) return end;
+  if (end > p) p = end - 1;
+  while (IsIdentifierCharacter(*p)) p = NextCharacter(p);
+  return p;
+}
+
+// Decodes the reference at the "&" of `text` into `dest`, moving both on. The five
+// references, case-sensitive and with their ";"; anything else after an "&" is plain text,
+// the "&" included.
+__attribute__((always_inline)) inline void DecodeReference(LPWSTR& text, LPWSTR& dest) {
+  LPCWSTR p = text + 1;
+  WCHAR ch = L'&';
+  size_t length = 0;  // of the reference after the "&"
+  switch (p[0]) {
+    case L'a':
+      if (p[1] == L'm' && p[2] == L'p' && p[3] == L';') {
+        ch = L'&';
+        length = 4;
+      } else if (p[1] == L'p' && p[2] == L'o' && p[3] == L's' && p[4] == L';') {
+        ch = L'\'';
+        length = 5;
+      }
+      break;
+    case L'l':
+    case L'g':
+      if (p[1] == L't' && p[2] == L';') {
+        ch = p[0] == L'l' ? L'<' : L'>';
+        length = 3;
+      }
+      break;
+    case L'q':
+      if (p[1] == L'u' && p[2] == L'o' && p[3] == L't' && p[4] == L';') {
+        ch = L'"';
+        length = 5;
+      }
+      break;
+    default:
+      break;
+  }
+  *dest++ = ch;
+  text += length + 1;
+}
+
+// Most units are no stop: the loops are laid out for going on.
+inline bool IsStop(WCHAR ch, uint64_t stops) {
+  return __builtin_expect(ch < 64 && ((stops >> ch) & 1) != 0, 0);
+}
+
+// Reads text up to `end` or the end of the text, decoding references and, when `collapse`,
+// standing one space for each run of white space; the result is written from `dest` on,
+// which never runs ahead of `text`. Both are left after what was read and written; the
+// answer is whether `end` was reached.
+__attribute__((always_inline)) inline bool ParseText(LPWSTR& text, LPWSTR& dest, WCHAR end,
+                                                     bool collapse) {
+  // The characters that end a run of plain text: the stop character, the end of the text,
+  // "&", and a space when white space collapses. All lie below 64, so one mask tests them.
+  // Characters are moved one unit at a time: none of these is ever part of a longer
+  // character, so runs end where stepping by characters would end them.
+  uint64_t stops = (1ULL << L'\0') | (1ULL << end) | (1ULL << L'&');
+  if (collapse) stops |= 1ULL << L' ';
+  LPWSTR source = text;
+  LPWSTR to = dest;
+  for (;;) {
+    if (to == source) {
+      // Until decoding first shortens the text, every character is already in its place.
+      while (!IsStop(*source, stops)) ++source;
+      to = source;
+    } else {
+      while (!IsStop(*source, stops)) *to++ = *source++;
+    }
+    if (*source == L'\0' || *source == end) break;
+    if (*source == L'&') {
+      while (*source == L'&') DecodeReference(source, to);
+    } else {
+      // A space that starts a run of white space stands for all of it.
+      *to++ = *source++;
+      source = SkipWhitespace(source);
+    }
+  }
+  text = source;
+  dest = to;
+  // The room freed by decoding (after the first character, which the caller terminates)
+  // is blanked so that no stray text remains between this and what follows.
+  for (LPWSTR fill = to + 1; fill < source; ++fill) *fill = L' ';
+  return *source == end;
 }
 
 }  // namespace
 
 CMarkup::CMarkup(LPCWSTR pstrXML)
-    : textBuffer(nullptr),
+    : storage(nullptr),
+      storageBytes(0),
+      textBuffer(nullptr),
       elements(nullptr),
       elementCount(0),
       elementCapacity(0),
@@ -84,20 +200,15 @@ bool CMarkup::IsValid() const { return elements != nullptr; }
 void CMarkup::SetPreserveWhitespace(bool bPreserve) { preserveWhitespace = bPreserve; }
 
 bool CMarkup::Load(LPCWSTR pstrXML) {
-  Release();
-  const size_t chars = wcslen(pstrXML) + 1;
-  textBuffer = AllocateText(chars);
-  if (textBuffer == nullptr) return _Failed(kOutOfMemory);
-  memcpy(textBuffer, pstrXML, chars * sizeof(WCHAR));
-  if (!_Parse(CountLessThanSigns(textBuffer, chars))) {
-    Release();
-    return false;
-  }
-  return true;
+  const size_t chars = wcslen(pstrXML);
+  const size_t lessThanSigns = CountLessThanSigns(pstrXML, chars);
+  if (chars == SIZE_MAX || !_Allocate(chars + 1, lessThanSigns)) return false;
+  memcpy(textBuffer, pstrXML, (chars + 1) * sizeof(WCHAR));
+  return _Parse(chars, lessThanSigns);
 }
 
 bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
-  Release();
+  size_t chars = 0;
   size_t lessThanSigns = 0;
   if (encoding == MARKUP_ENCODING_UTF8 || encoding == MARKUP_ENCODING_ANSI) {
     const UINT codePage = encoding == MARKUP_ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
@@ -107,45 +218,46 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
       dwSize -= 3;
     }
     // The conversion takes an int count; a negative one would mean "up to a null byte".
-    if (dwSize > INT_MAX) return _Failed(L"File too large");
+    if (dwSize > INT_MAX) {
+      Release();
+      return _Failed(L"File too large");
+    }
     const LPCSTR bytes = reinterpret_cast<LPCSTR>(pByte);
     const int byteCount = static_cast<int>(dwSize);
     // No text takes more UTF-16 units than it has bytes, in UTF-8 or in any ANSI code page:
     // the text is converted once, into room for that many.
-    textBuffer = AllocateText(static_cast<size_t>(byteCount) + 1);
-    if (textBuffer == nullptr) return _Failed(kOutOfMemory);
-    ptrdiff_t chars = -1;
-    if (encoding == MARKUP_ENCODING_UTF8) {
-      chars = DecodeWellFormedUtf8(pByte, dwSize, textBuffer, &lessThanSigns);
+    if (!_Allocate(static_cast<size_t>(byteCount) + 1, dwSize / kBytesPerElementGuessed)) {
+      return false;
     }
-    if (chars < 0) {
+    ptrdiff_t converted = -1;
+    if (encoding == MARKUP_ENCODING_UTF8) {
+      converted = DecodeWellFormedUtf8(pByte, dwSize, textBuffer, &lessThanSigns);
+    }
+    if (converted < 0) {
       // ANSI text, and UTF-8 with ill-formed sequences, read as the platform reads them.
-      chars = 0;
+      converted = 0;
       if (byteCount > 0) {
-        chars = ::MultiByteToWideChar(codePage, 0, bytes, byteCount, textBuffer, byteCount);
-        if (chars <= 0) {
+        converted = ::MultiByteToWideChar(codePage, 0, bytes, byteCount, textBuffer, byteCount);
+        if (converted <= 0) {
           Release();
           return _Failed(L"Could not convert text");
         }
       }
-      lessThanSigns = CountLessThanSigns(textBuffer, static_cast<size_t>(chars));
+      lessThanSigns = CountLessThanSigns(textBuffer, static_cast<size_t>(converted));
     }
-    textBuffer[chars] = L'\0';
-    if (chars < byteCount) {
-      // Shrinking in place; the larger block is as good if it cannot be done.
-      void* fitted = realloc(textBuffer, (static_cast<size_t>(chars) + 1) * sizeof(WCHAR));
-      if (fitted != nullptr) textBuffer = static_cast<LPWSTR>(fitted);
-    }
+    chars = static_cast<size_t>(converted);
   } else {
     const bool littleEndian = dwSize > 1 && pByte[0] == 0xFF && pByte[1] == 0xFE;
     const bool bigEndian = dwSize > 1 && pByte[0] == 0xFE && pByte[1] == 0xFF;
     // Without the mark the byte order, and so the text, is unknown.
-    if (!littleEndian && !bigEndian) return _Failed(L"Expected byte-order mark");
-    const size_t chars = (dwSize - 2) / 2;
-    textBuffer = AllocateText(chars + 1);
-    if (textBuffer == nullptr) return _Failed(kOutOfMemory);
+    if (!littleEndian && !bigEndian) {
+      Release();
+      return _Failed(L"Expected byte-order mark");
+    }
+    chars = (dwSize - 2) / 2;
+    // Either byte of a unit may be the "<"; the count of the swapped text is exact.
+    if (!_Allocate(chars + 1, chars / kBytesPerElementGuessed)) return false;
     memcpy(textBuffer, pByte + 2, chars * sizeof(WCHAR));
-    textBuffer[chars] = L'\0';
     // Swapped in our own copy: the caller's bytes may be a read-only resource.
     if (bigEndian) {
       for (size_t i = 0; i < chars; ++i) {
@@ -155,11 +267,8 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
     }
     lessThanSigns = CountLessThanSigns(textBuffer, chars);
   }
-  if (!_Parse(lessThanSigns)) {
-    Release();
-    return false;
-  }
-  return true;
+  textBuffer[chars] = L'\0';
+  return _Parse(chars, lessThanSigns);
 }
 
 bool CMarkup::LoadFromFile(LPCWSTR pstrFilename, int encoding) {
@@ -204,11 +313,47 @@ bool CMarkup::LoadFromFile(LPCWSTR pstrFilename, int encoding) {
 }
 
 void CMarkup::Release() {
-  free(textBuffer);
-  free(elements);
+  free(storage);
+  storage = nullptr;
+  storageBytes = 0;
   textBuffer = nullptr;
   elements = nullptr;
   elementCount = 0;
+  elementCapacity = 0;
+}
+
+namespace {
+
+// Bytes of text room for `textUnits` units, up to where the table starts; 0 if too large.
+size_t TextBytes(size_t textUnits) {
+  if (textUnits > (SIZE_MAX - kTableAlignment) / sizeof(WCHAR)) return 0;
+  return (textUnits * sizeof(WCHAR) + kTableAlignment - 1) & ~(kTableAlignment - 1);
+}
+
+}  // namespace
+
+bool CMarkup::_Allocate(size_t textUnits, size_t elementsExpected) {
+  // The document before goes; its block stays if it suits this one.
+  textBuffer = nullptr;
+  elements = nullptr;
+  elementCount = 0;
+  elementCapacity = 0;
+  const size_t textBytes = TextBytes(textUnits);
+  // Entry 0 of the table stands for "none" in the links, so it never describes an element.
+  if (textBytes == 0 || elementsExpected >= ULONG_MAX ||
+      elementsExpected + 1 > (SIZE_MAX - textBytes) / sizeof(XMLELEMENT)) {
+    Release();
+    return _Failed(kOutOfMemory);
+  }
+  const size_t needed = textBytes + (elementsExpected + 1) * sizeof(XMLELEMENT);
+  if (storage == nullptr || storageBytes < needed || storageBytes - needed > kSlackKept) {
+    Release();
+    storage = malloc(needed);
+    if (storage == nullptr) return _Failed(kOutOfMemory);
+    storageBytes = needed;
+  }
+  textBuffer = static_cast<LPWSTR>(storage);
+  return true;
 }
 
 void CMarkup::GetLastErrorMessage(LPWSTR pstrMessage, SIZE_T cchMax) const {
@@ -226,20 +371,41 @@ CMarkupNode CMarkup::GetRoot() {
   return CMarkupNode(this, 1);
 }
 
-bool CMarkup::_Parse(size_t lessThanSigns) {
+bool CMarkup::_Parse(size_t chars, size_t lessThanSigns) {
   errorMessage[0] = L'\0';
   errorLocation[0] = L'\0';
   errorOffset = -1;
-  // Every element begins at a "<" of the text, so the table is made large enough at once
-  // (its growth below is then never needed); entry 0 stands for "none" in the links, so it
-  // never describes an element.
-  if (lessThanSigns < ULONG_MAX && lessThanSigns + 1 <= SIZE_MAX / sizeof(XMLELEMENT)) {
-    elements = static_cast<XMLELEMENT*>(malloc((lessThanSigns + 1) * sizeof(XMLELEMENT)));
-    if (elements != nullptr) elementCapacity = static_cast<ULONG>(lessThanSigns + 1);
+  // Every element begins at a "<" of the text, so the table, once sized by their count, never
+  // needs to grow. It starts after the text as converted, which may be shorter than the room
+  // made for it; the block grows here if the room guessed for the table is too small.
+  const size_t tableOffset = TextBytes(chars + 1);
+  const size_t needed = tableOffset + (lessThanSigns + 1) * sizeof(XMLELEMENT);
+  if (lessThanSigns >= ULONG_MAX ||
+      lessThanSigns + 1 > (SIZE_MAX - tableOffset) / sizeof(XMLELEMENT)) {
+    Release();
+    return _Failed(kOutOfMemory);
   }
-  if (_ReserveElement() == nullptr) return _Failed(kOutOfMemory);
+  if (needed > storageBytes || storageBytes - needed > kSlackKept) {
+    // Or it shrinks, when the text converted into far fewer units than its bytes.
+    void* fitted = realloc(storage, needed);
+    if (fitted != nullptr) {
+      storage = fitted;
+      storageBytes = needed;
+    } else if (needed > storageBytes) {
+      Release();
+      return _Failed(kOutOfMemory);
+    }
+    textBuffer = static_cast<LPWSTR>(storage);
+  }
+  elements = reinterpret_cast<XMLELEMENT*>(static_cast<BYTE*>(storage) + tableOffset);
+  elementCapacity = static_cast<ULONG>(lessThanSigns + 1);
+  _ReserveElement();
   LPWSTR pstrText = textBuffer;
-  return _Parse(pstrText, 0, 1);
+  if (!_Parse(pstrText, 0, 1)) {
+    Release();
+    return false;
+  }
+  return true;
 }
 
 // Reads a sequence of sibling elements. Parent 0 is the top level; the content of the
@@ -257,9 +423,15 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
       // A "<!" construct ends at "->", a "<?" one at "?>".
       const WCHAR chEnd = *pstrText == L'!' ? L'-' : L'?';
       // One unit at a time: the end marker is never part of a longer character, so this
-      // stops where stepping by characters would.
-      while (*pstrText != L'\0' && !(pstrText[0] == chEnd && pstrText[1] == L'>')) ++pstrText;
-      if (*pstrText != L'\0') pstrText += 2;
+      // stops where stepping by characters would. Each ">" is tested for what comes before
+      // it; the construct's own first unit is "!" or "?", never ">", so that is in it.
+      LPWSTR close = pstrText;
+      for (;;) {
+        while (__builtin_expect(*close != L'>' && *close != L'\0', 1)) ++close;
+        if (*close == L'\0' || close[-1] == chEnd) break;
+        ++close;
+      }
+      pstrText = *close == L'\0' ? close : close + 1;
       continue;
     }
 
@@ -279,7 +451,7 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
     iPrevious = iPos;
 
     LPCWSTR pstrName = pstrText;
-    _SkipIdentifier(pstrText);
+    pstrText = SkipIdentifier(pstrText);
     LPWSTR pstrNameEnd = pstrText;
     if (*pstrText == L'\0') return _Failed(L"Error parsing element name", pstrText);
     if (!_ParseAttributes(pstrText)) return false;
@@ -294,7 +466,7 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
       ++pstrText;
       elements[iPos].data = static_cast<ULONG>(pstrText - textBuffer);
       LPWSTR pstrDest = pstrText;
-      _ParseData(pstrText, pstrDest, L'<');
+      ParseText(pstrText, pstrDest, L'<', !preserveWhitespace);
       // Terminated at once, so that content shortened by decoding ends where it should
       // also when no closing tag follows. An unshortened end is the "<" itself or the
       // end of the text, and is terminated below.
@@ -313,9 +485,10 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
         pstrText += 2;
         _SkipWhitespace(pstrText);
         const size_t cchName = static_cast<size_t>(pstrNameEnd - pstrName);
-        if (wcsncmp(pstrText, pstrName, cchName) != 0) {
-          return _Failed(L"Unmatched closing tag", pstrText);
-        }
+        // The start tag's name is not yet terminated; the end tag must repeat its units.
+        size_t matched = 0;
+        while (matched < cchName && pstrText[matched] == pstrName[matched]) ++matched;
+        if (matched != cchName) return _Failed(L"Unmatched closing tag", pstrText);
         pstrText += cchName;
         _SkipWhitespace(pstrText);
         if (*pstrText != L'>') return _Failed(L"Unmatched closing tag", pstrText);
@@ -327,133 +500,43 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
 }
 
 CMarkup::XMLELEMENT* CMarkup::_ReserveElement() {
-  if (elements == nullptr) elementCapacity = 0;
-  if (elementCount == elementCapacity) {
-    const ULONG growth = elementCapacity / 2 + 500;
-    if (elementCapacity > ULONG_MAX - growth) return nullptr;
-    const ULONG capacity = elementCapacity + growth;
-    if (capacity > SIZE_MAX / sizeof(XMLELEMENT)) return nullptr;
-    void* grown = realloc(elements, capacity * sizeof(XMLELEMENT));
-    if (grown == nullptr) return nullptr;
-    elements = static_cast<XMLELEMENT*>(grown);
-    elementCapacity = capacity;
-  }
+  if (elementCount == elementCapacity) return nullptr;
   return &elements[elementCount++];
 }
 
-void CMarkup::_SkipWhitespace(LPWSTR& pstr) const {
-  LPCWSTR p = pstr;
-  _SkipWhitespace(p);
-  pstr += p - pstr;
-}
+void CMarkup::_SkipWhitespace(LPWSTR& pstr) const { pstr = SkipWhitespace(pstr); }
 
-void CMarkup::_SkipWhitespace(LPCWSTR& pstr) const {
-  while (*pstr > L'\0' && *pstr <= L' ') pstr = NextCharacter(pstr);
-}
-
-void CMarkup::_SkipIdentifier(LPWSTR& pstr) const {
-  LPCWSTR p = pstr;
-  _SkipIdentifier(p);
-  pstr += p - pstr;
-}
-
-void CMarkup::_SkipIdentifier(LPCWSTR& pstr) const {
-  while (IsIdentifierCharacter(*pstr)) pstr = NextCharacter(pstr);
-}
+void CMarkup::_SkipWhitespace(LPCWSTR& pstr) const { pstr = SkipWhitespace(pstr); }
 
 bool CMarkup::_ParseAttributes(LPWSTR& pstrText) {
-  if (pstrText[0] == L'>' || (pstrText[0] == L'/' && pstrText[1] == L'>')) return true;
+  LPWSTR p = pstrText;
+  if (p[0] == L'>' || (p[0] == L'/' && p[1] == L'>')) return true;
   // The caller has made sure that the name is followed by something.
-  *pstrText++ = L'\0';
+  *p++ = L'\0';
+  const bool collapse = !preserveWhitespace;
   for (;;) {
-    _SkipWhitespace(pstrText);
-    if (*pstrText == L'\0' || *pstrText == L'>' || *pstrText == L'/') return true;
-    _SkipIdentifier(pstrText);
-    LPWSTR pstrNameEnd = pstrText;
-    _SkipWhitespace(pstrText);
-    if (*pstrText != L'=') return _Failed(L"Error while parsing attributes", pstrText);
+    p = SkipWhitespace(p);
+    if (*p == L'\0' || *p == L'>' || *p == L'/') break;
+    p = SkipIdentifier(p);
+    LPWSTR pstrNameEnd = p;
+    p = SkipWhitespace(p);
+    if (*p != L'=') return _Failed(L"Error while parsing attributes", p);
     // The "=" becomes white space so that the attribute map can step over it.
-    *pstrText++ = L' ';
+    *p++ = L' ';
     *pstrNameEnd = L'\0';
-    _SkipWhitespace(pstrText);
-    if (*pstrText != L'"') return _Failed(L"Expected attribute value", pstrText);
-    ++pstrText;
-    LPWSTR pstrDest = pstrText;
-    if (!_ParseData(pstrText, pstrDest, L'"')) {
-      return _Failed(L"Error while parsing attribute string", pstrText);
+    p = SkipWhitespace(p);
+    if (*p != L'"') return _Failed(L"Expected attribute value", p);
+    ++p;
+    LPWSTR pstrDest = p;
+    if (!ParseText(p, pstrDest, L'"', collapse)) {
+      return _Failed(L"Error while parsing attribute string", p);
     }
     *pstrDest = L'\0';
-    if (pstrDest != pstrText) *pstrText = L' ';
-    ++pstrText;
+    if (pstrDest != p) *p = L' ';
+    ++p;
   }
-}
-
-bool CMarkup::_ParseData(LPWSTR& pstrText, LPWSTR& pstrDest, WCHAR cEnd) {
-  // The characters that end a run of plain text: the stop character, the end of the text,
-  // "&", and a space when white space collapses. All lie below 64, so one mask tests them.
-  // Characters are moved one unit at a time: none of these is ever part of a longer
-  // character, so runs end where stepping by characters would end them.
-  uint64_t stops = (1ULL << L'\0') | (1ULL << cEnd) | (1ULL << L'&');
-  if (!preserveWhitespace) stops |= 1ULL << L' ';
-  LPWSTR source = pstrText;
-  LPWSTR dest = pstrDest;
-  for (;;) {
-    LPWSTR run = source;
-    while (*source >= 64 || ((stops >> *source) & 1) == 0) ++source;
-    // Until decoding first shortens the text, every character is already in its place.
-    if (dest != run) memmove(dest, run, static_cast<size_t>(source - run) * sizeof(WCHAR));
-    dest += source - run;
-    if (*source == L'\0' || *source == cEnd) break;
-    if (*source == L'&') {
-      while (*source == L'&') _ParseMetaChar(source, dest);
-    } else {
-      // A space that starts a run of white space stands for all of it.
-      *dest++ = *source++;
-      _SkipWhitespace(source);
-    }
-  }
-  pstrText = source;
-  pstrDest = dest;
-  // The room freed by decoding (after the first character, which the caller terminates)
-  // is blanked so that no stray text remains between this and what follows.
-  for (LPWSTR pstrFill = pstrDest + 1; pstrFill < pstrText; ++pstrFill) *pstrFill = L' ';
-  return *pstrText == cEnd;
-}
-
-void CMarkup::_ParseMetaChar(LPWSTR& pstrText, LPWSTR& pstrDest) {
-  // The five references, case-sensitive and with their ";"; anything else after an "&" is
-  // plain text, the "&" included.
-  LPCWSTR p = pstrText + 1;
-  WCHAR ch = L'&';
-  size_t length = 0;  // of the reference after the "&"
-  switch (p[0]) {
-    case L'a':
-      if (p[1] == L'm' && p[2] == L'p' && p[3] == L';') {
-        ch = L'&';
-        length = 4;
-      } else if (p[1] == L'p' && p[2] == L'o' && p[3] == L's' && p[4] == L';') {
-        ch = L'\'';
-        length = 5;
-      }
-      break;
-    case L'l':
-    case L'g':
-      if (p[1] == L't' && p[2] == L';') {
-        ch = p[0] == L'l' ? L'<' : L'>';
-        length = 3;
-      }
-      break;
-    case L'q':
-      if (p[1] == L'u' && p[2] == L'o' && p[3] == L't' && p[4] == L';') {
-        ch = L'"';
-        length = 5;
-      }
-      break;
-    default:
-      break;
-  }
-  *pstrDest++ = ch;
-  pstrText += length + 1;
+  pstrText = p;
+  return true;
 }
 
 bool CMarkup::_Failed(LPCWSTR pstrError, LPCWSTR pstrLocation) {

@@ -53,6 +53,10 @@ class SKINUI_API CMarkup {
     ULONG data;
   } XMLELEMENT;
 
+  // One block holds the text, then the element table. A document loaded again into the same
+  // object reuses the block when it is large enough and not wastefully so.
+  void* storage;
+  size_t storageBytes;
   LPWSTR textBuffer;
   XMLELEMENT* elements;
   ULONG elementCount;
@@ -62,17 +66,17 @@ class SKINUI_API CMarkup {
   int errorOffset;
   bool preserveWhitespace;
 
-  // Parses the text buffer; `lessThanSigns` is the number of "<" in it.
-  bool _Parse(size_t lessThanSigns);
+  // Makes room for a text of up to `textUnits` units (its null included) and a table for
+  // `lessThanSigns` elements; textBuffer points at the room.
+  bool _Allocate(size_t textUnits, size_t lessThanSigns);
+  // Parses the text buffer of `chars` units (a null after them); `lessThanSigns` is the
+  // number of "<" in it.
+  bool _Parse(size_t chars, size_t lessThanSigns);
   // `depth` is the nesting level of the elements of the sequence: 1 at the top level.
   bool _Parse(LPWSTR& pstrText, ULONG iParent, int depth);
   XMLELEMENT* _ReserveElement();
   void _SkipWhitespace(LPWSTR& pstr) const;
   void _SkipWhitespace(LPCWSTR& pstr) const;
-  void _SkipIdentifier(LPWSTR& pstr) const;
-  void _SkipIdentifier(LPCWSTR& pstr) const;
-  bool _ParseData(LPWSTR& pstrText, LPWSTR& pstrData, WCHAR cEnd);
-  void _ParseMetaChar(LPWSTR& pstrText, LPWSTR& pstrDest);
   bool _ParseAttributes(LPWSTR& pstrText);
   bool _Failed(LPCWSTR pstrError, LPCWSTR pstrLocation = nullptr);
 };

@@ -1,7 +1,12 @@
 #include "engine/markup/Utf8Decoder.h"
 
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "engine/core/ProcessorFeatures.h"
 
 namespace SkinUI {
 
@@ -16,19 +21,143 @@ inline uint64_t ZeroBytes(uint64_t word) {
   return ~(((word & kLowBits) + kLowBits) | word) & kHighBits;
 }
 
+// The number of high bits set in `bytes`, which has no other bits: one per byte, summed by
+// the multiplication into the top byte (without a population count, which processors this
+// build runs on may lack).
+inline size_t CountHighBits(uint64_t bytes) {
+  return static_cast<size_t>(((bytes >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
+const bool kSse2 = ProcessorHasSse2();
+const bool kAvx2 = ProcessorHasAvx2();
+
+// The byte lanes of `lanes` summed; each holds at most 255.
+__attribute__((target("avx2"))) inline size_t SumLanes256(__m256i lanes) {
+  // Four sums of eight lanes, none above 2040: their low 32 bits are the whole of them.
+  const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+  const __m128i halves =
+      _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return static_cast<size_t>(_mm_cvtsi128_si32(halves)) +
+         static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
+}
+
+// The number of bits set in `mask`, which has few.
+inline size_t CountBits(unsigned mask) {
+  size_t found = 0;
+  for (; mask != 0; mask &= mask - 1) ++found;
+  return found;
+}
+
+__attribute__((target("sse2"))) inline size_t SumLanes(__m128i lanes) {
+  const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+  return static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+         static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+}
+
+// Widens the ASCII that starts `bytes`, sixteen bytes at a time, adding the "<" among them to
+// `*signs`; answers how many bytes were widened. A block that holds a byte with its high bit
+// set is widened whole (its units after the ASCII are written over by the caller) and counts
+// up to that byte. Blocks lie wholly inside the `count` bytes, and so do their units inside
+// the caller's room.
+__attribute__((target("sse2"))) size_t WidenAsciiSse2(const BYTE* bytes, size_t count,
+                                                      WCHAR* out, size_t* signs) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lessThan = _mm_set1_epi8('<');
+  size_t in = 0;
+  // Each byte lane counts the signs of up to 255 blocks, then the lanes are summed.
+  for (size_t blocks; (blocks = std::min<size_t>((count - in) / 16, 255)) != 0;) {
+    __m128i lanes = zero;
+    for (size_t done = 0; done < blocks; ++done, in += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + in));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + in), _mm_unpacklo_epi8(block, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + in + 8), _mm_unpackhi_epi8(block, zero));
+      const __m128i found = _mm_cmpeq_epi8(block, lessThan);
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+      if (high != 0) {
+        const unsigned ascii = (1u << __builtin_ctz(high)) - 1;
+        *signs += SumLanes(lanes) +
+                  CountBits(static_cast<unsigned>(_mm_movemask_epi8(found)) & ascii);
+        return in + static_cast<size_t>(__builtin_ctz(high));
+      }
+      lanes = _mm_sub_epi8(lanes, found);
+    }
+    *signs += SumLanes(lanes);
+  }
+  return in;
+}
+
+// The same, thirty-two bytes at a time.
+__attribute__((target("avx2"))) size_t WidenAsciiAvx2(const BYTE* bytes, size_t count,
+                                                      WCHAR* out, size_t* signs) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lessThan = _mm256_set1_epi8('<');
+  size_t in = 0;
+  for (size_t blocks; (blocks = std::min<size_t>((count - in) / 32, 255)) != 0;) {
+    __m256i lanes = zero;
+    for (size_t done = 0; done < blocks; ++done, in += 32) {
+      const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + in));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + in),
+                          _mm256_cvtepu8_epi16(_mm256_castsi256_si128(block)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + in + 16),
+                          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(block, 1)));
+      const __m256i found = _mm256_cmpeq_epi8(block, lessThan);
+      const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(block));
+      if (high != 0) {
+        const unsigned first = static_cast<unsigned>(__builtin_ctz(high));
+        const unsigned ascii = first == 0 ? 0 : 0xFFFFFFFFu >> (32 - first);
+        *signs += SumLanes256(lanes) +
+                  CountBits(static_cast<unsigned>(_mm256_movemask_epi8(found)) & ascii);
+        return in + first;
+      }
+      lanes = _mm256_sub_epi8(lanes, found);
+    }
+    *signs += SumLanes256(lanes);
+  }
+  return in;
+}
+
+// ASCII widened by vectors as wide as `widening` allows and the processor has; the plain
+// loop below does the rest.
+size_t WidenAscii(Utf8Widening widening, const BYTE* bytes, size_t count, WCHAR* out,
+                  size_t* signs) {
+  if (widening == Utf8Widening::kAvx2 && kAvx2) return WidenAsciiAvx2(bytes, count, out, signs);
+  if (widening != Utf8Widening::kPlain && kSse2) return WidenAsciiSse2(bytes, count, out, signs);
+  return 0;
+}
+
 }  // namespace
+
+bool Utf8WideningSupported(Utf8Widening widening) {
+  switch (widening) {
+    case Utf8Widening::kPlain:
+      return true;
+    case Utf8Widening::kSse2:
+      return kSse2;
+    case Utf8Widening::kAvx2:
+      return kAvx2;
+  }
+  return false;
+}
 
 ptrdiff_t DecodeWellFormedUtf8(const BYTE* bytes, size_t count, WCHAR* out,
                                size_t* lessThanSigns) {
+  return DecodeWellFormedUtf8By(Utf8Widening::kAvx2, bytes, count, out, lessThanSigns);
+}
+
+ptrdiff_t DecodeWellFormedUtf8By(Utf8Widening widening, const BYTE* bytes, size_t count,
+                                 WCHAR* out, size_t* lessThanSigns) {
   size_t in = 0, written = 0, signs = 0;
   while (in < count) {
+    const size_t widened = WidenAscii(widening, bytes + in, count - in, out + written, &signs);
+    in += widened;
+    written += widened;
     // Markup is mostly ASCII: eight bytes at a time while no byte has its high bit set.
     while (count - in >= 8) {
       uint64_t word;
       std::memcpy(&word, bytes + in, sizeof word);
       if ((word & kHighBits) != 0) break;
       const uint64_t signBytes = ZeroBytes(word ^ kLessThanSigns);
-      if (signBytes != 0) signs += static_cast<size_t>(__builtin_popcountll(signBytes));
+      signs += CountHighBits(signBytes);
       for (int k = 0; k < 8; ++k) out[written + k] = static_cast<WCHAR>(bytes[in + k]);
       in += 8;
       written += 8;

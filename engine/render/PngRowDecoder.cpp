@@ -1,6 +1,5 @@
 #include "engine/render/PngRowDecoder.h"
 
-#include <cpuid.h>
 #include <emmintrin.h>
 #include <zlib.h>
 
@@ -9,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/ProcessorFeatures.h"
 #include "engine/render/DibSection.h"
 #include "engine/render/ImageInfo.h"
 
@@ -66,11 +66,6 @@ inline BYTE Paeth(BYTE left, BYTE up, BYTE upLeft) {
   const int toUpLeft = estimate > upLeft ? estimate - upLeft : upLeft - estimate;
   if (toLeft <= toUp && toLeft <= toUpLeft) return left;
   return toUp <= toUpLeft ? up : upLeft;
-}
-
-bool ProcessorHasSse2() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (edx & bit_SSE2) != 0;
 }
 
 const bool kSse2 = ProcessorHasSse2();

@@ -41,35 +41,70 @@ const DecodeCase kDecodeCases[] = {
     {"sequence cut by ASCII", "\xE5\xBE<a/>", false},
 };
 
-class Utf8Decode : public ::testing::TestWithParam<DecodeCase> {};
-
-TEST_P(Utf8Decode, WellFormedTextReadsAsThePlatformReadsIt) {
-  const DecodeCase& c = GetParam();
-  std::vector<WCHAR> ours(c.bytes.size() + 1, L'\xFFFF');
+void ExpectReadAsThePlatformReadsIt(SkinUI::Utf8Widening widening, const std::string& bytes,
+                                    bool wellFormed) {
+  std::vector<WCHAR> ours(bytes.size() + 1, L'\xFFFF');
   size_t signs = 12345;
-  const ptrdiff_t written = SkinUI::DecodeWellFormedUtf8(
-      reinterpret_cast<const BYTE*>(c.bytes.data()), c.bytes.size(), ours.data(), &signs);
-  if (!c.wellFormed) {
+  const ptrdiff_t written = SkinUI::DecodeWellFormedUtf8By(
+      widening, reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), ours.data(), &signs);
+  if (!wellFormed) {
     EXPECT_EQ(written, -1);
     return;
   }
-  std::vector<WCHAR> platform(c.bytes.size() + 1);
+  std::vector<WCHAR> platform(bytes.size() + 1);
   int expected = 0;
-  if (!c.bytes.empty()) {
-    expected = ::MultiByteToWideChar(CP_UTF8, 0, c.bytes.data(), static_cast<int>(c.bytes.size()),
+  if (!bytes.empty()) {
+    expected = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
                                      platform.data(), static_cast<int>(platform.size()));
     ASSERT_GT(expected, 0);
   }
   ASSERT_EQ(written, expected);
   EXPECT_EQ(std::wstring(ours.data(), written), std::wstring(platform.data(), expected));
   size_t expectedSigns = 0;
-  for (char ch : c.bytes) expectedSigns += ch == '<';
+  for (char ch : bytes) expectedSigns += ch == '<';
   EXPECT_EQ(signs, expectedSigns);
-  // Nothing is written past the converted text.
-  EXPECT_EQ(ours[written], L'\xFFFF');
+  // Nothing is written past the room the caller gives.
+  EXPECT_EQ(ours[bytes.size()], L'\xFFFF');
+}
+
+// Checks one conversion against the platform's, with every widening the processor has.
+void ExpectReadAsThePlatformReadsIt(const std::string& bytes, bool wellFormed) {
+  for (SkinUI::Utf8Widening widening :
+       {SkinUI::Utf8Widening::kPlain, SkinUI::Utf8Widening::kSse2, SkinUI::Utf8Widening::kAvx2}) {
+    if (!SkinUI::Utf8WideningSupported(widening)) continue;
+    SCOPED_TRACE(static_cast<int>(widening));
+    ExpectReadAsThePlatformReadsIt(widening, bytes, wellFormed);
+  }
+}
+
+class Utf8Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Utf8Decode, WellFormedTextReadsAsThePlatformReadsIt) {
+  ExpectReadAsThePlatformReadsIt(GetParam().bytes, GetParam().wellFormed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8Decode, ::testing::ValuesIn(kDecodeCases));
+
+// Long runs of ASCII go by in vector blocks; a character of each length, an ill-formed byte
+// and a "<" land at every place of the blocks around them, and the text ends at every place.
+TEST(Utf8DecodeBlocks, EveryPlaceInAndAroundTheBlocks) {
+  const std::string filler = "<abcdefghij klmnopqrstuvwxyz0123456789<ABCDEFGHIJKLMNOPQRSTUVWXYZ>";
+  const char* const inserts[] = {"\xC3\xA9", "\xE6\x96\xB0", "\xF0\x9F\x98\x80", "<", "\xFF",
+                                 "\xE6\x96"};
+  for (const char* insert : inserts) {
+    const bool wellFormed = insert[0] != '\xFF' && std::string(insert) != "\xE6\x96";
+    for (size_t at = 0; at <= 70; ++at) {
+      std::string bytes = filler + filler;
+      bytes.insert(at, insert);
+      SCOPED_TRACE(at);
+      ExpectReadAsThePlatformReadsIt(bytes, wellFormed);
+      ExpectReadAsThePlatformReadsIt(bytes.substr(0, at + 40), wellFormed);
+    }
+  }
+  for (size_t length = 0; length <= 100; ++length) {
+    ExpectReadAsThePlatformReadsIt((filler + filler).substr(0, length), true);
+  }
+}
 
 // Ill-formed bytes still load: the document reads them as the platform's conversion does.
 TEST(Utf8DecodeFallback, IllFormedBytesLoadAsThePlatformConvertsThem) {
