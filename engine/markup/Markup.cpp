@@ -255,7 +255,6 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
       return _Failed(L"Expected byte-order mark");
     }
     chars = (dwSize - 2) / 2;
-    // Either byte of a unit may be the "<"; the count of the swapped text is exact.
     if (!_Allocate(chars + 1, chars / kBytesPerElementGuessed)) return false;
     memcpy(textBuffer, pByte + 2, chars * sizeof(WCHAR));
     // Swapped in our own copy: the caller's bytes may be a read-only resource.
@@ -379,12 +378,12 @@ bool CMarkup::_Parse(size_t chars, size_t lessThanSigns) {
   // needs to grow. It starts after the text as converted, which may be shorter than the room
   // made for it; the block grows here if the room guessed for the table is too small.
   const size_t tableOffset = TextBytes(chars + 1);
-  const size_t needed = tableOffset + (lessThanSigns + 1) * sizeof(XMLELEMENT);
   if (lessThanSigns >= ULONG_MAX ||
       lessThanSigns + 1 > (SIZE_MAX - tableOffset) / sizeof(XMLELEMENT)) {
     Release();
     return _Failed(kOutOfMemory);
   }
+  const size_t needed = tableOffset + (lessThanSigns + 1) * sizeof(XMLELEMENT);
   if (needed > storageBytes || storageBytes - needed > kSlackKept) {
     // Or it shrinks, when the text converted into far fewer units than its bytes.
     void* fitted = realloc(storage, needed);
@@ -399,7 +398,7 @@ bool CMarkup::_Parse(size_t chars, size_t lessThanSigns) {
   }
   elements = reinterpret_cast<XMLELEMENT*>(static_cast<BYTE*>(storage) + tableOffset);
   elementCapacity = static_cast<ULONG>(lessThanSigns + 1);
-  _ReserveElement();
+  _ReserveElement();  // entry 0, which the capacity always has room for
   LPWSTR pstrText = textBuffer;
   if (!_Parse(pstrText, 0, 1)) {
     Release();
@@ -500,6 +499,7 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
 }
 
 CMarkup::XMLELEMENT* CMarkup::_ReserveElement() {
+  // Never full while the count of "<" holds; a parse that found more elements would fail.
   if (elementCount == elementCapacity) return nullptr;
   return &elements[elementCount++];
 }
