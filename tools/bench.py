@@ -344,12 +344,15 @@ def held_back(rows):
             lines.append("- Markup parsing of the skin documents (%s x to %s x): no platform "
                          "call holds these back. rapidxml in its default mode parses the bytes "
                          "in place without converting them, checks no end tag against its start "
-                         "tag, keeps no error position and allocates from a pool it keeps between "
-                         "parses; the skin's parser converts UTF-8 to UTF-16 (the engine's "
-                         "strings, which its callers read in place), checks well-formedness and "
-                         "keeps the error's position and message. For login.xml the conversion "
-                         "alone takes %s of a load; the rest is the load's two allocations and "
-                         "the parse of the converted text, twice the bytes. Not met." % (
+                         "tag and keeps no error position; the skin's parser converts UTF-8 to "
+                         "UTF-16 (the engine's strings, which its callers read in place), checks "
+                         "well-formedness and keeps the error's position and message. Both keep "
+                         "their memory between parses. For login.xml the conversion alone takes "
+                         "%s of a load; the rest is the parse of the converted text, which reads "
+                         "each unit once through a table as rapidxml reads each byte, and does "
+                         "more for each element and attribute (the end tag checked against the "
+                         "start tag, terminators and the attribute map's spaces written into the "
+                         "text). Not met." % (
                              fmt(min(r.ratio() for r in small)),
                              fmt(max(r.ratio() for r in small)), share(conversion)))
     start = find(rows, "start-up to the first painted window (vs a bare")
