@@ -1,5 +1,7 @@
 #include "engine/markup/Markup.h"
 
+#include <emmintrin.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <new>
 
 #include "engine/core/FileHandle.h"
+#include "engine/core/ProcessorFeatures.h"
 #include "engine/core/SkinString.h"
 #include "engine/markup/ResourceArchive.h"
 #include "engine/markup/ResourceSource.h"
@@ -27,6 +30,8 @@ const DWORD kMaxDocumentBytes = 4 * 1024 * 1024;
 const WCHAR kOutOfMemory[] = L"Out of memory";
 
 typedef std::unique_ptr<BYTE[]> ByteBuffer;
+
+const bool kSse2 = ProcessorHasSse2();
 
 // The element table starts at this boundary after the text.
 const size_t kTableAlignment = 8;
@@ -131,6 +136,33 @@ __attribute__((always_inline)) inline void DecodeReference(LPWSTR& text, LPWSTR&
   }
   *dest++ = ch;
   text += length + 1;
+}
+
+// The first ">" or null from `p` on. Declarations and comments run for dozens of units, so
+// they are searched eight at a time: each load is aligned, so that it never reaches past the
+// aligned block that holds the text's null, and the units of the first block before `p` are
+// masked off.
+__attribute__((target("sse2"))) LPWSTR FindAngleOrEndSse2(LPWSTR p) {
+  const __m128i angles = _mm_set1_epi16(L'>');
+  const __m128i zero = _mm_setzero_si128();
+  const uintptr_t before = reinterpret_cast<uintptr_t>(p) & 15;
+  const __m128i* block = reinterpret_cast<const __m128i*>(reinterpret_cast<uintptr_t>(p) - before);
+  unsigned found = ~((1u << before) - 1);
+  for (;; ++block) {
+    const __m128i units = _mm_load_si128(block);
+    found &= static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi16(units, angles), _mm_cmpeq_epi16(units, zero))));
+    if (found != 0) {
+      return reinterpret_cast<LPWSTR>(const_cast<__m128i*>(block)) + __builtin_ctz(found) / 2;
+    }
+    found = ~0u;
+  }
+}
+
+inline LPWSTR FindAngleOrEnd(LPWSTR p) {
+  if (kSse2) return FindAngleOrEndSse2(p);
+  while (*p != L'>' && *p != L'\0') ++p;
+  return p;
 }
 
 // Most units are no stop: the loops are laid out for going on.
@@ -426,7 +458,7 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
       // it; the construct's own first unit is "!" or "?", never ">", so that is in it.
       LPWSTR close = pstrText;
       for (;;) {
-        while (__builtin_expect(*close != L'>' && *close != L'\0', 1)) ++close;
+        close = FindAngleOrEnd(close);
         if (*close == L'\0' || close[-1] == chEnd) break;
         ++close;
       }

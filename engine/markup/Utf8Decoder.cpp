@@ -83,6 +83,20 @@ __attribute__((target("sse2"))) size_t WidenAsciiSse2(const BYTE* bytes, size_t 
     }
     *signs += SumLanes(lanes);
   }
+  // Fewer bytes than a block are left: they are taken as the end of the block that ends with
+  // them, whose other bytes are ASCII already widened and counted.
+  if (in < count && count >= 16) {
+    const size_t last = count - 16;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + last));
+    if (_mm_movemask_epi8(block) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + last), _mm_unpacklo_epi8(block, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + last + 8), _mm_unpackhi_epi8(block, zero));
+      const unsigned fresh = ~0u << (in - last);
+      *signs += CountBits(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lessThan))) &
+                          fresh);
+      return count;
+    }
+  }
   return in;
 }
 
@@ -112,6 +126,22 @@ __attribute__((target("avx2"))) size_t WidenAsciiAvx2(const BYTE* bytes, size_t 
       lanes = _mm256_sub_epi8(lanes, found);
     }
     *signs += SumLanes256(lanes);
+  }
+  // Fewer bytes than a block are left: they are taken as the end of the block that ends with
+  // them, whose other bytes are ASCII already widened and counted.
+  if (in < count && count >= 32) {
+    const size_t last = count - 32;
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + last));
+    if (_mm256_movemask_epi8(block) == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + last),
+                          _mm256_cvtepu8_epi16(_mm256_castsi256_si128(block)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + last + 16),
+                          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(block, 1)));
+      const unsigned fresh = ~0u << (in - last);
+      *signs += CountBits(static_cast<unsigned>(_mm256_movemask_epi8(
+                              _mm256_cmpeq_epi8(block, lessThan))) & fresh);
+      return count;
+    }
   }
   return in;
 }
