@@ -110,14 +110,25 @@ std::unique_ptr<CDibCanvas> GrabScreen(const RECT& rc) {
   return canvas;
 }
 
+BOOL CALLBACK RepaintWindow(HWND hwnd, LPARAM /*unused*/) {
+  if (::IsWindowVisible(hwnd)) {
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  }
+  return TRUE;
+}
+
 // Whether the screen shows one colour in `part` (relative to `place`). What a test has just
 // changed reaches the screen as the display server exposes it, so the look is repeated for a
-// while before the answer is no.
+// while before the answer is no. Under Wine, a window that has just turned layered has now
+// and then (twice in a dozen full test runs, while other tests' windows came and went)
+// stayed off the screen for the whole wait; halfway, the thread's windows paint once more,
+// so that the answer is about what they paint rather than about that first showing.
 ::testing::AssertionResult ScreenShows(const RECT& place, const RECT& part, DWORD argb) {
   ::testing::AssertionResult result = ::testing::AssertionFailure();
   for (int attempt = 0; attempt < 40; ++attempt) {
     result = GrabScreen(place)->AllPixels(part, argb & 0x00FFFFFF, 0x00FFFFFF);
     if (result) break;
+    if (attempt == 20) ::EnumThreadWindows(::GetCurrentThreadId(), &RepaintWindow, 0);
     PumpFor(50);
   }
   return result;
