@@ -139,23 +139,21 @@ __attribute__((always_inline)) inline void DecodeReference(LPWSTR& text, LPWSTR&
 }
 
 // The first ">" or null from `p` on. Declarations and comments run for dozens of units, so
-// they are searched eight at a time: each load is aligned, so that it never reaches past the
-// aligned block that holds the text's null, and the units of the first block before `p` are
-// masked off.
+// they are searched eight at a time, with aligned loads from the first 16-byte boundary at or
+// after `p` (the heap aligns blocks to 8 bytes only, on 32-bit Windows): no load begins before
+// `p`, and none reaches past the aligned block that holds the text's null, which the element
+// table after the text covers.
 __attribute__((target("sse2"))) LPWSTR FindAngleOrEndSse2(LPWSTR p) {
+  for (; (reinterpret_cast<uintptr_t>(p) & 15) != 0; ++p) {
+    if (*p == L'>' || *p == L'\0') return p;
+  }
   const __m128i angles = _mm_set1_epi16(L'>');
   const __m128i zero = _mm_setzero_si128();
-  const uintptr_t before = reinterpret_cast<uintptr_t>(p) & 15;
-  const __m128i* block = reinterpret_cast<const __m128i*>(reinterpret_cast<uintptr_t>(p) - before);
-  unsigned found = ~((1u << before) - 1);
-  for (;; ++block) {
-    const __m128i units = _mm_load_si128(block);
-    found &= static_cast<unsigned>(_mm_movemask_epi8(
+  for (;; p += 8) {
+    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi16(units, angles), _mm_cmpeq_epi16(units, zero))));
-    if (found != 0) {
-      return reinterpret_cast<LPWSTR>(const_cast<__m128i*>(block)) + __builtin_ctz(found) / 2;
-    }
-    found = ~0u;
+    if (found != 0) return p + __builtin_ctz(found) / 2;
   }
 }
 

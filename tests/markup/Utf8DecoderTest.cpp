@@ -104,6 +104,9 @@ TEST(Utf8DecodeBlocks, EveryPlaceInAndAroundTheBlocks) {
   for (size_t length = 0; length <= 100; ++length) {
     ExpectReadAsThePlatformReadsIt((filler + filler).substr(0, length), true);
   }
+  // Each byte lane of a vector counts the "<" of at most 255 blocks before they are summed:
+  // a run of signs longer than that, of sixteen and of thirty-two byte blocks.
+  ExpectReadAsThePlatformReadsIt(std::string(255 * 32 * 2 + 7, '<'), true);
 }
 
 // Ill-formed bytes still load: the document reads them as the platform's conversion does.
