@@ -359,6 +359,18 @@ size_t TextBytes(size_t textUnits) {
   return (textUnits * sizeof(WCHAR) + kTableAlignment - 1) & ~(kTableAlignment - 1);
 }
 
+// Bytes of a block for that text and a table of `elements` entries of `entryBytes` each, with
+// entry 0 (which stands for "none" in the links, so it never describes an element); 0 if too
+// large, or if the table could not be counted in 32 bits.
+size_t StorageBytes(size_t textUnits, size_t elements, size_t entryBytes) {
+  const size_t textBytes = TextBytes(textUnits);
+  if (textBytes == 0 || elements >= ULONG_MAX ||
+      elements + 1 > (SIZE_MAX - textBytes) / entryBytes) {
+    return 0;
+  }
+  return textBytes + (elements + 1) * entryBytes;
+}
+
 }  // namespace
 
 bool CMarkup::_Allocate(size_t textUnits, size_t elementsExpected) {
@@ -367,14 +379,11 @@ bool CMarkup::_Allocate(size_t textUnits, size_t elementsExpected) {
   elements = nullptr;
   elementCount = 0;
   elementCapacity = 0;
-  const size_t textBytes = TextBytes(textUnits);
-  // Entry 0 of the table stands for "none" in the links, so it never describes an element.
-  if (textBytes == 0 || elementsExpected >= ULONG_MAX ||
-      elementsExpected + 1 > (SIZE_MAX - textBytes) / sizeof(XMLELEMENT)) {
+  const size_t needed = StorageBytes(textUnits, elementsExpected, sizeof(XMLELEMENT));
+  if (needed == 0) {
     Release();
     return _Failed(kOutOfMemory);
   }
-  const size_t needed = textBytes + (elementsExpected + 1) * sizeof(XMLELEMENT);
   if (storage == nullptr || storageBytes < needed || storageBytes - needed > kSlackKept) {
     Release();
     storage = malloc(needed);
@@ -407,13 +416,12 @@ bool CMarkup::_Parse(size_t chars, size_t lessThanSigns) {
   // Every element begins at a "<" of the text, so the table, once sized by their count, never
   // needs to grow. It starts after the text as converted, which may be shorter than the room
   // made for it; the block grows here if the room guessed for the table is too small.
-  const size_t tableOffset = TextBytes(chars + 1);
-  if (lessThanSigns >= ULONG_MAX ||
-      lessThanSigns + 1 > (SIZE_MAX - tableOffset) / sizeof(XMLELEMENT)) {
+  const size_t needed = StorageBytes(chars + 1, lessThanSigns, sizeof(XMLELEMENT));
+  if (needed == 0) {
     Release();
     return _Failed(kOutOfMemory);
   }
-  const size_t needed = tableOffset + (lessThanSigns + 1) * sizeof(XMLELEMENT);
+  const size_t tableOffset = TextBytes(chars + 1);
   if (needed > storageBytes || storageBytes - needed > kSlackKept) {
     // Or it shrinks, when the text converted into far fewer units than its bytes.
     void* fitted = realloc(storage, needed);

@@ -66,9 +66,9 @@ class SKINUI_API CMarkup {
   int errorOffset;
   bool preserveWhitespace;
 
-  // Makes room for a text of up to `textUnits` units (its null included) and a table for
-  // `lessThanSigns` elements; textBuffer points at the room.
-  bool _Allocate(size_t textUnits, size_t lessThanSigns);
+  // Makes room for a text of up to `textUnits` units (its null included) and, as far as it
+  // can be told before the text is read, its element table; textBuffer points at the room.
+  bool _Allocate(size_t textUnits, size_t elementsExpected);
   // Parses the text buffer of `chars` units (a null after them); `lessThanSigns` is the
   // number of "<" in it.
   bool _Parse(size_t chars, size_t lessThanSigns);

@@ -9,9 +9,10 @@ namespace SkinUI {
 
 // Converts `count` bytes of well-formed UTF-8 into `out`, which must hold `count` units
 // (UTF-16 never needs more units than UTF-8 has bytes), and answers the number of units
-// written. The units after those may be written too, never past the `count` units. Well-formed text converts to exactly what MultiByteToWideChar (CP_UTF8, no flags)
-// gives; at the first ill-formed sequence (an invalid byte, a truncated or overlong sequence,
-// a surrogate, a value above U+10FFFF) the answer is -1 and the caller converts with the
+// written; the units after those may be written too, never past the `count` units.
+// Well-formed text converts to exactly what MultiByteToWideChar (CP_UTF8, no flags) gives; at
+// the first ill-formed sequence (an invalid byte, a truncated or overlong sequence, a
+// surrogate, a value above U+10FFFF) the answer is -1 and the caller converts with the
 // platform, which decides how such text reads. Zero bytes convert to zero units.
 //
 // `lessThanSigns`, when given, receives the number of "<" in the text: an upper bound of
