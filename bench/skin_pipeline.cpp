@@ -5,7 +5,8 @@
 //   - every entry of the archive through the engine's ZIP reader, against raw zlib inflate
 //     of the same deflate streams (throughput);
 //   - each skin document and a generated 10 MiB document through the markup parser, against
-//     rapidxml parsing the same bytes in place (throughput).
+//     rapidxml parsing the same bytes in place (throughput), and each skin document also
+//     against the platform's conversion of it to UTF-16 followed by rapidxml.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -151,6 +152,27 @@ double ParseRapid(const std::string& doc, int repeat) {
   return bench::Seconds() - start;
 }
 
+// The same, with each copy first converted to UTF-16 by the platform's own call, as an engine
+// that parses with rapidxml would have to before handing its texts to the platform's text
+// calls, which take UTF-16.
+double ParseRapidAfterPlatformConversion(const std::string& doc, int repeat) {
+  std::vector<std::vector<char>> copies(repeat);
+  for (auto& copy : copies) {
+    copy.assign(doc.begin(), doc.end());
+    copy.push_back('\0');
+  }
+  std::vector<WCHAR> wide(doc.size() + 1);
+  const int bytes = static_cast<int>(doc.size());
+  rapidxml::xml_document<> xml;
+  const double start = bench::Seconds();
+  for (auto& copy : copies) {
+    ::MultiByteToWideChar(CP_UTF8, 0, copy.data(), bytes, wide.data(), bytes);
+    xml.clear();
+    xml.parse<0>(copy.data());
+  }
+  return bench::Seconds() - start;
+}
+
 // Seconds to write `bytes` of freshly allocated memory once (the allocation not counted).
 double FirstWriteSeconds(size_t bytes) {
   char* block = static_cast<char*>(std::malloc(bytes));
@@ -254,13 +276,15 @@ int main(int argc, char** argv) {
     documents.push_back(GenerateDocument(quick ? (64u << 10) : (10u << 20)));
     names.push_back(quick ? "generated 64 KiB" : "generated 10 MiB");
     for (size_t d = 0; d < documents.size(); ++d) {
-      std::vector<double> ours, base;
+      std::vector<double> ours, base, converting;
       // Small documents are parsed many times per measurement.
       const int repeat = documents[d].size() < 100000 && !quick ? 200 : 1;
+      const bool skin = d + 1 < documents.size();
       bool ok = true;
       for (int r = 0; r < rounds; ++r) {
         ours.push_back(ParseOurs(documents[d], repeat, &ok));
         base.push_back(ParseRapid(documents[d], repeat));
+        if (skin) converting.push_back(ParseRapidAfterPlatformConversion(documents[d], repeat));
       }
       if (!ok) {
         std::printf("the markup parser refused %s\n", names[d].c_str());
@@ -269,9 +293,16 @@ int main(int argc, char** argv) {
       const std::string what = "markup parsing of " + names[d] + " (vs rapidxml in place)";
       ReportThroughput(what.c_str(), bench::Median(ours), bench::Median(base),
                        static_cast<double>(documents[d].size()) * repeat, ">=1.0");
+      if (skin) {
+        const std::string floor = "markup parsing of " + names[d] +
+                                  " (vs the platform's conversion to UTF-16, "
+                                  "MultiByteToWideChar, then rapidxml in place)";
+        ReportThroughput(floor.c_str(), bench::Median(ours), bench::Median(converting),
+                         static_cast<double>(documents[d].size()) * repeat, "-");
+      }
       if (names[d] == "login.xml") {
         // How much of a load the conversion to the engine's UTF-16 is, alone.
-        std::vector<double> converting;
+        std::vector<double> decoding;
         std::vector<WCHAR> text(documents[d].size() + 1);
         const BYTE* bytes = reinterpret_cast<const BYTE*>(documents[d].data());
         for (int r = 0; r < rounds; ++r) {
@@ -279,10 +310,10 @@ int main(int argc, char** argv) {
           for (int i = 0; i < repeat; ++i) {
             DecodeWellFormedUtf8(bytes, documents[d].size(), text.data(), nullptr);
           }
-          converting.push_back(bench::Seconds() - start);
+          decoding.push_back(bench::Seconds() - start);
         }
         bench::Report("markup: login.xml's conversion from UTF-8 to UTF-16 alone (vs a whole "
-                      "load of it)", bench::Median(converting) / repeat * 1e6,
+                      "load of it)", bench::Median(decoding) / repeat * 1e6,
                       bench::Median(ours) / repeat * 1e6, "us", "-");
       }
       if (d + 1 == documents.size()) {

@@ -341,20 +341,27 @@ def held_back(rows):
                          % (ratio(large[0]), inverse_share(fresh)))
         if small:
             conversion = find(rows, "markup: login.xml's conversion")
-            lines.append("- Markup parsing of the skin documents (%s x to %s x): no platform "
-                         "call holds these back. rapidxml in its default mode parses the bytes "
-                         "in place without converting them, checks no end tag against its start "
-                         "tag and keeps no error position; the skin's parser converts UTF-8 to "
-                         "UTF-16 (the engine's strings, which its callers read in place), checks "
-                         "well-formedness and keeps the error's position and message. Both keep "
-                         "their memory between parses. For login.xml the conversion alone takes "
-                         "%s of a load; the rest is the parse of the converted text, which reads "
-                         "each unit once through a table as rapidxml reads each byte, and does "
-                         "more for each element and attribute (the end tag checked against the "
-                         "start tag, terminators and the attribute map's spaces written into the "
-                         "text). Not met." % (
+            converted = [row for row in rows if row.what.startswith("markup parsing of")
+                         and "MultiByteToWideChar" in row.what and row.ratio() is not None]
+            lines.append("- Markup parsing of the skin documents (%s x to %s x): rapidxml in its "
+                         "default mode parses the bytes in place and leaves its names and values "
+                         "in UTF-8, which none of the platform's text calls takes (they take "
+                         "UTF-16); it also checks no end tag against its start tag and keeps no "
+                         "error position. The skin's parser converts the text to UTF-16 (the "
+                         "engine's strings, which its callers read in place and hand to the "
+                         "platform) and checks well-formedness. Our whole load is %s x to %s x as "
+                         "fast as the platform's own conversion, MultiByteToWideChar, followed by "
+                         "rapidxml; our own conversion takes %s of a load of "
+                         "login.xml; the rest is the parse of the converted text, which reads each "
+                         "unit once through a table as rapidxml reads each byte, and does more for "
+                         "each element and attribute (the end tag checked against the start tag, "
+                         "terminators and the attribute map's spaces written into the text). "
+                         "Not met against rapidxml alone." % (
                              fmt(min(r.ratio() for r in small)),
-                             fmt(max(r.ratio() for r in small)), share(conversion)))
+                             fmt(max(r.ratio() for r in small)),
+                             fmt(min(r.ratio() for r in converted)) if converted else "?",
+                             fmt(max(r.ratio() for r in converted)) if converted else "?",
+                             share(conversion)))
     start = find(rows, "start-up to the first painted window (vs a bare")
     peak = find(rows, "peak working set at the first paint (vs a bare")
     if failed(start) or failed(peak):

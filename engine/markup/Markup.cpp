@@ -62,20 +62,37 @@ inline Char* NextCharacter(Char* p) {
   return const_cast<Char*>(::CharNextW(p));
 }
 
-// "_", ":", ASCII letters and digits; other characters as the C runtime classifies them.
-struct AsciiIdentifierTable {
-  bool named[128];
-  constexpr AsciiIdentifierTable() : named() {
-    for (int ch = 0; ch < 128; ++ch) {
-      named[ch] = ch == '_' || ch == ':' || (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') ||
-                  (ch >= 'A' && ch <= 'Z');
-    }
-  }
+// What each UTF-16 unit is to the scanning loops: one byte per unit, so that a loop tests a
+// unit with a single load and no range check, as a byte parser does with its 256 entries.
+enum : unsigned char {
+  kNamed = 1,         // "_", ":", an ASCII letter or digit
+  kEndsValue = 2,     // ends a run of an attribute value: '"', "&", the text's null
+  kEndsContent = 4,   // ends a run of element content: "<", "&", the text's null
+  kSpace = 8,         // ends a run of either when white space collapses
 };
-constexpr AsciiIdentifierTable kAsciiIdentifier;
 
+// Units beyond ASCII are all 0, so the table is left to the zero-filled data of the program
+// rather than carried in it, and only its ASCII entries are written, once. Only the pages
+// of units a document holds are ever touched.
+unsigned char g_unitClasses[65536];
+
+bool FillUnitClasses() {
+  for (int ch = 0; ch < 128; ++ch) {
+    const bool named = ch == '_' || ch == ':' || (ch >= '0' && ch <= '9') ||
+                       (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    g_unitClasses[ch] = named ? kNamed : 0;
+  }
+  g_unitClasses[0] |= kEndsValue | kEndsContent;
+  g_unitClasses['&'] |= kEndsValue | kEndsContent;
+  g_unitClasses['"'] |= kEndsValue;
+  g_unitClasses['<'] |= kEndsContent;
+  g_unitClasses[' '] |= kSpace;
+  return true;
+}
+
+// Named ASCII as the table says; other characters as the C runtime classifies them.
 inline bool IsIdentifierCharacter(WCHAR ch) {
-  if (ch < 128) return kAsciiIdentifier.named[ch];
+  if (ch < 128) return (g_unitClasses[ch] & kNamed) != 0;
   return iswalnum(ch) != 0;
 }
 
@@ -90,15 +107,21 @@ __attribute__((always_inline)) inline Char* SkipWhitespace(Char* p) {
   return p;
 }
 
-__attribute__((always_inline)) inline LPWSTR SkipIdentifier(LPWSTR p) {
-  LPWSTR end = p;
-  while (__builtin_expect(*end < 128 && kAsciiIdentifier.named[*end], 1)) ++end;
-  // A run of ASCII that ends in ASCII is whole: no combining mark follows it. Otherwise its
-  // last unit is stepped again below, where what follows may be a mark or more of the name.
-  if (*end < 128) return end;
-  if (end > p) p = end - 1;
+// The rest of a name whose ASCII run from `start` stopped at `end`, a unit beyond ASCII. Kept
+// out of line: names beyond ASCII are rare, and the run's loop stays the shorter without it.
+__attribute__((noinline)) LPWSTR SkipIdentifierBeyondAscii(LPWSTR start, LPWSTR end) {
+  // The run's last unit is stepped again, since what follows may be a combining mark of it.
+  LPWSTR p = end > start ? end - 1 : start;
   while (IsIdentifierCharacter(*p)) p = NextCharacter(p);
   return p;
+}
+
+__attribute__((always_inline)) inline LPWSTR SkipIdentifier(LPWSTR p) {
+  LPWSTR end = p;
+  while (__builtin_expect((g_unitClasses[*end] & kNamed) != 0, 1)) ++end;
+  // A run of ASCII that ends in ASCII is whole: no combining mark follows it.
+  if (__builtin_expect(*end < 128, 1)) return end;
+  return SkipIdentifierBeyondAscii(p, end);
 }
 
 // Decodes the reference at the "&" of `text` into `dest`, moving both on. The five
@@ -164,22 +187,21 @@ inline LPWSTR FindAngleOrEnd(LPWSTR p) {
 }
 
 // Most units are no stop: the loops are laid out for going on.
-inline bool IsStop(WCHAR ch, uint64_t stops) {
-  return __builtin_expect(ch < 64 && ((stops >> ch) & 1) != 0, 0);
+inline bool IsStop(WCHAR ch, unsigned stops) {
+  return __builtin_expect((g_unitClasses[ch] & stops) != 0, 0);
 }
 
-// Reads text up to `end` or the end of the text, decoding references and, when `collapse`,
-// standing one space for each run of white space; the result is written from `dest` on,
-// which never runs ahead of `text`. Both are left after what was read and written; the
-// answer is whether `end` was reached.
+// Reads text up to `end` (a '"' or a "<") or the end of the text, decoding references and,
+// when `collapse`, standing one space for each run of white space; the result is written from
+// `dest` on, which never runs ahead of `text`. Both are left after what was read and
+// written; the answer is whether `end` was reached.
 __attribute__((always_inline)) inline bool ParseText(LPWSTR& text, LPWSTR& dest, WCHAR end,
                                                      bool collapse) {
-  // The characters that end a run of plain text: the stop character, the end of the text,
-  // "&", and a space when white space collapses. All lie below 64, so one mask tests them.
-  // Characters are moved one unit at a time: none of these is ever part of a longer
-  // character, so runs end where stepping by characters would end them.
-  uint64_t stops = (1ULL << L'\0') | (1ULL << end) | (1ULL << L'&');
-  if (collapse) stops |= 1ULL << L' ';
+  // A run of plain text ends at the stop character, the end of the text, "&", and a space
+  // when white space collapses. Characters are moved one unit at a time: none of these is
+  // ever part of a longer character, so runs end where stepping by characters would end them.
+  unsigned stops = end == L'"' ? kEndsValue : kEndsContent;
+  if (collapse) stops |= kSpace;
   LPWSTR source = text;
   LPWSTR to = dest;
   for (;;) {
@@ -218,6 +240,9 @@ CMarkup::CMarkup(LPCWSTR pstrXML)
       elementCapacity(0),
       errorOffset(-1),
       preserveWhitespace(true) {
+  // Once, before any document of the process is read, whichever thread comes first.
+  static const bool unitClassesFilled = FillUnitClasses();
+  (void)unitClassesFilled;
   errorMessage[0] = L'\0';
   errorLocation[0] = L'\0';
   if (pstrXML != nullptr) Load(pstrXML);
