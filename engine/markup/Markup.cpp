@@ -53,7 +53,9 @@ size_t CountLessThanSigns(LPCWSTR text, size_t length) {
 // such a mark (below U+0300, a CJK ideograph, a Hangul syllable) is a single step; only
 // the rest is asked of the platform.
 inline bool IsSingleStep(WCHAR next) {
-  return next < 0x0300 || (next >= 0x3400 && next <= 0x9FFF) || (next >= 0xAC00 && next <= 0xD7A3);
+  // Markup is mostly ASCII: the first test is laid out as the one that answers.
+  if (__builtin_expect(next < 0x0300, 1)) return true;
+  return (next >= 0x3400 && next <= 0x9FFF) || (next >= 0xAC00 && next <= 0xD7A3);
 }
 
 template <typename Char>
@@ -69,6 +71,7 @@ enum : unsigned char {
   kEndsValue = 2,     // ends a run of an attribute value: '"', "&", the text's null
   kEndsContent = 4,   // ends a run of element content: "<", "&", the text's null
   kSpace = 8,         // ends a run of either when white space collapses
+  kEndsAttributes = 16,  // ends a start tag's attributes: ">", "/", the text's null
 };
 
 // Units beyond ASCII are all 0, so the table is left to the zero-filled data of the program
@@ -87,6 +90,9 @@ bool FillUnitClasses() {
   g_unitClasses['"'] |= kEndsValue;
   g_unitClasses['<'] |= kEndsContent;
   g_unitClasses[' '] |= kSpace;
+  g_unitClasses[0] |= kEndsAttributes;
+  g_unitClasses['>'] |= kEndsAttributes;
+  g_unitClasses['/'] |= kEndsAttributes;
   return true;
 }
 
@@ -96,10 +102,62 @@ inline bool IsIdentifierCharacter(WCHAR ch) {
   return iswalnum(ch) != 0;
 }
 
-// The scanning loops below go a unit at a time with a branch each, on purpose: names and
+// The scanning loops below test a unit at a time, with a branch each, on purpose: names and
 // values are a few units long, and a predicted branch lets the processor run ahead of the
 // loop's end, where a vector search would make each next step wait for the last one's
-// result. Measured both ways, on the skin's own documents.
+// result. They go four units a turn, since a scan of such short runs is bound by its taken
+// branches (one a turn) rather than by the work for each unit. Measured all these ways, on the
+// skin's own documents. A unit is read only after the one before it was found to go on the run,
+// and the text's null never does, so no read passes the null.
+
+// Whether a unit goes on a run: of a name while it has one of the `classes`, of text until it
+// has one.
+template <bool kWhileOfClasses>
+__attribute__((always_inline)) inline bool GoesOn(WCHAR ch, unsigned classes) {
+  return __builtin_expect(((g_unitClasses[ch] & classes) != 0) == kWhileOfClasses, 1);
+}
+
+// The end of the run that starts at `p`.
+template <bool kWhileOfClasses>
+__attribute__((always_inline)) inline LPWSTR SkipRun(LPWSTR p, unsigned classes) {
+  for (;; p += 4) {
+    if (!GoesOn<kWhileOfClasses>(p[0], classes)) return p;
+    if (!GoesOn<kWhileOfClasses>(p[1], classes)) return p + 1;
+    if (!GoesOn<kWhileOfClasses>(p[2], classes)) return p + 2;
+    if (!GoesOn<kWhileOfClasses>(p[3], classes)) return p + 3;
+  }
+}
+
+// Moves the run of text that starts at `source` until one of the `stops` down to `to`, which
+// lies before it; both are left after the run.
+__attribute__((always_inline)) inline void MoveRun(LPWSTR& source, LPWSTR& to, unsigned stops) {
+  LPWSTR from = source;
+  LPWSTR into = to;
+  for (;; from += 4, into += 4) {
+    if (!GoesOn<false>(from[0], stops)) break;
+    into[0] = from[0];
+    if (!GoesOn<false>(from[1], stops)) {
+      from += 1;
+      into += 1;
+      break;
+    }
+    into[1] = from[1];
+    if (!GoesOn<false>(from[2], stops)) {
+      from += 2;
+      into += 2;
+      break;
+    }
+    into[2] = from[2];
+    if (!GoesOn<false>(from[3], stops)) {
+      from += 3;
+      into += 3;
+      break;
+    }
+    into[3] = from[3];
+  }
+  source = from;
+  to = into;
+}
 
 template <typename Char>
 __attribute__((always_inline)) inline Char* SkipWhitespace(Char* p) {
@@ -117,8 +175,7 @@ __attribute__((noinline)) LPWSTR SkipIdentifierBeyondAscii(LPWSTR start, LPWSTR 
 }
 
 __attribute__((always_inline)) inline LPWSTR SkipIdentifier(LPWSTR p) {
-  LPWSTR end = p;
-  while (__builtin_expect((g_unitClasses[*end] & kNamed) != 0, 1)) ++end;
+  const LPWSTR end = SkipRun<true>(p, kNamed);
   // A run of ASCII that ends in ASCII is whole: no combining mark follows it.
   if (__builtin_expect(*end < 128, 1)) return end;
   return SkipIdentifierBeyondAscii(p, end);
@@ -186,11 +243,6 @@ inline LPWSTR FindAngleOrEnd(LPWSTR p) {
   return p;
 }
 
-// Most units are no stop: the loops are laid out for going on.
-inline bool IsStop(WCHAR ch, unsigned stops) {
-  return __builtin_expect((g_unitClasses[ch] & stops) != 0, 0);
-}
-
 // Reads text up to `end` (a '"' or a "<") or the end of the text, decoding references and,
 // when `collapse`, standing one space for each run of white space; the result is written from
 // `dest` on, which never runs ahead of `text`. Both are left after what was read and
@@ -207,10 +259,10 @@ __attribute__((always_inline)) inline bool ParseText(LPWSTR& text, LPWSTR& dest,
   for (;;) {
     if (to == source) {
       // Until decoding first shortens the text, every character is already in its place.
-      while (!IsStop(*source, stops)) ++source;
+      source = SkipRun<false>(source, stops);
       to = source;
     } else {
-      while (!IsStop(*source, stops)) *to++ = *source++;
+      MoveRun(source, to, stops);
     }
     if (*source == L'\0' || *source == end) break;
     if (*source == L'&') {
@@ -579,7 +631,7 @@ bool CMarkup::_ParseAttributes(LPWSTR& pstrText) {
   const bool collapse = !preserveWhitespace;
   for (;;) {
     p = SkipWhitespace(p);
-    if (*p == L'\0' || *p == L'>' || *p == L'/') break;
+    if (__builtin_expect((g_unitClasses[*p] & kEndsAttributes) != 0, 0)) break;
     p = SkipIdentifier(p);
     LPWSTR pstrNameEnd = p;
     p = SkipWhitespace(p);

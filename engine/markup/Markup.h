@@ -78,7 +78,8 @@ class SKINUI_API CMarkup {
   void _SkipWhitespace(LPWSTR& pstr) const;
   void _SkipWhitespace(LPCWSTR& pstr) const;
   bool _ParseAttributes(LPWSTR& pstrText);
-  bool _Failed(LPCWSTR pstrError, LPCWSTR pstrLocation = nullptr);
+  // Out of the way of the parse: the paths that end in a failure are laid out as the rare ones.
+  __attribute__((cold)) bool _Failed(LPCWSTR pstrError, LPCWSTR pstrLocation = nullptr);
 };
 
 }  // namespace SkinUI

@@ -173,6 +173,27 @@ TEST_P(MarkupShape, BuildsTheElementTable) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkupShape, ::testing::ValuesIn(kShapeCases));
 
+// Names, values and content are scanned several units a turn: a run of every length, before
+// and after a reference has shortened the text, ends where it should.
+TEST(MarkupRuns, EveryLengthEndsWhereItShould) {
+  for (size_t n = 0; n <= 9; ++n) {
+    SCOPED_TRACE(n);
+    const std::wstring run(n, L'b');
+    const std::wstring name = L"n" + std::wstring(n, L'm');
+    const std::wstring xml = L"<" + name + L" " + name + L"=\"" + run + L"\" r=\"" + run +
+                             L"&amp;" + run + L"&lt;" + run + L"\">" + run + L"&gt;" + run +
+                             L"&amp;" + run + L"<c/></" + name + L">";
+    const std::wstring dump = name + L"{" + name + L"=" + run + L",r=" + run + L"&" + run + L"<" +
+                              run + L"}(" + run + L">" + run + L"&" + run + L")[c]";
+    for (bool preserve : {true, false}) {
+      CMarkup markup;
+      markup.SetPreserveWhitespace(preserve);
+      ASSERT_TRUE(markup.Load(xml.c_str())) << ErrorMessage(markup);
+      EXPECT_EQ(DumpDocument(markup), dump);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- documents that fail
 
 // A document (or a file name) that fails to load, with the message and the location.
