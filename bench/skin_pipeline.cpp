@@ -277,11 +277,15 @@ int main(int argc, char** argv) {
     names.push_back(quick ? "generated 64 KiB" : "generated 10 MiB");
     for (size_t d = 0; d < documents.size(); ++d) {
       std::vector<double> ours, base, converting;
-      // Small documents are parsed many times per measurement.
-      const int repeat = documents[d].size() < 100000 && !quick ? 200 : 1;
+      // Small documents are parsed many times per measurement, and measured in many more
+      // rounds: a round of them lasts a tenth of a millisecond, which a neighbour's burst on
+      // a shared machine can swamp, and the median of many such rounds stands still.
+      const bool small = documents[d].size() < 100000 && !quick;
+      const int repeat = small ? 200 : 1;
+      const int parseRounds = small ? 101 : rounds;
       const bool skin = d + 1 < documents.size();
       bool ok = true;
-      for (int r = 0; r < rounds; ++r) {
+      for (int r = 0; r < parseRounds; ++r) {
         ours.push_back(ParseOurs(documents[d], repeat, &ok));
         base.push_back(ParseRapid(documents[d], repeat));
         if (skin) converting.push_back(ParseRapidAfterPlatformConversion(documents[d], repeat));
@@ -305,7 +309,7 @@ int main(int argc, char** argv) {
         std::vector<double> decoding;
         std::vector<WCHAR> text(documents[d].size() + 1);
         const BYTE* bytes = reinterpret_cast<const BYTE*>(documents[d].data());
-        for (int r = 0; r < rounds; ++r) {
+        for (int r = 0; r < parseRounds; ++r) {
           const double start = bench::Seconds();
           for (int i = 0; i < repeat; ++i) {
             DecodeWellFormedUtf8(bytes, documents[d].size(), text.data(), nullptr);
