@@ -67,10 +67,10 @@ inline Char* NextCharacter(Char* p) {
 // What each UTF-16 unit is to the scanning loops: one byte per unit, so that a loop tests a
 // unit with a single load and no range check, as a byte parser does with its 256 entries.
 enum : unsigned char {
-  kNamed = 1,         // "_", ":", an ASCII letter or digit
-  kEndsValue = 2,     // ends a run of an attribute value: '"', "&", the text's null
-  kEndsContent = 4,   // ends a run of element content: "<", "&", the text's null
-  kSpace = 8,         // ends a run of either when white space collapses
+  kNamed = 1,            // "_", ":", an ASCII letter or digit
+  kEndsValue = 2,        // ends a run of an attribute value: '"', "&", the text's null
+  kEndsContent = 4,      // ends a run of element content: "<", "&", the text's null
+  kSpace = 8,            // ends a run of either when white space collapses
   kEndsAttributes = 16,  // ends a start tag's attributes: ">", "/", the text's null
 };
 
@@ -85,14 +85,13 @@ bool FillUnitClasses() {
                        (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
     g_unitClasses[ch] = named ? kNamed : 0;
   }
-  g_unitClasses[0] |= kEndsValue | kEndsContent;
+  g_unitClasses[0] |= kEndsValue | kEndsContent | kEndsAttributes;
   g_unitClasses['&'] |= kEndsValue | kEndsContent;
   g_unitClasses['"'] |= kEndsValue;
   g_unitClasses['<'] |= kEndsContent;
-  g_unitClasses[' '] |= kSpace;
-  g_unitClasses[0] |= kEndsAttributes;
   g_unitClasses['>'] |= kEndsAttributes;
   g_unitClasses['/'] |= kEndsAttributes;
+  g_unitClasses[' '] |= kSpace;
   return true;
 }
 
@@ -250,8 +249,8 @@ inline LPWSTR FindAngleOrEnd(LPWSTR p) {
 __attribute__((always_inline)) inline bool ParseText(LPWSTR& text, LPWSTR& dest, WCHAR end,
                                                      bool collapse) {
   // A run of plain text ends at the stop character, the end of the text, "&", and a space
-  // when white space collapses. Characters are moved one unit at a time: none of these is
-  // ever part of a longer character, so runs end where stepping by characters would end them.
+  // when white space collapses. Runs are taken unit by unit: none of these is ever part of a
+  // longer character, so runs end where stepping by characters would end them.
   unsigned stops = end == L'"' ? kEndsValue : kEndsContent;
   if (collapse) stops |= kSpace;
   LPWSTR source = text;
