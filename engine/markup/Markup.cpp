@@ -120,10 +120,10 @@ __attribute__((always_inline)) inline bool GoesOn(WCHAR ch, unsigned classes) {
 template <bool kWhileOfClasses>
 __attribute__((always_inline)) inline LPWSTR SkipRun(LPWSTR p, unsigned classes) {
   for (;; p += 4) {
-    if (!GoesOn<kWhileOfClasses>(p[0], classes)) return p;
-    if (!GoesOn<kWhileOfClasses>(p[1], classes)) return p + 1;
-    if (!GoesOn<kWhileOfClasses>(p[2], classes)) return p + 2;
-    if (!GoesOn<kWhileOfClasses>(p[3], classes)) return p + 3;
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      if (!GoesOn<kWhileOfClasses>(p[k], classes)) return p + k;
+    }
   }
 }
 
@@ -133,29 +133,16 @@ __attribute__((always_inline)) inline void MoveRun(LPWSTR& source, LPWSTR& to, u
   LPWSTR from = source;
   LPWSTR into = to;
   for (;; from += 4, into += 4) {
-    if (!GoesOn<false>(from[0], stops)) break;
-    into[0] = from[0];
-    if (!GoesOn<false>(from[1], stops)) {
-      from += 1;
-      into += 1;
-      break;
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      if (!GoesOn<false>(from[k], stops)) {
+        source = from + k;
+        to = into + k;
+        return;
+      }
+      into[k] = from[k];
     }
-    into[1] = from[1];
-    if (!GoesOn<false>(from[2], stops)) {
-      from += 2;
-      into += 2;
-      break;
-    }
-    into[2] = from[2];
-    if (!GoesOn<false>(from[3], stops)) {
-      from += 3;
-      into += 3;
-      break;
-    }
-    into[3] = from[3];
   }
-  source = from;
-  to = into;
 }
 
 template <typename Char>
