@@ -101,13 +101,13 @@ inline bool IsIdentifierCharacter(WCHAR ch) {
   return iswalnum(ch) != 0;
 }
 
-// The scanning loops below test a unit at a time, with a branch each, on purpose: names and
-// values are a few units long, and a predicted branch lets the processor run ahead of the
-// loop's end, where a vector search would make each next step wait for the last one's
+// The loops over runs of names and text test a unit at a time, with a branch each, on purpose:
+// names and values are a few units long, and a predicted branch lets the processor run ahead
+// of the loop's end, where a vector search would make each next step wait for the last one's
 // result. They go four units a turn, since a scan of such short runs is bound by its taken
 // branches (one a turn) rather than by the work for each unit. Measured all these ways, on the
 // skin's own documents. A unit is read only after the one before it was found to go on the run,
-// and the text's null never does, so no read passes the null.
+// and the text's null never does, so these loops never read past the null.
 
 // Whether a unit goes on a run: of a name while it has one of the `classes`, of text until it
 // has one.
@@ -229,16 +229,17 @@ inline LPWSTR FindAngleOrEnd(LPWSTR p) {
   return p;
 }
 
-// Reads text up to `end` (a '"' or a "<") or the end of the text, decoding references and,
-// when `collapse`, standing one space for each run of white space; the result is written from
-// `dest` on, which never runs ahead of `text`. Both are left after what was read and
-// written; the answer is whether `end` was reached.
-__attribute__((always_inline)) inline bool ParseText(LPWSTR& text, LPWSTR& dest, WCHAR end,
-                                                     bool collapse) {
+// Reads text up to `kEnd` (the '"' after a value or the "<" after content) or the end of the
+// text, decoding references and, when `collapse`, standing one space for each run of white
+// space; the result is written from `dest` on, which never runs ahead of `text`. Both are left
+// after what was read and written; the answer is whether `kEnd` was reached.
+template <WCHAR kEnd>
+__attribute__((always_inline)) inline bool ParseText(LPWSTR& text, LPWSTR& dest, bool collapse) {
+  static_assert(kEnd == L'"' || kEnd == L'<', "the unit classes know the ends of these two");
   // A run of plain text ends at the stop character, the end of the text, "&", and a space
   // when white space collapses. Runs are taken unit by unit: none of these is ever part of a
   // longer character, so runs end where stepping by characters would end them.
-  unsigned stops = end == L'"' ? kEndsValue : kEndsContent;
+  unsigned stops = kEnd == L'"' ? kEndsValue : kEndsContent;
   if (collapse) stops |= kSpace;
   LPWSTR source = text;
   LPWSTR to = dest;
@@ -250,7 +251,7 @@ __attribute__((always_inline)) inline bool ParseText(LPWSTR& text, LPWSTR& dest,
     } else {
       MoveRun(source, to, stops);
     }
-    if (*source == L'\0' || *source == end) break;
+    if (*source == L'\0' || *source == kEnd) break;
     if (*source == L'&') {
       while (*source == L'&') DecodeReference(source, to);
     } else {
@@ -264,7 +265,7 @@ __attribute__((always_inline)) inline bool ParseText(LPWSTR& text, LPWSTR& dest,
   // The room freed by decoding (after the first character, which the caller terminates)
   // is blanked so that no stray text remains between this and what follows.
   for (LPWSTR fill = to + 1; fill < source; ++fill) *fill = L' ';
-  return *source == end;
+  return *source == kEnd;
 }
 
 }  // namespace
@@ -566,7 +567,7 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent, int depth) {
       ++pstrText;
       elements[iPos].data = static_cast<ULONG>(pstrText - textBuffer);
       LPWSTR pstrDest = pstrText;
-      ParseText(pstrText, pstrDest, L'<', !preserveWhitespace);
+      ParseText<L'<'>(pstrText, pstrDest, !preserveWhitespace);
       // Terminated at once, so that content shortened by decoding ends where it should
       // also when no closing tag follows. An unshortened end is the "<" itself or the
       // end of the text, and is terminated below.
@@ -629,7 +630,7 @@ bool CMarkup::_ParseAttributes(LPWSTR& pstrText) {
     if (*p != L'"') return _Failed(L"Expected attribute value", p);
     ++p;
     LPWSTR pstrDest = p;
-    if (!ParseText(p, pstrDest, L'"', collapse)) {
+    if (!ParseText<L'"'>(p, pstrDest, collapse)) {
       return _Failed(L"Error while parsing attribute string", p);
     }
     *pstrDest = L'\0';

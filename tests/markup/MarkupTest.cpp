@@ -126,6 +126,10 @@ const ShapeCase kShapeCases[] = {
     {L"<a x=\"1\" y = \"2\" z=\"\"/>", L"a{x=1,y=2,z=}"},
     {L"<a x=\"1\"y=\"2\"/>", L"a{x=1,y=2}"},
     {L"<a:b c_d=\"1\" e2=\"2\"></a:b>", L"a:b{c_d=1,e2=2}"},
+    // A name whose ASCII run goes on beyond ASCII.
+    {L"<ab\x00E9" L"c x=\"1\"/>", L"ab\x00E9" L"c{x=1}"},
+    // A value's end in content, and content's in a value, are plain text.
+    {L"<a x=\"1 < 2\">say \"hi\" now</a>", L"a{x=1 < 2}(say \"hi\" now)"},
     {L"<\x914D\x7F6E \x540D=\"\x5FAE\x7AEF\">\x63D0\x793A</\x914D\x7F6E>",
      L"\x914D\x7F6E{\x540D=\x5FAE\x7AEF}(\x63D0\x793A)"},
     // Text content is what stands before the first child.
@@ -172,6 +176,16 @@ TEST_P(MarkupShape, BuildsTheElementTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkupShape, ::testing::ValuesIn(kShapeCases));
+
+// A name's last letter takes with it the combining marks that the platform's character step
+// takes: Windows steps over them, Wine's step does not.
+TEST(MarkupNames, ALetterKeepsTheMarksThePlatformStepsOverWithIt) {
+  const wchar_t letter[] = L"a\x0301";
+  const bool joined = ::CharNextW(letter) == letter + 2;
+  CMarkup markup;
+  ASSERT_TRUE(markup.Load(L"<a\x0301 x=\"1\"/>")) << ErrorMessage(markup);
+  EXPECT_EQ(DumpDocument(markup), joined ? L"a\x0301{x=1}" : L"a{x=1}");
+}
 
 // Names, values and content are scanned several units a turn: a run of every length, before
 // and after a reference has shortened the text, ends where it should.
