@@ -136,37 +136,21 @@ double ParseOurs(const std::string& doc, int repeat, bool* ok) {
 }
 
 // Seconds for `repeat` parses by rapidxml into one document, each of its own copy of the
-// bytes (the parse rewrites them), made beforehand.
-double ParseRapid(const std::string& doc, int repeat) {
+// bytes (the parse rewrites them), made beforehand. With `convertFirst`, each copy is first
+// converted to UTF-16 by the platform's own call, as an engine that parses with rapidxml would
+// have to before handing its texts to the platform's text calls, which take UTF-16.
+double ParseRapid(const std::string& doc, int repeat, bool convertFirst) {
   std::vector<std::vector<char>> copies(repeat);
   for (auto& copy : copies) {
     copy.assign(doc.begin(), doc.end());
     copy.push_back('\0');
   }
-  rapidxml::xml_document<> xml;
-  const double start = bench::Seconds();
-  for (auto& copy : copies) {
-    xml.clear();
-    xml.parse<0>(copy.data());
-  }
-  return bench::Seconds() - start;
-}
-
-// The same, with each copy first converted to UTF-16 by the platform's own call, as an engine
-// that parses with rapidxml would have to before handing its texts to the platform's text
-// calls, which take UTF-16.
-double ParseRapidAfterPlatformConversion(const std::string& doc, int repeat) {
-  std::vector<std::vector<char>> copies(repeat);
-  for (auto& copy : copies) {
-    copy.assign(doc.begin(), doc.end());
-    copy.push_back('\0');
-  }
-  std::vector<WCHAR> wide(doc.size() + 1);
+  std::vector<WCHAR> wide(convertFirst ? doc.size() + 1 : 0);
   const int bytes = static_cast<int>(doc.size());
   rapidxml::xml_document<> xml;
   const double start = bench::Seconds();
   for (auto& copy : copies) {
-    ::MultiByteToWideChar(CP_UTF8, 0, copy.data(), bytes, wide.data(), bytes);
+    if (convertFirst) ::MultiByteToWideChar(CP_UTF8, 0, copy.data(), bytes, wide.data(), bytes);
     xml.clear();
     xml.parse<0>(copy.data());
   }
@@ -287,8 +271,8 @@ int main(int argc, char** argv) {
       bool ok = true;
       for (int r = 0; r < parseRounds; ++r) {
         ours.push_back(ParseOurs(documents[d], repeat, &ok));
-        base.push_back(ParseRapid(documents[d], repeat));
-        if (skin) converting.push_back(ParseRapidAfterPlatformConversion(documents[d], repeat));
+        base.push_back(ParseRapid(documents[d], repeat, false));
+        if (skin) converting.push_back(ParseRapid(documents[d], repeat, true));
       }
       if (!ok) {
         std::printf("the markup parser refused %s\n", names[d].c_str());
