@@ -31,8 +31,19 @@ set(MICROCLIENT_RC_INPUTS
   ${PROJECT_SOURCE_DIR}/resources/microclient.manifest
   ${PROJECT_SOURCE_DIR}/resources/resource.h)
 
-set(MICROCLIENT_RC ${PROJECT_SOURCE_DIR}/resources/microclient.rc ${MICROCLIENT_GEN_DIR}/microclient.ico
-  ${MICROCLIENT_GEN_DIR}/skin.zip)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/microclient.rc PROPERTIES
+# A custom command's rule exists only in the directory that defines it: a target elsewhere that
+# lists its outputs as sources does not wait for them, and at a high -j starts first. Every
+# target that carries the resource script therefore depends on this one target instead.
+add_custom_target(microclient_resources
+  DEPENDS ${MICROCLIENT_GEN_DIR}/microclient.ico ${MICROCLIENT_GEN_DIR}/skin.zip)
+
+set(MICROCLIENT_RC ${PROJECT_SOURCE_DIR}/resources/microclient.rc)
+set_source_files_properties(${MICROCLIENT_RC} PROPERTIES
   OBJECT_DEPENDS "${MICROCLIENT_RC_INPUTS}")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${PROJECT_SOURCE_DIR}/resources -I${MICROCLIENT_GEN_DIR}")
+
+# Gives a target the client's resources (icon, configuration, skin archive, menu, manifest).
+function(microclient_add_client_resources target)
+  target_sources(${target} PRIVATE ${MICROCLIENT_RC})
+  add_dependencies(${target} microclient_resources)
+endfunction()
