@@ -1,5 +1,12 @@
-# Tests are x86_64 Windows programs; CTest runs them through wine64 in this build's prefix.
+# Tests are Windows programs of this tree's architecture; CTest runs them under Wine's loader
+# for it (a 64-bit prefix runs both), in this build's prefix unless the test command names
+# another (MICROCLIENT_WINEPREFIX) or CTest hands the test a session of its own.
 set(MICROCLIENT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+if(MICROCLIENT_ARCH STREQUAL "i686")
+  set(MICROCLIENT_WINE_LOADER /usr/lib/wine/wine)
+else()
+  set(MICROCLIENT_WINE_LOADER /usr/lib/wine/wine64)
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # CTest runs test programs through wine-test, which tells a stall of Wine on a program's way

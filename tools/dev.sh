@@ -2,8 +2,13 @@
 # Developer entry point. Run as root on Debian from anywhere:
 #   tools/dev.sh run [--system-browser] [--screenshots]
 #                       install what is missing, build, run the demo: the demo operator site on
-#                       127.0.0.1:18080 and the client's x86_64 build under Wine (see README)
-#   tools/dev.sh test   install what is missing, build both architectures, run every test under Wine
+#                       127.0.0.1:18080 and the shipped i686 client under Wine (see README)
+#   tools/dev.sh test   install what is missing, build both architectures, run the unit tests of
+#                       both and the black-box tests against the shipped i686 client under Wine
+#   tools/dev.sh test-isolation
+#                       runs the unit tests that share one display beside a program that keeps
+#                       taking the pointer, the focus and the screen from them: a test that fails
+#                       there must run on a session of its own (tests/CMakeLists.txt)
 #   tools/dev.sh build  install what is missing and build both architectures
 #   tools/dev.sh bench  install and build what is missing, run every benchmark under Wine and
 #                       write the table to docs/benchmarks.md (--quick: each once, tiny counts)
@@ -15,7 +20,8 @@
 #                       minimise/restore cycles (default 1000); prints memory, handle, GDI and
 #                       USER object counts after the first hundred events and at the end
 # For development: extra arguments of "test" go to ctest (e.g. -R core\.), MICROCLIENT_BUILD
-# names another build folder, MICROCLIENT_ARCHS=x86_64 builds the test architecture only.
+# names another build folder, MICROCLIENT_ARCHS=x86_64 (or i686) builds and tests one
+# architecture only.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,9 +31,11 @@ BUILD="$(realpath -m -- "${MICROCLIENT_BUILD:-$ROOT/build}")"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 PACKAGES=(g++ g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev
-          googletest librapidxml-dev wine64 xvfb xauth cmake python3 icoutils zip imagemagick xdotool
-          x11-utils fonts-wqy-microhei osslsigncode openssl)
+          googletest librapidxml-dev wine64 wine32 xvfb xauth cmake python3 icoutils zip imagemagick
+          xdotool x11-utils fonts-wqy-microhei osslsigncode openssl)
 JOBS="$(nproc)"
+# Whether the i686 programs can run here; the commands that run them find out.
+RUNS_32_BIT=0
 
 log() { printf '== %s\n' "$*" >&2; }
 
@@ -39,6 +47,10 @@ install_missing() {
   if ((${#missing[@]})); then
     log "installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
+    # The 32-bit Wine comes from the i386 architecture, beside wine64.
+    if [[ " ${missing[*]} " == *" wine32 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      dpkg --add-architecture i386
+    fi
     apt-get update -qq >/dev/null
     apt-get install -y -qq "${missing[@]}" >/dev/null
   fi
@@ -46,9 +58,11 @@ install_missing() {
 
 configure_and_build() {
   local arch=$1 tree=$2
-  if [[ ! -f "$BUILD/$tree/CMakeCache.txt" ]]; then
+  # Each tree builds its architecture's tests too (a tree configured without them is
+  # configured again).
+  if [[ ! -f "$BUILD/$tree/CMakeCache.txt" ]] || ! grep -q '^MICROCLIENT_TESTS:BOOL=ON$' "$BUILD/$tree/CMakeCache.txt"; then
     cmake -S "$ROOT" -B "$BUILD/$tree" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-$arch.cmake" \
-          -DCMAKE_BUILD_TYPE=Release >/dev/null
+          -DCMAKE_BUILD_TYPE=Release -DMICROCLIENT_TESTS=ON >/dev/null
   fi
   log "building $tree"
   # Progress lines are dropped; warnings, errors and the result are kept.
@@ -59,14 +73,26 @@ configure_and_build() {
   if ((status != 0)); then log "build of $tree failed"; exit 1; fi
 }
 
+ARCHS="${MICROCLIENT_ARCHS:-i686 x86_64}"
+tree_of() { case $1 in i686) echo win32 ;; x86_64) echo win64 ;; *) log "unknown architecture $1"; exit 2 ;; esac; }
+
 build_all() {
   local arch
-  for arch in ${MICROCLIENT_ARCHS:-i686 x86_64}; do
-    case $arch in
-      i686) configure_and_build i686 win32 ;;
-      x86_64) configure_and_build x86_64 win64 ;;
-    esac
-  done
+  for arch in $ARCHS; do configure_and_build "$arch" "$(tree_of "$arch")"; done
+}
+
+# Whether this machine runs 32-bit x86 code: a 96-byte 32-bit Linux program of our own that
+# only exits with status 42 (the kernel runs it only with its IA32 emulation on).
+can_run_32_bit() {
+  local probe="$BUILD/host/ia32-probe" status=0
+  mkdir -p "$BUILD/host"
+  printf '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08'\
+'\x34\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00\x00\x00\x00\x00'\
+'\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08\x60\x00\x00\x00\x60\x00\x00\x00'\
+'\x05\x00\x00\x00\x00\x10\x00\x00\xb8\x01\x00\x00\x00\xbb\x2a\x00\x00\x00\xcd\x80' >"$probe"
+  chmod +x "$probe"
+  "$probe" 2>/dev/null || status=$?
+  ((status == 42)) && [[ -x /usr/lib/wine/wine ]]
 }
 
 # --- display and Wine, started here and stopped on exit ------------------------------------
@@ -82,7 +108,7 @@ WALLPAPER_PID=""
 # 1920 x 1080 window: a window cut off by the screen's edge paints less than it should).
 start_xvfb() {
   local n size="${1:-1600x1000}"
-  for n in $(seq 90 140); do
+  for n in $(seq 90 160); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
     Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     local pid=$!
@@ -97,6 +123,8 @@ start_xvfb() {
 }
 
 wine_quiet() { "$WINE" "$@" >>"$WINE_LOG" 2>&1 </dev/null; }
+# The same, under the 32-bit loader: what it writes to the registry lands in the 32-bit view.
+wine32_quiet() { /usr/lib/wine/wine "$@" >>"$WINE_LOG" 2>&1 </dev/null; }
 
 # Starts the prefix's server and makes the prefix once; Wine's own output goes to $WINE_LOG.
 # Call with the display up: registry changes made without one were seen to change the
@@ -110,6 +138,12 @@ start_wine() {
 # start_wine's work but the bookkeeping, so that it can run in the background.
 boot_wine() {
   mkdir -p "$(dirname "$WINE_LOG")"
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then make_prefix; fi
+  start_server
+}
+
+# Makes the prefix $WINEPREFIX and leaves its server stopped.
+make_prefix() {
   # A persistent server: each Windows process then starts in a fraction of a second.
   "$WINESERVER" -p >>"$WINE_LOG" 2>&1 </dev/null &
   # No Mono or Gecko installers are wanted.
@@ -117,10 +151,14 @@ boot_wine() {
   # Making or updating a prefix leaves two service managers running (Wine's own update and
   # this one race), and then COM's service does not start: every program that asks COM for
   # a class nobody registered waits for it, and one such wait was seen never to end. The
-  # prefix is therefore started once more, as an ordinary boot: one service manager, and COM's
-  # service running.
+  # prefix is therefore started once more afterwards, as an ordinary boot: one service
+  # manager, and COM's service running.
   "$WINESERVER" -k >>"$WINE_LOG" 2>&1 || true
   "$WINESERVER" -w >>"$WINE_LOG" 2>&1 || true
+}
+
+# Starts the persistent server of the made prefix $WINEPREFIX, with an ordinary boot.
+start_server() {
   "$WINESERVER" -p >>"$WINE_LOG" 2>&1 </dev/null &
   WINEDLLOVERRIDES="mscoree=;mshtml=" wine_quiet wineboot
 }
@@ -137,13 +175,22 @@ set_window_placement() {
 }
 
 # Which object the system web browser's class loads in the prefix: Wine's own, or the
-# project's test browser (Wine reads only the machine-wide registration for this class).
+# project's test browser (Wine reads only the machine-wide registration for this class). A
+# 32-bit program reads the 32-bit view of the registry, written through the 32-bit loader,
+# and loads the i686 test browser; a 64-bit one the x86_64 test browser.
 BROWSER_SERVER='HKLM\Software\Classes\CLSID\{8856F961-340A-11D0-A96B-00C04FD705A2}\InprocServer32'
 set_browser() {
-  local dll='C:\windows\system32\ieframe.dll'
+  local system='C:\windows\system32\ieframe.dll' dll
+  dll=$system
   [[ $1 == test ]] && dll="Z:$(printf '%s' "$BUILD/win64/testbrowser.dll" | tr / '\\')"
   wine_quiet reg add "$BROWSER_SERVER" /ve /d "$dll" /f
   wine_quiet reg add "$BROWSER_SERVER" /v ThreadingModel /d Apartment /f
+  if [[ $RUNS_32_BIT == 1 ]]; then
+    dll=$system
+    [[ $1 == test ]] && dll="Z:$(printf '%s' "$BUILD/win32/testbrowser.dll" | tr / '\\')"
+    wine32_quiet reg add "$BROWSER_SERVER" /ve /d "$dll" /f
+    wine32_quiet reg add "$BROWSER_SERVER" /v ThreadingModel /d Apartment /f
+  fi
 }
 
 stop_all() {
@@ -167,6 +214,9 @@ show_wallpaper() {
   sleep 1
 }
 
+# The Windows-side helpers of a session come from the first tree built.
+helper_tree() { tree_of "${ARCHS%% *}"; }
+
 # A display, the test prefix and Wine's desktop, as every test program expects them.
 start_test_session() {
   start_xvfb
@@ -180,63 +230,183 @@ prepare_test_session() {
   # The black-box tests point the browser class at the test browser and back; a run stopped
   # half-way must not leave it so for the next.
   set_browser system
-  # One hidden window for the whole run keeps Wine's desktop process up between the many
-  # short-lived programs of the tests (it takes seconds to come back).
+  start_hold
+}
+
+# One hidden window for the whole run keeps Wine's desktop process up between the many
+# short-lived programs of the tests (it takes seconds to come back).
+start_hold() {
   WINEDLLOVERRIDES="mscoree=" "$WINE" "$BUILD/win64/tests/wintool.exe" hold >>"$WINE_LOG" 2>&1 </dev/null &
   HOLD_PIDS+=($!)
 }
+
+# --- the test command's sessions ---------------------------------------------------------------
+# A session is a display and a Wine prefix (with its own server) of its own: another machine,
+# as far as the pointer, the keyboard focus, the foreground window, capture, the tray and the
+# screen go. Session "shared" runs the unit tests that touch none of that, as many at a time as
+# there are cores. The others ("s1", "s2", ...) are handed out by CTest as the resource
+# "sessions", one test a session: to the unit tests that need that state to themselves
+# (CTest label "desktop", listed in tests/CMakeLists.txt) while the shared ones run, and to
+# the black-box tests afterwards, when "shared" is free for them too.
+SESSION_IDS=()
+SESSION_DISPLAYS=()
+SESSION_PREFIXES=()
+
+# Starts COUNT displays and, in the background, makes or starts their prefixes: the first is
+# made with wineboot, the others are copies of it. Sets SESSIONS_BOOTING to the background job.
+start_sessions() {
+  local count=$1 i id
+  mkdir -p "$BUILD/wine"
+  for ((i = 0; i < count; i++)); do
+    if ((i == 0)); then id=shared; else id="s$i"; fi
+    start_xvfb
+    SESSION_IDS+=("$id")
+    SESSION_DISPLAYS+=("$DISPLAY")
+    SESSION_PREFIXES+=("$BUILD/wine/$id")
+    SERVER_PREFIXES+=("$BUILD/wine/$id")
+  done
+  (
+    export WINEDEBUG="${WINEDEBUG:--all}"
+    export DISPLAY=${SESSION_DISPLAYS[0]} WINEPREFIX=${SESSION_PREFIXES[0]}
+    WINE_LOG="$BUILD/wine/shared.log"
+    # A copy is made while no server has the template open.
+    if [[ ! -f "$WINEPREFIX/system.reg" ]]; then make_prefix; fi
+    for ((i = 1; i < count; i++)); do
+      if [[ ! -f "${SESSION_PREFIXES[i]}/system.reg" ]]; then
+        rm -rf "${SESSION_PREFIXES[i]}"
+        cp -a "${SESSION_PREFIXES[0]}" "${SESSION_PREFIXES[i]}"
+      fi
+    done
+    local pids=()
+    for ((i = 0; i < count; i++)); do
+      (export DISPLAY=${SESSION_DISPLAYS[i]} WINEPREFIX=${SESSION_PREFIXES[i]}
+       WINE_LOG="$BUILD/wine/${SESSION_IDS[i]}.log"
+       start_server
+       set_window_placement wine
+       set_browser system) &
+      pids+=($!)
+    done
+    local status=0
+    for i in "${pids[@]}"; do wait "$i" || status=1; done
+    exit $status
+  ) &
+  SESSIONS_BOOTING=$!
+}
+
+# Waits for the sessions' prefixes and starts the hidden window of each.
+finish_sessions() {
+  wait "$SESSIONS_BOOTING" || { log "the test prefixes could not be made (see $BUILD/wine/*.log)"; exit 1; }
+  local i
+  for i in "${!SESSION_IDS[@]}"; do
+    DISPLAY=${SESSION_DISPLAYS[i]} WINEPREFIX=${SESSION_PREFIXES[i]} WINE_LOG="$BUILD/wine/${SESSION_IDS[i]}.log" \
+      WINEDEBUG="${WINEDEBUG:--all}" WINE_HOLD_TREE="$(helper_tree)" start_hold_in_tree
+  done
+}
+
+start_hold_in_tree() {
+  local loader=$WINE
+  [[ $WINE_HOLD_TREE == win32 ]] && loader=/usr/lib/wine/wine
+  WINEDLLOVERRIDES="mscoree=" "$loader" "$BUILD/$WINE_HOLD_TREE/tests/wintool.exe" hold >>"$WINE_LOG" 2>&1 </dev/null &
+  HOLD_PIDS+=($!)
+}
+
+# CTest's resource file and the sessions' table for the harness, with the sessions FIRST..
+write_sessions() {
+  local first=$1 spec=$2 i entries="" table=""
+  for ((i = first; i < ${#SESSION_IDS[@]}; i++)); do
+    entries+="${entries:+, }{\"id\": \"${SESSION_IDS[i]}\", \"slots\": 1}"
+    table+="${table:+;}${SESSION_IDS[i]}|${SESSION_DISPLAYS[i]}|${SESSION_PREFIXES[i]}"
+  done
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"sessions": [%s]}]}\n' "$entries" >"$spec"
+  SESSIONS_TABLE=$table
+}
+
+# How many sessions: two besides the shared one on a small machine, three from eight cores.
+session_count() { if ((JOBS >= 8)); then echo 4; else echo 3; fi; }
 
 # --- commands --------------------------------------------------------------------------------
 cmd_test() {
   shift || true
   install_missing
+  RUNS_32_BIT=1
+  local no32=""
+  if ! can_run_32_bit; then
+    RUNS_32_BIT=0
+    no32="this machine cannot run 32-bit code (the kernel refused a 32-bit program): the i686 tests are NOT run, only the x86_64 ones"
+    log "$no32"
+  fi
+  start_sessions "$(session_count)"
+  log "test sessions: $(for i in "${!SESSION_IDS[@]}"; do printf '%s on %s  ' "${SESSION_IDS[i]}" "${SESSION_DISPLAYS[i]}"; done)"
+  log "(Wine's own output: $BUILD/wine/<session>.log)"
   build_all
-  # The black-box tests drive whole clients on a display; two run at a time, each on a
-  # display and in a Wine prefix of its own (another Wine server: another machine, as far as
-  # focus and the pointer go). CTest hands each test one of the two sessions: the unit tests'
-  # own, free once they are done, and a second one whose prefix is made (which takes a
-  # minute) while the unit tests run.
-  local unit_prefix=$PREFIX unit_log=$WINE_LOG
-  local second_prefix="$BUILD/win64/wineprefix-b" second_log="$BUILD/win64/wine-b.log"
-  start_xvfb
-  local second_display=$DISPLAY
-  SERVER_PREFIXES+=("$second_prefix")
-  (PREFIX=$second_prefix WINE_LOG=$second_log
-   export WINEPREFIX=$second_prefix WINEDEBUG="${WINEDEBUG:--all}"
-   boot_wine) &
-  local booting=$!
-  start_test_session
-  local unit_display=$DISPLAY
-  log "testing on display $unit_display, black-box tests also on $second_display"
-  log "(Wine's own output: $unit_log and $second_log)"
-  local rc=0
+  finish_sessions
+  # The trees whose tests run: both, but where 32-bit code cannot run, the x86_64 one only.
+  local arch trees=() bb_tree=""
+  for arch in $ARCHS; do
+    if [[ $arch == i686 && $RUNS_32_BIT == 0 ]]; then continue; fi
+    trees+=("$(tree_of "$arch")")
+  done
+  ((${#trees[@]})) || { log "no tree whose tests can run here"; exit 1; }
+  # The black-box tests run the shipped i686 client, or its twin where that cannot run.
+  if [[ " ${trees[*]} " == *" win32 "* ]]; then bb_tree=win32; else bb_tree=win64; fi
   # A test program that stalls on its way out after its work is done, or that ends with a
   # failure before its main has begun (Wine now and then does either), is run once more by
-  # build/win64/wine-test and named here at the end; one that hangs before its work is done
+  # the tree's wine-test and named here at the end; one that hangs before its work is done
   # fails at once.
-  local retried="$BUILD/win64/Testing/retried-tests.log"
-  mkdir -p "$BUILD/win64/Testing"
-  : >"$retried"
-  ctest --test-dir "$BUILD/win64" --output-on-failure -j "$JOBS" --no-tests=ignore -LE '^blackbox$' "$@" || rc=$?
-
-  wait "$booting" || { log "the second test prefix could not be made (see $second_log)"; exit 1; }
-  export DISPLAY=$second_display WINEPREFIX=$second_prefix
-  PREFIX=$second_prefix WINE_LOG=$second_log
-  prepare_test_session
-  export DISPLAY=$unit_display WINEPREFIX=$unit_prefix
-  PREFIX=$unit_prefix WINE_LOG=$unit_log
-  local spec="$BUILD/win64/Testing/sessions.json"
-  printf '%s\n' '{"version": {"major": 1, "minor": 0},' \
-    ' "local": [{"sessions": [{"id": "a", "slots": 1}, {"id": "b", "slots": 1}]}]}' >"$spec"
-  MICROCLIENT_SESSIONS="a|$unit_display|$unit_prefix;b|$second_display|$second_prefix" \
-    ctest --test-dir "$BUILD/win64" --output-on-failure -j 2 --no-tests=ignore --resource-spec-file "$spec" \
-    -L '^blackbox$' "$@" || rc=$?
-  if [[ -s "$retried" ]]; then
-    echo "Tests run once more after Wine stalled them on their way out or ended them before their main began ($(wc -l <"$retried")):"
-    sed 's/^/    /' "$retried"
+  export MICROCLIENT_RETRY_LOG="$BUILD/retried-tests.log"
+  : >"$MICROCLIENT_RETRY_LOG"
+  local rc=0 tree spec="$BUILD/wine/sessions.json"
+  export DISPLAY=${SESSION_DISPLAYS[0]} MICROCLIENT_WINEPREFIX=${SESSION_PREFIXES[0]} WINEPREFIX=${SESSION_PREFIXES[0]}
+  write_sessions 1 "$spec"
+  for tree in "${trees[@]}"; do
+    log "unit tests of $tree ($(tree_arch "$tree")): shared ones on ${SESSION_DISPLAYS[0]}, the \"desktop\" ones one a session"
+    MICROCLIENT_SESSIONS=$SESSIONS_TABLE ctest --test-dir "$BUILD/$tree" --output-on-failure -j "$JOBS" \
+      --no-tests=ignore --resource-spec-file "$spec" -LE '^blackbox$' "$@" || rc=$?
+  done
+  write_sessions 0 "$spec"
+  log "black-box tests against $BUILD/$bb_tree/microclient.exe ($(tree_arch "$bb_tree")), one a session"
+  MICROCLIENT_SESSIONS=$SESSIONS_TABLE ctest --test-dir "$BUILD/$bb_tree" --output-on-failure -j "${#SESSION_IDS[@]}" \
+    --no-tests=ignore --resource-spec-file "$spec" -L '^blackbox$' "$@" || rc=$?
+  if [[ -s "$MICROCLIENT_RETRY_LOG" ]]; then
+    echo "Tests run once more after Wine stalled them on their way out or ended them before their main began ($(wc -l <"$MICROCLIENT_RETRY_LOG")):"
+    sed 's/^/    /' "$MICROCLIENT_RETRY_LOG"
   else
     echo "No test was run more than once."
   fi
+  if [[ -n "$no32" ]]; then echo "NOTE: $no32"; fi
+  exit $rc
+}
+
+tree_arch() { case $1 in win32) echo i686 ;; win64) echo x86_64 ;; esac; }
+
+# Runs the unit tests that share one display beside desktop_noise, which keeps taking the
+# pointer, the focus, the foreground and the screen from them (tests/tools/desktop_noise.cpp).
+# Every test that passes here cannot be disturbed by a neighbour; one that fails belongs among
+# the "desktop" tests of tests/CMakeLists.txt. Extra arguments go to ctest.
+cmd_test_isolation() {
+  shift || true
+  install_missing
+  RUNS_32_BIT=1
+  can_run_32_bit || RUNS_32_BIT=0
+  local arch=x86_64
+  [[ $RUNS_32_BIT == 1 && " $ARCHS " == *" i686 "* ]] && arch=i686
+  ARCHS=$arch
+  start_sessions 1
+  build_all
+  finish_sessions
+  local tree loader=$WINE
+  tree=$(tree_of "$arch")
+  [[ $tree == win32 ]] && loader=/usr/lib/wine/wine
+  export DISPLAY=${SESSION_DISPLAYS[0]} MICROCLIENT_WINEPREFIX=${SESSION_PREFIXES[0]} WINEPREFIX=${SESSION_PREFIXES[0]}
+  local pids=() k
+  for k in 1 2; do
+    "$loader" "$BUILD/$tree/tests/desktop_noise.exe" 0 >/dev/null 2>&1 </dev/null &
+    pids+=($!)
+  done
+  HOLD_PIDS+=("${pids[@]}")
+  log "unit tests of $tree that share a display, beside two programs taking the pointer, focus and screen"
+  local rc=0
+  ctest --test-dir "$BUILD/$tree" --output-on-failure -j "$JOBS" --no-tests=ignore -LE '^(blackbox|desktop)$' "$@" || rc=$?
   exit $rc
 }
 
@@ -417,10 +587,11 @@ cmd_bench() {
 
 case "${1:-}" in
   test) cmd_test "$@" ;;
+  test-isolation) cmd_test_isolation "$@" ;;
   bench) cmd_bench "$@" ;;
   run) cmd_run "$@" ;;
   build) install_missing; build_all ;;
   fuzz) cmd_fuzz "$@" ;;
   soak) cmd_soak "$@" ;;
-  *) echo "usage: $0 run [--system-browser] [--screenshots] | test [ctest arguments] | build | bench [--quick] [--only REGEX] | fuzz [targets] [--inputs N] | soak [EVENTS [RESIZES]]" >&2; exit 2 ;;
+  *) echo "usage: $0 run [--system-browser] [--screenshots] | test [ctest arguments] | test-isolation [ctest arguments] | build | bench [--quick] [--only REGEX] | fuzz [targets] [--inputs N] | soak [EVENTS [RESIZES]]" >&2; exit 2 ;;
 esac

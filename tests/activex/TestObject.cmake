@@ -8,6 +8,8 @@ target_include_directories(activex_test_object PRIVATE ${CMAKE_CURRENT_LIST_DIR}
 target_link_libraries(activex_test_object PRIVATE ole32 oleaut32 uuid user32 gdi32)
 set_target_properties(activex_test_object PROPERTIES
   PREFIX "" OUTPUT_NAME activex_test_object RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+# The .def names the exports undecorated; on i686 the linker maps each to its stdcall symbol.
+target_link_options(activex_test_object PRIVATE -Wl,--enable-stdcall-fixup)
 
 if(TARGET activex_tests)
   add_dependencies(activex_tests activex_test_object)

@@ -276,8 +276,8 @@ TEST_F(TrailerFileTest, AFileThatCannotBeOpenedIsReportedOncePerAttempt) {
 constexpr char kDefaultTrailer[] =
     "http://127.0.0.1:18080/login.html|http://127.0.0.1:18080/service.html";
 
-// The two clients of this tree: the x86_64 one beside the tests and the i686 release one in
-// the sibling build folder (read from the file only; it cannot run here).
+// The two built clients, in the two build folders side by side (build/win32 and build/win64),
+// whichever architecture runs these tests: read from the files only.
 struct BuiltClient {
   const char* name;
   std::wstring path;
@@ -285,7 +285,7 @@ struct BuiltClient {
 };
 
 std::vector<BuiltClient> BuiltClients() {
-  return {{"win64", testpaths::BinaryDir() + L"\\microclient.exe", 0x20B},
+  return {{"win64", testpaths::BinaryDir() + L"\\..\\win64\\microclient.exe", 0x20B},
           {"win32", testpaths::BinaryDir() + L"\\..\\win32\\microclient.exe", 0x10B}};
 }
 
@@ -297,9 +297,9 @@ uint16_t OptionalHeaderMagic(const std::string& image) {
 
 class BuiltClientTrailerTest : public TrailerFileTest {
  protected:
-  // Runs `check` on the bytes of each built client. The x86_64 client is built with these
-  // tests; the i686 one only when both architectures are built, as the full test run does,
-  // and without it the test ends as skipped.
+  // Runs `check` on the bytes of each built client. The client of these tests' own
+  // architecture is built with them; the other one only when both architectures are built,
+  // as the full test run does, and without it the test ends as skipped.
   template <typename Check>
   void ForEachBuiltClient(Check check) {
     std::string missing;
@@ -307,7 +307,8 @@ class BuiltClientTrailerTest : public TrailerFileTest {
       SCOPED_TRACE(client.name);
       const std::string image = testpaths::ReadFileBytes(client.path);
       if (image.size() < 0x400) {
-        if (client.magic == 0x20B) ADD_FAILURE() << "the client is not built";
+        const uint16_t own = sizeof(void*) == 8 ? 0x20B : 0x10B;
+        if (client.magic == own) ADD_FAILURE() << "the client is not built";
         missing += std::string(" ") + client.name;
         continue;
       }

@@ -1,6 +1,8 @@
-"""Shared support of the black-box tests: runs Windows programs of the x86_64 build under
-Wine on the test display and looks at their windows through the Windows-side helper
-tests/wintool.exe (which reads window texts that X tools cannot)."""
+"""Shared support of the black-box tests: runs Windows programs of one build tree (the
+shipped i686 client's, build/win32, or its x86_64 twin's) under Wine on the test display and
+looks at their windows through that tree's Windows-side helper tests/wintool.exe (which reads
+window texts that X tools cannot). Every program it starts from a file is named on the
+test's output with its architecture, which must be the tree's."""
 import os
 import shutil
 import subprocess
@@ -33,19 +35,42 @@ def take_session():
 
 take_session()
 
-BUILD = os.environ.get('MICROCLIENT_BUILD_DIR', os.path.join(os.path.dirname(__file__), '../../build/win64'))
+BUILD = os.environ.get('MICROCLIENT_BUILD_DIR', os.path.join(os.path.dirname(__file__), '../../build/win32'))
+# The architecture of the tree's programs: i686 (the shipped client) or x86_64 (its twin).
+ARCH = os.environ.get('MICROCLIENT_ARCH', 'i686' if os.path.basename(os.path.normpath(BUILD)) == 'win32' else 'x86_64')
 SOURCE = os.environ.get('MICROCLIENT_SOURCE_DIR', os.path.join(os.path.dirname(__file__), '../..'))
 WINE_RUN = os.path.join(BUILD, 'wine-run')
 CLIENT = os.path.join(BUILD, 'microclient.exe')
 WINTOOL = os.path.join(BUILD, 'tests', 'wintool.exe')
 
+IMAGE_FILE_MACHINE_I386 = 0x014C
+IMAGE_FILE_MACHINE_AMD64 = 0x8664
+MACHINES = {'i686': IMAGE_FILE_MACHINE_I386, 'x86_64': IMAGE_FILE_MACHINE_AMD64}
+
+
+def check_architecture(args):
+    """Names the Windows program about to start, with its architecture, on the test's output,
+    and fails unless it is the tree's: a black-box run of the i686 tree must really run the
+    i686 programs. Commands of Wine itself (reg) are named as such."""
+    program = str(args[0])
+    if not os.path.isfile(program):
+        print(f'running Wine\'s {program} ({ARCH} loader)', file=sys.stderr)
+        return
+    machine = pe_info(program)[0]
+    arch = next((name for name, value in MACHINES.items() if value == machine), hex(machine))
+    print(f'starting {os.path.abspath(program)} ({arch})', file=sys.stderr)
+    if arch != ARCH:
+        raise AssertionError(f'{program} is {arch}, but this run tests the {ARCH} programs')
+
 
 def run_windows(args, timeout=60, **kw):
     """Runs a Windows console program to completion; returns the CompletedProcess."""
+    check_architecture(args)
     return subprocess.run([WINE_RUN] + list(args), capture_output=True, timeout=timeout, **kw)
 
 
 def start_windows(args, **kw):
+    check_architecture(args)
     return subprocess.Popen([WINE_RUN] + list(args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
 
 
@@ -218,8 +243,11 @@ class ClientTestCase(unittest.TestCase):
             post(w, WM_CLOSE)
 
 
+# Both built clients, whichever tree runs the tests: for the checks that read both files.
 WIN32_BUILD = os.environ.get('MICROCLIENT_WIN32_DIR', os.path.join(BUILD, '..', 'win32'))
+WIN64_BUILD = os.environ.get('MICROCLIENT_WIN64_DIR', os.path.join(BUILD, '..', 'win64'))
 CLIENT32 = os.path.join(WIN32_BUILD, 'microclient.exe')
+CLIENT64 = os.path.join(WIN64_BUILD, 'microclient.exe')
 
 
 def pe_info(path):

@@ -15,11 +15,11 @@ class ExecutablesTest(unittest.TestCase):
         self.assertEqual(h.pe_info(h.CLIENT32), (IMAGE_FILE_MACHINE_I386, PE32, GUI))
 
     def test_test_client_is_its_64_bit_twin(self):
-        self.assertEqual(h.pe_info(h.CLIENT), (IMAGE_FILE_MACHINE_AMD64, PE32PLUS, GUI))
+        self.assertEqual(h.pe_info(h.CLIENT64), (IMAGE_FILE_MACHINE_AMD64, PE32PLUS, GUI))
 
     def test_both_carry_the_client_resources(self):
         wanted = {('XML', '104'), ('14', '103'), ('4', '105'), ('24', '1'), ('16', '1')}
-        for exe in (h.CLIENT32, h.CLIENT):
+        for exe in (h.CLIENT32, h.CLIENT64):
             with self.subTest(exe=exe):
                 self.assertLessEqual(wanted, h.resources(exe))
 

@@ -51,14 +51,14 @@ class TrailerStampTest(unittest.TestCase):
     def setUpClass(cls):
         if not os.path.isfile(TOOL):
             raise unittest.SkipTest("trailer-stamp.exe is not built in %r" % h.BUILD)
-        cls.client64 = h.CLIENT
+        cls.client64 = h.CLIENT64
         cls.client32 = h.CLIENT32
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="trailer-stamp-")
         self.addCleanup(shutil.rmtree, self.dir, True)
         self.input = os.path.join(self.dir, "client.exe")
-        shutil.copyfile(self.client64, self.input)
+        shutil.copyfile(h.CLIENT, self.input)
         self.base = without_trailer(read(self.input))
 
     def run_tool(self, *args, cwd=None):

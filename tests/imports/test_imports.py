@@ -15,9 +15,10 @@ import unittest
 BUILD = os.environ.get("MICROCLIENT_BUILD_DIR",
                        os.path.join(os.path.dirname(__file__), "..", "..", "build", "win64"))
 WIN32_BUILD = os.environ.get("MICROCLIENT_WIN32_DIR", os.path.join(BUILD, "..", "win32"))
+WIN64_BUILD = os.environ.get("MICROCLIENT_WIN64_DIR", os.path.join(BUILD, "..", "win64"))
 CLIENTS = {
     "i686": os.path.join(WIN32_BUILD, "microclient.exe"),
-    "x86_64": os.path.join(BUILD, "microclient.exe"),
+    "x86_64": os.path.join(WIN64_BUILD, "microclient.exe"),
 }
 
 # HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs, on every Windows from 7 on.

@@ -27,10 +27,24 @@ struct LoggedEvent {
 
 class EventLog {
  public:
+  EventLog() = default;
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+  // A log may die before or after the controls it watches: it takes its delegates back from
+  // those still alive, and hears of those that die first.
+  ~EventLog() {
+    for (Spy& spy : spies_) {
+      if (spy.control == nullptr) continue;
+      spy.control->onEvent -= SkinUI::MakeDelegate(&spy, &Spy::OnEvent);
+      spy.control->onDestroy -= SkinUI::MakeDelegate(&spy, &Spy::OnDestroy);
+    }
+  }
+
   // Records every event that reaches the control (and lets it through).
   void Watch(SkinUI::CControlUI* control) {
     spies_.push_back(Spy{this, control});
     control->onEvent += SkinUI::MakeDelegate(&spies_.back(), &Spy::OnEvent);
+    control->onDestroy += SkinUI::MakeDelegate(&spies_.back(), &Spy::OnDestroy);
   }
 
   std::vector<LoggedEvent> entries;
@@ -48,6 +62,10 @@ class EventLog {
     bool OnEvent(void* param) {
       log->entries.push_back(
           {control->GetName().GetData(), *static_cast<SkinUI::TEventUI*>(param)});
+      return true;
+    }
+    bool OnDestroy(void*) {
+      control = nullptr;
       return true;
     }
   };

@@ -277,12 +277,13 @@ TEST_F(PaintManagerFocusTest, AKillFocusHandlerMayMoveTheFocusAnywhereIncludingB
     const wchar_t* movesTo;  // where a's "killfocus" handler puts the focus
   } cases[] = {{L"a"}, {L"d"}};
   Build(kTabTree);
+  EventLog log;
+  for (const wchar_t* name : {L"a", L"b", L"d"}) log.Watch(window_.Find(name));
   for (const Case& c : cases) {
     notes_.onNotify = nullptr;
     window_.manager().SetFocus(window_.Find(L"a"));
     ASSERT_EQ(FocusName(), L"a");
-    EventLog log;
-    for (const wchar_t* name : {L"a", L"b", L"d"}) log.Watch(window_.Find(name));
+    log.Clear();
     // Moves the focus every time a loses it, with no guard: a handler that keeps the focus
     // on a must not make the manager ask it again and again.
     notes_.onNotify = [&](TNotifyUI& msg) {
