@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs every benchmark of a built x86_64 tree under Wine and prints one table.
+"""Runs every benchmark of a built tree under Wine and prints one table.
 
     bench.py --build BUILD_DIR [--out docs/benchmarks.md] [--quick] [--only REGEX]
 
@@ -12,7 +12,8 @@ RESULT lines; the start-up and idle figures are measured here, from outside the 
   - idle: CPU time and wake-ups (context switches) of the client's threads over 10 s, with
     the login window shown and with the game window shown.
 The display (DISPLAY) and the Wine prefix (WINEPREFIX) are the caller's; tools/dev.sh bench
-sets them up.
+sets them up. The tree's architecture (build/win32: i686, the shipped client's; build/win64:
+x86_64) chooses Wine's loader and is named with the table.
 """
 import argparse
 import datetime
@@ -29,6 +30,20 @@ import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 WINE = "/usr/lib/wine/wine64"
+ARCH = "x86_64"
+
+
+def use_tree(build):
+    """Runs the tree's programs under the loader of their architecture, read from the client."""
+    global WINE, ARCH
+    with open(os.path.join(build, "microclient.exe"), "rb") as f:
+        head = f.read(4096)
+    pe = int.from_bytes(head[0x3C:0x40], "little")
+    machine = int.from_bytes(head[pe + 4:pe + 6], "little")
+    if machine == 0x014C:
+        WINE, ARCH = "/usr/lib/wine/wine", "i686"
+    else:
+        WINE, ARCH = "/usr/lib/wine/wine64", "x86_64"
 
 
 class Row:
@@ -249,8 +264,8 @@ def machine():
     except OSError:
         pass
     wine = subprocess.run([WINE, "--version"], capture_output=True, text=True).stdout.strip()
-    return "%s, %d cores, %s, %s, %s" % (cpu, os.cpu_count() or 0, platform.platform(), wine,
-                                         datetime.date.today().isoformat())
+    return "%s, %d cores, %s, %s, %s; the %s build" % (
+        cpu, os.cpu_count() or 0, platform.platform(), wine, datetime.date.today().isoformat(), ARCH)
 
 
 def fmt(value):
@@ -406,6 +421,7 @@ def main(argv):
     only = (lambda name: re.search(options.only, name) is not None) if options.only else \
         (lambda name: True)
     build = os.path.abspath(options.build)
+    use_tree(build)
     stamp = os.path.join(build, "host", "stamp-in-place")
 
     keeper = Keeper(build)

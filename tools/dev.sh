@@ -2,7 +2,8 @@
 # Developer entry point. Run as root on Debian from anywhere:
 #   tools/dev.sh run [--system-browser] [--screenshots]
 #                       install what is missing, build, run the demo: the demo operator site on
-#                       127.0.0.1:18080 and the shipped i686 client under Wine (see README)
+#                       127.0.0.1:18080 and the shipped i686 client under Wine (see README; its
+#                       x86_64 twin where the machine cannot run 32-bit code)
 #   tools/dev.sh test   install what is missing, build both architectures, run the unit tests of
 #                       both and the black-box tests against the shipped i686 client under Wine
 #   tools/dev.sh test-isolation
@@ -10,8 +11,9 @@
 #                       taking the pointer, the focus and the screen from them: a test that fails
 #                       there must run on a session of its own (tests/CMakeLists.txt)
 #   tools/dev.sh build  install what is missing and build both architectures
-#   tools/dev.sh bench  install and build what is missing, run every benchmark under Wine and
-#                       write the table to docs/benchmarks.md (--quick: each once, tiny counts)
+#   tools/dev.sh bench  install and build what is missing, run every benchmark of the shipped
+#                       i686 build under Wine and write the table to docs/benchmarks.md
+#                       (--quick: each once, tiny counts)
 #   tools/dev.sh fuzz   install what is missing, build, run every fuzz target at full count
 #                       (tools/fuzz.sh; extra arguments name targets or set --inputs)
 #   tools/dev.sh soak [EVENTS [RESIZES]]
@@ -76,9 +78,10 @@ configure_and_build() {
 ARCHS="${MICROCLIENT_ARCHS:-i686 x86_64}"
 tree_of() { case $1 in i686) echo win32 ;; x86_64) echo win64 ;; *) log "unknown architecture $1"; exit 2 ;; esac; }
 
+# Builds the trees of the architectures given, or of $ARCHS.
 build_all() {
   local arch
-  for arch in $ARCHS; do configure_and_build "$arch" "$(tree_of "$arch")"; done
+  for arch in ${*:-$ARCHS}; do configure_and_build "$arch" "$(tree_of "$arch")"; done
 }
 
 # Whether this machine runs 32-bit x86 code: a 96-byte 32-bit Linux program of our own that
@@ -413,7 +416,7 @@ cmd_test_isolation() {
 cmd_fuzz() {
   shift || true
   install_missing
-  MICROCLIENT_ARCHS=x86_64 build_all
+  build_all x86_64
   # A prefix of its own: a test run ending its Wine server must not end a fuzz run.
   PREFIX="$BUILD/win64/fuzz-wineprefix" WINE_LOG="$BUILD/win64/fuzz-wine.log"
   export MICROCLIENT_WINEPREFIX="$PREFIX"
@@ -488,8 +491,17 @@ cmd_run() {
     shift
   done
   install_missing
+  # The shipped i686 client with the i686 test browser; its x86_64 twin only where 32-bit code
+  # cannot run.
+  RUNS_32_BIT=1
+  can_run_32_bit || RUNS_32_BIT=0
+  local tree=win32 loader=/usr/lib/wine/wine what="the shipped 32-bit client"
+  if [[ $RUNS_32_BIT == 0 ]]; then
+    tree=win64 loader=$WINE
+    what="the x86_64 twin of the shipped 32-bit client (build/win32/microclient.exe), because this machine cannot run 32-bit code"
+  fi
   build_all
-  local demo="$BUILD/demo" client="$BUILD/win64/microclient.exe"
+  local demo="$BUILD/demo" client="$BUILD/$tree/microclient.exe"
   local drive=(python3 "$ROOT/tools/demo-site/drive.py")
   local login_shot="$BUILD/screenshot-login.png" game_shot="$BUILD/screenshot-game.png"
   mkdir -p "$demo"
@@ -511,12 +523,12 @@ cmd_run() {
     /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
   set_browser "$browser"
   if [[ $browser == test ]]; then
-    log "browser: the project's test browser object (build/win64/testbrowser.dll) is registered in the demo's Wine prefix for the system web browser's class; --system-browser runs Wine's own instead"
+    log "browser: the project's test browser object (build/$tree/testbrowser.dll) is registered in the demo's Wine prefix for the system web browser's class; --system-browser runs Wine's own instead"
   else
     log "browser: Wine's own object, which has no HTML engine here: the login frame stays blank and nobody can log in"
   fi
-  log "running $client: the x86_64 twin of the 32-bit client (build/win32/microclient.exe, which this machine cannot run), on display $DISPLAY; Wine's own output goes to $WINE_LOG"
-  WINEDLLOVERRIDES="mscoree=;mshtml=" "$WINE" "$client" >>"$WINE_LOG" 2>&1 </dev/null &
+  log "running $client: $what, on display $DISPLAY; Wine's own output goes to $WINE_LOG"
+  WINEDLLOVERRIDES="mscoree=;mshtml=" "$loader" "$client" >>"$WINE_LOG" 2>&1 </dev/null &
   local client_pid=$! status=0
   if [[ -n "$screenshots" ]]; then
     if [[ $browser == test ]]; then
@@ -571,7 +583,12 @@ cmd_run() {
 cmd_bench() {
   shift || true
   install_missing
-  MICROCLIENT_ARCHS=x86_64 build_all
+  # The shipped i686 build is measured where it can run; its x86_64 twin elsewhere.
+  local arch=i686
+  can_run_32_bit || arch=x86_64
+  build_all "$arch"
+  local tree
+  tree=$(tree_of "$arch")
   start_xvfb 2560x1440
   # A prefix of their own: Wine's XRandR support takes Xvfb's output for a disconnected one
   # and then believes the screen is 1024 x 768, cutting off every larger window; without
@@ -579,10 +596,10 @@ cmd_bench() {
   PREFIX="$BUILD/win64/wineprefix-bench"
   start_wine
   "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1
-  log "benchmarks on display $DISPLAY (x86_64 build under wine64)"
+  log "benchmarks on display $DISPLAY ($arch build, $BUILD/$tree)"
   local out=("--out" "$ROOT/docs/benchmarks.md")
   [[ " $* " == *" --quick "* || " $* " == *" --only "* ]] && out=()
-  python3 "$ROOT/tools/bench.py" --build "$BUILD/win64" "${out[@]}" "$@"
+  python3 "$ROOT/tools/bench.py" --build "$BUILD/$tree" "${out[@]}" "$@"
 }
 
 case "${1:-}" in

@@ -154,7 +154,17 @@ void BrowserTest::ReleaseBrowser() {
   browser.Reset();
 }
 
-HWND BrowserTest::FindBox(const wchar_t* title) { return ::FindWindowW(L"TestBrowserBox", title); }
+// A box of this process: the test programs beside this one show boxes of the same class and
+// title on the same desktop.
+HWND BrowserTest::FindBox(const wchar_t* title) {
+  for (HWND box = ::FindWindowExW(nullptr, nullptr, L"TestBrowserBox", title); box != nullptr;
+       box = ::FindWindowExW(nullptr, box, L"TestBrowserBox", title)) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(box, &process);
+    if (process == ::GetCurrentProcessId()) return box;
+  }
+  return nullptr;
+}
 
 void BrowserTest::Click(int x, int y) {
   HWND hwnd = BrowserWindow();
