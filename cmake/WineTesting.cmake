@@ -44,7 +44,7 @@ function(microclient_add_test_suite name dir)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_add_tests(TARGET ${target} TEST_PREFIX "${name}." TEST_LIST tests_added)
   # A case runs in well under a second. wine-test fails one that has not finished its work
-  # after a minute, and reruns once one that stalls on its way out; CTest's own limit only
-  # backs that up.
-  set_tests_properties(${tests_added} PROPERTIES TIMEOUT 180)
+  # after 150 s, and reruns once one that stalls on its way out; CTest's own limit only backs
+  # that up.
+  set_tests_properties(${tests_added} PROPERTIES TIMEOUT 400)
 endfunction()
