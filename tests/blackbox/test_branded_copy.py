@@ -186,11 +186,17 @@ class BrandedCopyTest(h.ClientTestCase):
         ]
         for name, option, filename, data, message in cases:
             with self.subTest(name):
-                code, out, err = self.brand(option, self.file(filename, data))
-                self.assertEqual(1, code, out + err)
-                self.assertIn(message, err)
-                self.assertFalse(os.path.exists(self.output))
-                self.assertEqual([], [n for n in os.listdir(self.tmp) if n not in ('config.xml', 'skin.zip', 'app.ico')])
+                try:
+                    code, out, err = self.brand(option, self.file(filename, data))
+                    self.assertEqual(1, code, out + err)
+                    self.assertIn(message, err)
+                    self.assertFalse(os.path.exists(self.output))
+                    self.assertEqual([], [n for n in os.listdir(self.tmp)
+                                          if n not in ('config.xml', 'skin.zip', 'app.ico')])
+                finally:
+                    # A copy written by mistake goes, so that the next case is judged on its own.
+                    if os.path.exists(self.output):
+                        os.remove(self.output)
 
     def test_addresses_that_are_not_web_pages_are_refused(self):
         cases = [

@@ -269,6 +269,9 @@ class NothingASkinNamesRunsTest(h.ClientTestCase):
 
     def setUp(self):
         super().setUp()
+        self.forget_loads()
+
+    def forget_loads(self):
         if os.path.exists(self.record):
             os.remove(self.record)
 
@@ -279,9 +282,9 @@ class NothingASkinNamesRunsTest(h.ClientTestCase):
         # Otherwise the test below would prove nothing.
         for how in (['load', h.windows_path(self.library)], ['create', RECORDER_CLASS]):
             with self.subTest(how[0]):
+                self.forget_loads()
                 result = h.run_windows([h.WINTOOL] + how)
                 self.assertTrue(self.loaded(), result.stdout + result.stderr)
-                os.remove(self.record)
 
     def test_no_route_of_a_document_loads_what_it_names(self):
         module = h.windows_path(self.library)
@@ -309,13 +312,16 @@ class NothingASkinNamesRunsTest(h.ClientTestCase):
         ]
         for name, declarations, body, others in cases:
             with self.subTest(name):
+                self.forget_loads()
                 main = (f'<Window size="64,48">{declarations}<VerticalLayout bkcolor="#FF336699">{body}'
                         '</VerticalLayout></Window>')
                 folder = write_files(tempfile.mkdtemp(dir=self.tmp), dict(others, **{'main.xml': main}))
                 output = os.path.join(folder, 'out.png')
                 code, out, err = run_tool(h.windows_path(folder), 'main.xml', '64', '48', h.windows_path(output),
                                           cwd=folder)
-                self.assertFalse(self.loaded(), 'the library the skin names was loaded')
+                # A copy in the skin's folder records beside itself.
+                copy_loaded = os.path.exists(os.path.join(folder, 'skin_code.dll.loaded'))
+                self.assertFalse(self.loaded() or copy_loaded, 'the library the skin names was loaded')
                 self.assertEqual(0, code, out + err)
                 picture = rgba_of_png(output, 64, 48)
                 at = (24 * 64 + 32) * 4
