@@ -5,11 +5,12 @@
 
 #include <vector>
 
+#include "app/WebAddress.h"
 #include "engine/markup/Markup.h"
 
 namespace {
 
-enum class Kind { kRect, kSize, kText };
+enum class Kind { kRect, kSize, kText, kAddress };
 
 struct Setting {
   const wchar_t* name;
@@ -19,7 +20,7 @@ struct Setting {
 const Setting kSettings[] = {
     {L"loginFrameSize", Kind::kSize}, {L"loginWebRect", Kind::kRect},
     {L"miniRect", Kind::kRect},       {L"closeRect", Kind::kRect},
-    {L"loginURL", Kind::kText},       {L"playGamekeyWord", Kind::kText},
+    {L"loginURL", Kind::kAddress},    {L"playGamekeyWord", Kind::kText},
     {L"clientName", Kind::kText},
 };
 
@@ -49,8 +50,15 @@ std::wstring Check(const Setting& setting, const wchar_t* value) {
   long n[4] = {};
   switch (setting.kind) {
     case Kind::kText:
+    case Kind::kAddress: {
       if (*value == L'\0') return where + L"the value is empty";
+      const wchar_t* p = value;
+      while (iswspace(*p)) ++p;
+      if (*p == L'\0') return where + L"the value is only white space";
+      std::wstring problem;
+      if (setting.kind == Kind::kAddress && !CheckWebAddress(value, problem)) return where + problem;
       return std::wstring();
+    }
     case Kind::kSize:
       if (!ReadIntegers(value, n, 2)) {
         return where + L"\"" + value + L"\" is not a size (width,height)";
@@ -83,20 +91,34 @@ bool CheckClientConfig(const std::string& bytes, ClientConfig& config, std::wstr
     error = copy.empty() ? std::wstring(L"the document is empty")
                          : std::wstring(L"the document does not parse: ") + message +
                                (location[0] ? std::wstring(L" at \"") + location + L"\"" : L"");
+    // Zero bytes are no part of UTF-8 text: most likely UTF-16 saved without its mark.
+    if (!copy.empty() && bytes.find('\0') != std::string::npos) {
+      error += L"; it holds zero bytes, so it is not UTF-8 text: save it as UTF-8 (or as "
+               L"UTF-16 with its byte-order mark)";
+    }
     return false;
   }
   SkinUI::CMarkupNode root = markup.GetRoot();
   for (const Setting& setting : kSettings) {
     const wchar_t* value = nullptr;
     bool misplaced = false;
+    int given = 0;
     for (SkinUI::CMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
       if (wcscmp(node.GetName(), setting.name) != 0) continue;
+      ++given;
       LPCWSTR first = node.GetAttributeName(0);
       if (first != nullptr && wcscmp(first, L"value") == 0) {
-        value = node.GetAttributeValue(0);  // a later one wins, as in the client
+        value = node.GetAttributeValue(0);
       } else {
         misplaced = true;
       }
+    }
+    // The client would take one of them without a word; which one the operator meant is
+    // not for the tool to guess.
+    if (given > 1) {
+      error = std::wstring(L"<") + setting.name + L">: given " + std::to_wstring(given) +
+              L" times; the client takes only one, so give it once";
+      return false;
     }
     if (value == nullptr) {
       error = std::wstring(L"<") + setting.name + L">: " +

@@ -7,10 +7,12 @@
 
 #include "app/ClientConfig.h"
 
-// Parses `bytes` (UTF-8, as the client reads resource "xml"/104) and checks that every
-// setting the client uses is present exactly as the client reads it (the element directly
+// Parses `bytes` as the client reads resource "xml"/104 (UTF-8 with or without its
+// byte-order mark, or UTF-16 with its byte-order mark) and checks that every setting the
+// client uses is present once and exactly as the client reads it (the element directly
 // under the root, "value" as its first attribute) and well-formed: rectangles of four and
 // sizes of two integers with one separator between them and nothing after, with positive
-// width and height; texts not empty. Fills `config` with the client's own reader. False,
-// with `error` naming the element (or the parse error), otherwise.
+// width and height; texts neither empty nor only white space; the login page address a
+// web address (CheckWebAddress). Fills `config` with the client's own reader. False, with
+// `error` naming the element (or the parse error), otherwise.
 bool CheckClientConfig(const std::string& bytes, ClientConfig& config, std::wstring& error);

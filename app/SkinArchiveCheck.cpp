@@ -16,7 +16,18 @@ namespace {
 // Include chains deeper than this are a loop the engine would cut as well.
 constexpr int kMaxIncludeDepth = 8;
 
+// The document's text as the markup reader sees it: UTF-8, or UTF-16 after its mark.
 std::wstring Wide(const std::vector<BYTE>& bytes) {
+  const bool little = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+  const bool big = bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
+  if (little || big) {
+    std::wstring wide((bytes.size() - 2) / 2, L'\0');
+    for (size_t i = 0; i < wide.size(); ++i) {
+      const BYTE first = bytes[2 + 2 * i], second = bytes[3 + 2 * i];
+      wide[i] = static_cast<wchar_t>(little ? first | (second << 8) : (first << 8) | second);
+    }
+    return wide;
+  }
   size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
   const char* text = reinterpret_cast<const char*>(bytes.data()) + skip;
   const int length = static_cast<int>(bytes.size() - skip);
@@ -49,7 +60,7 @@ class DocumentChecker {
     }
     const std::wstring text = Wide(bytes);
     SkinUI::CMarkupNode root = markup.GetRoot();
-    return Node(name, bytes, text, root, depth);
+    return Declarations(name, bytes, text, root) && Node(name, bytes, text, root, depth);
   }
 
  private:
@@ -91,6 +102,27 @@ class DocumentChecker {
     const size_t at = text.find(picture);
     if (at != std::wstring::npos) TextPosition(bytes, static_cast<int>(at), problem.line, problem.column);
     return false;
+  }
+
+  // The pictures the document declares: an Image element under the root loads the file
+  // its "name" gives (the last one, when given twice) when the document is built, unless
+  // "restype" takes it from the executable's resources. Deeper Image elements are ignored
+  // by the builder, and so here.
+  bool Declarations(const std::wstring& document, const std::vector<BYTE>& bytes,
+                    const std::wstring& text, SkinUI::CMarkupNode& root) {
+    for (SkinUI::CMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
+      if (wcscmp(node.GetName(), L"Image") != 0) continue;
+      const wchar_t* name = nullptr;
+      const wchar_t* type = nullptr;
+      for (int i = 0; i < node.GetAttributeCount(); ++i) {
+        const wchar_t* attribute = node.GetAttributeName(i);
+        if (wcscmp(attribute, L"name") == 0) name = node.GetAttributeValue(i);
+        if (wcscmp(attribute, L"restype") == 0) type = node.GetAttributeValue(i);
+      }
+      if (name == nullptr || (type != nullptr && *type != L'\0')) continue;
+      if (!Picture(document, bytes, text, L"Image", L"name", name)) return false;
+    }
+    return true;
   }
 
   bool Node(const std::wstring& document, const std::vector<BYTE>& bytes, const std::wstring& text,

@@ -25,7 +25,9 @@ struct SkinProblem {
 // Reads one entry (a document or a picture) by name; false when there is none.
 using SkinEntryReader = std::function<bool(const std::wstring& name, std::vector<BYTE>& bytes)>;
 
-// Checks `documents` (and the documents they include) read through `read`.
+// Checks `documents` (and the documents they include) read through `read`: each parses,
+// and every picture it names (in an attribute whose name ends in "image", or declared by an
+// Image element under its root) is there and decodes.
 bool CheckSkinDocuments(const SkinEntryReader& read, const std::vector<std::wstring>& documents,
                         SkinProblem& problem);
 
@@ -34,6 +36,7 @@ bool CheckSkinDocuments(const SkinEntryReader& read, const std::vector<std::wstr
 bool CheckSkinArchive(const std::string& bytes, const std::vector<std::wstring>& documents,
                       std::wstring& error);
 
-// The line and column (from 1) of UTF-16 offset `offset` in the UTF-8 text `bytes` (a
-// byte-order mark is not counted, as the markup reader skips it); 0, 0 when out of range.
+// The line and column (from 1) of UTF-16 offset `offset` in the text `bytes` (UTF-8, or
+// UTF-16 after its byte-order mark, as the markup reader takes them; a byte-order mark is
+// not counted, as the reader skips it); 0, 0 when out of range.
 void TextPosition(const std::vector<BYTE>& bytes, int offset, int& line, int& column);

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "app/TrailerLayout.h"
+#include "app/WebAddress.h"
 
 namespace {
 
@@ -37,6 +38,11 @@ bool AppendAddress(const std::wstring& address, size_t index, std::string& trail
               L"the client reads the trailer in the user's ANSI code page";
       return false;
     }
+  }
+  std::wstring problem;
+  if (!CheckWebAddress(address, problem)) {
+    error = AddressName(index) + L" " + problem;
+    return false;
   }
   for (const wchar_t ch : address) trailer.push_back(static_cast<char>(ch));
   return true;

@@ -8,10 +8,11 @@
 // The trailer for `addresses` (login page, then customer-service page): the addresses
 // joined by "|", with a closing "|" when there is only one, so that the client counts the
 // trailer as present, and a zero byte that ends the text, so that whatever is appended to
-// the file later (a signature) never becomes part of the last field. False, with `error` saying why, when an address is empty, holds "|"
-// or a zero, holds a character outside ASCII (the client converts fields through the
-// user's ANSI code page, so such text must be percent-encoded), or the text would be
-// longer than the client reads (the closing zero byte may lie just beyond).
+// the file later (a signature) never becomes part of the last field. False, with `error`
+// saying why, when an address is empty, holds "|" or a zero, holds a character outside
+// ASCII (the client converts fields through the user's ANSI code page, so such text must be
+// percent-encoded), is not a web address (CheckWebAddress), or the text would be longer than
+// the client reads (the closing zero byte may lie just beyond).
 bool ComposeTrailer(const std::vector<std::wstring>& addresses, std::string& trailer,
                     std::wstring& error);
 

@@ -114,7 +114,18 @@ class ITranslateAccelerator {
 
 class IDialogBuilderCallback {
  public:
+  // A control for a tag neither the builder's table nor a plug-in makes, or null.
   virtual CControlUI* CreateControl(LPCWSTR pstrClass) = 0;
+  // Asked for every control the builder has made for an element, whoever made it, before
+  // the control gets its children, its attributes or a manager: answers the control to
+  // build in its place. Answering the one given keeps it; answering another hands the
+  // given one back to the builder, which deletes it; null skips the element with
+  // everything inside it. A tool that must not run what a skin names (an ActiveX object
+  // is a library or a COM class of the document's choosing) decides it here, on the
+  // control itself, whatever tag, spelling or included document it came from.
+  virtual CControlUI* ReviewControl(LPCWSTR /*pstrClass*/, CControlUI* pControl) {
+    return pControl;
+  }
 };
 
 class IContainerUI {

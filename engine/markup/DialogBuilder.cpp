@@ -440,6 +440,10 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* pRoot, CControlUI* pParent,
     }
     std::unique_ptr<CControlUI> control(MakeControlOfTag(tag));
     if (!control) control.reset(MakeControlElsewhere(tag, builderCallback));
+    if (control && builderCallback != nullptr) {
+      CControlUI* chosen = builderCallback->ReviewControl(tag, control.get());
+      if (chosen != control.get()) control.reset(chosen);
+    }
     if (!control) continue;  // skipped with everything inside it
     if (++buildState->controls > kMaxControls) {
       Fail(L"Too many controls");

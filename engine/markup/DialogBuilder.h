@@ -4,6 +4,9 @@
 // its parent container and given its attributes.
 //
 // A builder is used for one document: construct it, call one Create, hand the tree over.
+// The callback given to Create (and to the builders of the document's Includes) makes the
+// tags nobody else makes, and reviews every control made before it is built
+// (IDialogBuilderCallback::ReviewControl).
 //
 // One build, Includes and all, has limits, so that a hostile or broken skin fails with a
 // message instead of exhausting the stack or the machine: controls nest at most

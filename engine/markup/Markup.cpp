@@ -304,6 +304,13 @@ bool CMarkup::Load(LPCWSTR pstrXML) {
 bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
   size_t chars = 0;
   size_t lessThanSigns = 0;
+  // A document saved as UTF-16 ("Unicode" in Notepad) begins with its byte-order mark; the
+  // bytes FF and FE never occur in UTF-8, so such a document cannot be meant as UTF-8 and
+  // is read as what it says it is.
+  if (encoding == MARKUP_ENCODING_UTF8 && dwSize > 1 &&
+      ((pByte[0] == 0xFF && pByte[1] == 0xFE) || (pByte[0] == 0xFE && pByte[1] == 0xFF))) {
+    encoding = MARKUP_ENCODING_UNICODE;
+  }
   if (encoding == MARKUP_ENCODING_UTF8 || encoding == MARKUP_ENCODING_ANSI) {
     const UINT codePage = encoding == MARKUP_ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
     if (encoding == MARKUP_ENCODING_UTF8 && dwSize > 2 && pByte[0] == 0xEF &&

@@ -28,6 +28,8 @@ class SKINUI_API CMarkup {
   CMarkup& operator=(const CMarkup&) = delete;
 
   bool Load(LPCWSTR pstrXML);
+  // MARKUP_ENCODING_UTF8 reads UTF-8 with or without its byte-order mark, and a document
+  // that begins with a UTF-16 byte-order mark (FF FE or FE FF) as UTF-16.
   bool LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding = MARKUP_ENCODING_UTF8);
   bool LoadFromFile(LPCWSTR pstrFilename, int encoding = MARKUP_ENCODING_UTF8);
   void Release();

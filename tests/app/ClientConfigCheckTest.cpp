@@ -26,6 +26,21 @@ std::string Document(const std::string& replace = "", const std::string& with = 
   return text;
 }
 
+// The shipped document saved as UTF-16 with its byte-order mark, as Notepad saves "Unicode".
+std::string Utf16Document(bool bigEndian) {
+  const std::string utf8 = Document().substr(3);
+  std::wstring text(utf8.size(), L'\0');
+  text.resize(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &text[0],
+                                    static_cast<int>(text.size())));
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const wchar_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
 TEST(CheckClientConfig, AcceptsWhatTheClientReadsAndFillsTheRecord) {
   struct Case {
     const char* name;
@@ -35,7 +50,8 @@ TEST(CheckClientConfig, AcceptsWhatTheClientReadsAndFillsTheRecord) {
       {"shipped", Document()},
       {"blanks after the commas", Document("463,191,1059,607", "463, 191, 1059, 607")},
       {"semicolons", Document("463,191,1059,607", "463;191;1059;607")},
-      {"a later duplicate wins", Document("</microClient>", "<clientName value=\"Other\" /></microClient>")},
+      {"secure login page", Document("http://127.0.0.1:18080/", "https://127.0.0.1:18080/")},
+      {"spaces around a name", Document("value=\"\xE6\x98\x9F", "value=\" \xE6\x98\x9F")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,6 +61,19 @@ TEST(CheckClientConfig, AcceptsWhatTheClientReadsAndFillsTheRecord) {
     EXPECT_EQ(463, config.loginWebRect.left);
     EXPECT_EQ(607, config.loginWebRect.bottom);
     EXPECT_EQ(1250, config.loginFrameSize.cx);
+  }
+}
+
+// The client reads UTF-16 with its byte-order mark as well (the markup reader sees the mark),
+// so the check takes it as the client does.
+TEST(CheckClientConfig, TakesADocumentSavedAsUtf16WithItsMark) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian);
+    ClientConfig config = {};
+    std::wstring error;
+    ASSERT_TRUE(CheckClientConfig(Utf16Document(bigEndian), config, error)) << error.c_str();
+    EXPECT_EQ(1250, config.loginFrameSize.cx);
+    EXPECT_STREQ(L"\x661F\x6CB3", config.clientName.GetData());
   }
 }
 
@@ -68,6 +97,22 @@ TEST(CheckClientConfig, NamesTheElementAtFault) {
        L"<closeRect>: \"1141,116,1075,175\" is an empty rectangle"},
       {"zero size", Document("1250,750", "0,750"), L"<loginFrameSize>"},
       {"empty text", Document("gameClient=pc", ""), L"<playGamekeyWord>: the value is empty"},
+      // The client would take one of two without a word.
+      {"a setting given twice", Document("</microClient>", "<clientName value=\"Other\" /></microClient>"),
+       L"<clientName>: given 2 times"},
+      {"given twice, once misplaced",
+       Document("</microClient>", "<miniRect id=\"x\" value=\"1,2,3,4\" /></microClient>"),
+       L"<miniRect>: given 2 times"},
+      {"spaces only", Document("gameClient=pc", "   "), L"<playGamekeyWord>: the value is only white space"},
+      {"a tab only", Document("value=\"\xE6\x98\x9F\xE6\xB2\xB3\"", "value=\"\t\""),
+       L"<clientName>: the value is only white space"},
+      {"script as the login page", Document("http://127.0.0.1:18080/login.html", "javascript:alert(1)"),
+       L"<loginURL>: \"javascript:alert(1)\" is not a web address"},
+      {"a program as the login page", Document("http://127.0.0.1:18080/login.html", "C:\\x.exe"),
+       L"<loginURL>: \"C:\\x.exe\" is not a web address"},
+      {"login page without a host", Document("http://127.0.0.1:18080/login.html", "http:///login.html"),
+       L"<loginURL>: \"http:///login.html\" names no host"},
+      {"UTF-16 without its mark", Utf16Document(false).substr(2), L"it holds zero bytes, so it is not UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,7 +21,9 @@ TEST(ComposeTrailer, JoinsAddressesSoThatTheClientSeesThem) {
       {{L"http://a/login"}, "http://a/login|"},
       {{L"http://a/login", L"http://a/help"}, "http://a/login|http://a/help"},
       {{L"http://a/%E4%B8%AD?x=1&y=2"}, "http://a/%E4%B8%AD?x=1&y=2|"},
-      {{std::wstring(255, L'a')}, std::string(255, 'a') + "|"},  // exactly 256 bytes
+      {{L"https://a/"}, "https://a/|"},
+      {{L"http://a/login", L"https://a/help#top"}, "http://a/login|https://a/help#top"},
+      {{L"http://" + std::wstring(248, L'a')}, "http://" + std::string(248, 'a') + "|"},  // 256 bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trailer);
@@ -48,11 +50,43 @@ TEST(ComposeTrailer, RefusesWhatTheClientWouldMisread) {
        L"customer-service address contains \"|\""},
       {"zero", {std::wstring(L"http://a/\0x", 11)}, L"contains a zero"},
       {"non-ASCII", {L"http://a/\x4E2D"}, L"U+4E2D"},
-      {"257 bytes with one address", {std::wstring(256, L'a')}, L"257 bytes"},
-      {"257 bytes with two", {std::wstring(128, L'a'), std::wstring(128, L'b')}, L"257 bytes"},
+      {"257 bytes with one address", {L"http://" + std::wstring(249, L'a')}, L"257 bytes"},
+      {"257 bytes with two", {L"http://" + std::wstring(121, L'a'), L"http://" + std::wstring(121, L'b')},
+       L"257 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::string trailer = "untouched";
+    std::wstring error;
+    EXPECT_FALSE(ComposeTrailer(c.addresses, trailer, error));
+    EXPECT_NE(std::wstring::npos, error.find(c.says)) << std::string(error.begin(), error.end());
+    EXPECT_EQ("untouched", trailer);
+  }
+}
+
+// The client hands the customer-service address to the shell's "open" and the login page to
+// its browser: anything but a web page would run something instead of showing it.
+TEST(ComposeTrailer, RefusesAddressesThatAreNotWebPages) {
+  struct Case {
+    Addresses addresses;
+    const wchar_t* says;
+  };
+  const Case cases[] = {
+      {{L"javascript:alert(1)"}, L"the login page address \"javascript:alert(1)\" is not a web address"},
+      {{L"http://a/", L"C:\\Windows\\System32\\calc.exe"},
+       L"the customer-service address \"C:\\Windows\\System32\\calc.exe\" is not a web address"},
+      {{L"http://a/", L"file:///C:/x.exe"}, L"customer-service address \"file:///C:/x.exe\" is not"},
+      {{L"http://a/", L"ftp://a/"}, L"\"http://\" or \"https://\""},
+      {{L"http://a/", L"mailto:help@a"}, L"is not a web address"},
+      {{L" http://a/"}, L"\" http://a/\" is not a web address"},
+      {{L"HTTP://a/"}, L"must begin with \"http://\" in small letters"},
+      {{L"http://a/", L"Https://a/"}, L"must begin with \"https://\" in small letters"},
+      {{L"http://"}, L"names no host"},
+      {{L"http://a/", L"https:///path"}, L"customer-service address \"https:///path\" names no host"},
+      {{L"http://?x"}, L"names no host"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.addresses.back().begin(), c.addresses.back().end()));
     std::string trailer = "untouched";
     std::wstring error;
     EXPECT_FALSE(ComposeTrailer(c.addresses, trailer, error));

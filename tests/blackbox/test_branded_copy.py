@@ -144,6 +144,11 @@ class BrandedCopyTest(h.ClientTestCase):
         # Line and column of the fault: the "W" of the broken closing tag's name.
         before = broken_document[:broken_document.index(b'</Windo>') + 2].decode('utf-8-sig')
         broken_at = (before.count('\n') + 1, len(before) - before.rfind('\n'))
+        # A picture declared by an Image element under the root; its place is its name's "d".
+        declaring = read(os.path.join(h.SOURCE, 'resources', 'skin', 'playGameWindow.xml')).replace(
+            b'</Window>', b'<Image name="declared.png" />\n</Window>')
+        before = declaring[:declaring.index(b'declared.png')].decode('utf-8-sig')
+        declared_at = (before.count('\n') + 1, len(before) - before.rfind('\n'))
         cases = [
             ('config: missing element', '--config', 'config.xml', config_with(drop='closeRect'),
              '<closeRect>: missing'),
@@ -155,6 +160,16 @@ class BrandedCopyTest(h.ClientTestCase):
              '<clientName>: the value is empty'),
             ('config: not markup', '--config', 'config.xml', b'<microClient><a value="1"></microClient>',
              'does not parse'),
+            ('config: a setting given twice', '--config', 'config.xml',
+             config_with().replace(b'</microClient>', b'<clientName value="Other" />\n</microClient>'),
+             '<clientName>: given 2 times'),
+            ('config: a name of spaces only', '--config', 'config.xml', config_with({'clientName': '   '}),
+             '<clientName>: the value is only white space'),
+            ('config: script as the login page', '--config', 'config.xml',
+             config_with({'loginURL': 'javascript:alert(1)'}),
+             '<loginURL>: "javascript:alert(1)" is not a web address'),
+            ('config: UTF-16 without its mark', '--config', 'config.xml',
+             read(CONFIG).decode('utf-8-sig').encode('utf-16-le'), 'save it as UTF-8'),
             ('skin: not a ZIP archive', '--skin', 'skin.zip', b'PK not really', 'not a ZIP archive'),
             ('skin: document missing', '--skin', 'skin.zip', skin_with(drop=('loginWebWnd.xml',)),
              'loginWebWnd.xml: the skin document is not there'),
@@ -165,15 +180,71 @@ class BrandedCopyTest(h.ClientTestCase):
              'the picture "refreshbtn.png" is not there'),
             ('skin: picture broken', '--skin', 'skin.zip', skin_with({'loginBg.png': b'\x89PNG broken'}),
              'the picture "loginBg.png" cannot be decoded'),
+            ('skin: declared picture missing', '--skin', 'skin.zip', skin_with({'playGameWindow.xml': declaring}),
+             'playGameWindow.xml:%d:%d: <Image name>: the picture "declared.png" is not there' % declared_at),
             ('icon: not an icon', '--icon', 'app.ico', b'GIF89a', 'not an icon file'),
         ]
         for name, option, filename, data, message in cases:
             with self.subTest(name):
-                code, out, err = self.brand(option, self.file(filename, data))
+                try:
+                    code, out, err = self.brand(option, self.file(filename, data))
+                    self.assertEqual(1, code, out + err)
+                    self.assertIn(message, err)
+                    self.assertFalse(os.path.exists(self.output))
+                    self.assertEqual([], [n for n in os.listdir(self.tmp)
+                                          if n not in ('config.xml', 'skin.zip', 'app.ico')])
+                finally:
+                    # A copy written by mistake goes, so that the next case is judged on its own.
+                    if os.path.exists(self.output):
+                        os.remove(self.output)
+
+    def test_addresses_that_are_not_web_pages_are_refused(self):
+        cases = [
+            (['--login', 'javascript:alert(1)'], 'login page address "javascript:alert(1)" is not a web address'),
+            (['--login', 'http://a/', '--service', 'C:\\Windows\\notepad.exe'],
+             'customer-service address "C:\\Windows\\notepad.exe" is not a web address'),
+            (['--login', 'http:///login'], 'names no host'),
+        ]
+        for options, message in cases:
+            with self.subTest(options=options):
+                code, out, err = self.brand(*options)
                 self.assertEqual(1, code, out + err)
                 self.assertIn(message, err)
                 self.assertFalse(os.path.exists(self.output))
-                self.assertEqual([], [n for n in os.listdir(self.tmp) if n not in ('config.xml', 'skin.zip', 'app.ico')])
+
+    def test_the_output_must_not_be_a_file_it_reads(self):
+        given = [('--config', 'config.xml', config_with(), 'the configuration'),
+                 ('--skin', 'skin.zip', skin_with(), 'the skin archive'),
+                 ('--icon', 'app.ico', icon_file((1, 2, 3)), 'the icon')]
+        for option, name, data, what in given:
+            with self.subTest(option):
+                path = self.file(name, data)
+                code, out, err = run_tool('brand', h.windows_path(h.CLIENT), path.upper(), option, path)
+                self.assertEqual(1, code, out + err)
+                self.assertIn(f'the output must not be {what} it reads', err)
+                self.assertEqual(data, read(os.path.join(self.tmp, name)))
+
+    def test_a_configuration_saved_as_utf16_is_taken_as_the_client_takes_it(self):
+        # As Notepad saves "Unicode": UTF-16 with its byte-order mark. The client reads it so.
+        text = config_with({'clientName': 'Northwind16', 'loginFrameSize': '1000,600'}).decode('utf-8-sig')
+        for encoding, mark in (('utf-16-le', b'\xff\xfe'), ('utf-16-be', b'\xfe\xff')):
+            with self.subTest(encoding):
+                config = mark + text.encode(encoding)
+                code, out, err = self.brand('--config', self.file('config.xml', config))
+                self.assertEqual(0, code, out + err)
+                stored = subprocess.run(['wrestool', '-x', '--raw', '--type=XML', '--name=104', self.output],
+                                        capture_output=True, check=True).stdout
+                self.assertEqual(config, stored)
+                code, out, err = run_tool('show', h.windows_path(self.output))
+                self.assertIn('clientName: Northwind16', out)
+                self.assertIn('loginFrameSize: 1000,600', out)
+        # The copy (big-endian, the rarer one) runs with those settings.
+        client = self.start(self.output)
+        window = h.wait_for_windows(title='Varnholm')[0]
+        left, top, right, bottom = window.rect
+        self.assertEqual((1000, 600), (right - left, bottom - top))
+        self.close_all('Varnholm')
+        self.assertEqual(0, client.wait(timeout=30))
 
     def test_wrong_usage(self):
         for options in ([], ['--skin'], ['--service', 'http://a/'], ['--colour', 'red'],

@@ -17,10 +17,34 @@ CONFIG = {'loginWebRect': (463, 191, 1059, 607), 'miniRect': (1016, 106, 1068, 1
           'closeRect': (1075, 116, 1141, 175)}
 
 
-def run_tool(*args):
+def run_tool(*args, cwd=None):
     env = dict(os.environ, LC_ALL='C.UTF-8', WINEDEBUG='-all')
-    result = h.run_windows([TOOL] + list(args), timeout=120, env=env, stdin=subprocess.DEVNULL)
+    result = h.run_windows([TOOL] + list(args), timeout=120, env=env, stdin=subprocess.DEVNULL, cwd=cwd)
     return result.returncode, result.stdout.decode('utf-8', 'replace'), result.stderr.decode('utf-8', 'replace')
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def write_files(folder, files):
+    """Writes {name: bytes or text} into folder (made if need be); returns the folder."""
+    os.makedirs(folder, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(data.encode('utf-8') if isinstance(data, str) else data)
+    return folder
+
+
+def folder_contents(folder):
+    return {name: read(os.path.join(folder, name)) for name in sorted(os.listdir(folder))}
+
+
+def png_of(colour):
+    """A 2 x 2 PNG of one colour (r, g, b), made with ImageMagick."""
+    return subprocess.run(['convert', '-size', '2x2', 'xc:#%02x%02x%02x' % colour, 'png:-'],
+                          capture_output=True, check=True, timeout=120).stdout
 
 
 def rgba_of_png(path, width, height):
@@ -119,6 +143,30 @@ class FaultsTest(h.ClientTestCase):
                 self.assertFalse(os.path.exists(output))
                 shutil.rmtree(folder)
 
+    def test_a_wrong_size_is_named_with_its_limits(self):
+        cases = [
+            (['0', '10'], '<width> "0" is out of range'),
+            (['-5', '10'], '<width> "-5" is out of range'),
+            (['100000', '10'], '<width> "100000" is out of range'),
+            (['99999999999999999999', '10'], '<width> "99999999999999999999" is out of range'),
+            (['637x', '10'], '<width> "637x" is not a whole number'),
+            (['637', '52.3'], '<height> "52.3" is not a whole number'),
+            (['637', ''], '<height> "" is not a whole number'),
+            (['637', '16385'], '<height> "16385" is out of range'),
+        ]
+        for sizes, message in cases:
+            with self.subTest(sizes=sizes):
+                code, _, err = run_tool(h.windows_path(SKIN_FOLDER), 'playGameWindow.xml', *sizes,
+                                        h.windows_path(os.path.join(self.tmp, 'o.png')))
+                self.assertEqual(2, code, err)
+                self.assertIn(message, err)
+                self.assertIn('is a whole number of pixels from 1 to 16384', err)
+                self.assertIn('usage:', err)
+                self.assertFalse(os.path.exists(os.path.join(self.tmp, 'o.png')))
+        code, _, err = run_tool('a', 'b.xml', '10', '10', 'o.png', '--warm', 'c')
+        self.assertEqual(2, code)
+        self.assertIn('unknown option "--warm"', err)
+
     def test_wrong_usage(self):
         for args in ([], ['a', 'b.xml', '10', '10'], ['a', 'b.xml', '0', '10', 'o.png'],
                      ['a', 'b.xml', '10', 'x', 'o.png'], ['a', 'b.xml', '10', '10', 'o.png', '--warm', 'c']):
@@ -126,6 +174,61 @@ class FaultsTest(h.ClientTestCase):
                 code, _, err = run_tool(*args)
                 self.assertEqual(2, code)
                 self.assertIn('usage:', err)
+
+    def test_a_document_saved_as_utf16_is_drawn_as_its_utf8_twin(self):
+        document = read(os.path.join(SKIN_FOLDER, 'playGameWindow.xml')).decode('utf-8-sig')
+        outputs = []
+        for encoding in ('utf-8', 'utf-16-le', 'utf-16-be'):
+            with self.subTest(encoding):
+                mark = {'utf-8': b'', 'utf-16-le': b'\xff\xfe', 'utf-16-be': b'\xfe\xff'}[encoding]
+                folder = self.folder_with('playGameWindow.xml', mark + document.encode(encoding))
+                output = os.path.join(self.tmp, encoding + '.png')
+                code, _, err = run_tool(h.windows_path(folder), 'playGameWindow.xml', '637', '523',
+                                        h.windows_path(output))
+                self.assertEqual(0, code, err)
+                outputs.append(rgba_of_png(output, 637, 523))
+        self.assertEqual([outputs[0]] * 3, outputs)
+
+    def test_refuses_an_output_that_is_one_of_its_inputs(self):
+        folder = write_files(os.path.join(self.tmp, 'skin'), {
+            'main.xml': '<Window size="40,30"><Image name="decl.png"/><VerticalLayout bkimage="bg.png">'
+                        '<Include source="part.xml"/></VerticalLayout></Window>',
+            'part.xml': '<Window><Button normalimage="file=\'btn.png\' source=\'0,0,1,1\'"/></Window>',
+            'bg.png': png_of((10, 20, 30)), 'btn.png': png_of((40, 50, 60)), 'decl.png': png_of((70, 80, 90)),
+        })
+        archive = os.path.join(self.tmp, 'skin.zip')
+        shutil.make_archive(archive[:-4], 'zip', folder)
+        os.link(os.path.join(folder, 'main.xml'), os.path.join(self.tmp, 'linked.xml'))
+        source = h.windows_path(folder)
+        cases = [
+            ('the document', source, h.windows_path(os.path.join(folder, 'main.xml')), '"main.xml"'),
+            ('the document in other letters', source, h.windows_path(os.path.join(folder, 'MAIN.XML')),
+             '"main.xml"'),
+            ('the document through dot segments', source, source + '\\.\\none\\..\\main.xml', '"main.xml"'),
+            ('the document by a relative path', source, 'main.xml', '"main.xml"'),
+            ('the document by another name (a hard link)', source,
+             h.windows_path(os.path.join(self.tmp, 'linked.xml')), '"main.xml"'),
+            ('an included document', source, source + '\\part.xml', '"part.xml"'),
+            ('a picture the document names', source, source + '\\bg.png', '"bg.png"'),
+            ('a picture an included document names', source, source + '\\BTN.png', '"btn.png"'),
+            ('a declared picture', source, source + '\\decl.png', '"decl.png"'),
+            ('the folder', source, source, 'the skin folder'),
+            ('the folder with a closing separator', source, source + '\\', 'the skin folder'),
+            ('the archive', h.windows_path(archive), h.windows_path(archive), 'the skin archive'),
+        ]
+        for name, skin, output, what in cases:
+            with self.subTest(name):
+                before = folder_contents(folder), read(archive)
+                code, out, err = run_tool(skin, 'main.xml', '40', '30', output, cwd=folder)
+                self.assertEqual(1, code, out + err)
+                self.assertIn('the output must not be ' + what, err)
+                self.assertEqual(before, (folder_contents(folder), read(archive)), 'an input was written over')
+        # Any other file, in the folder too, takes the picture.
+        for skin in (source, h.windows_path(archive)):
+            code, _, err = run_tool(skin, 'main.xml', '40', '30', source + '\\preview.png')
+            self.assertEqual(0, code, err)
+            self.assertEqual(b'\x89PNG', read(os.path.join(folder, 'preview.png'))[:4])
+            os.remove(os.path.join(folder, 'preview.png'))
 
     def test_a_folder_and_an_archive_give_the_same_picture(self):
         outputs = []
@@ -136,6 +239,93 @@ class FaultsTest(h.ClientTestCase):
             self.assertEqual(0, code, err)
             outputs.append(rgba_of_png(output, 637, 523))
         self.assertEqual(outputs[0], outputs[1])
+
+
+RECORDER = os.path.join(h.BUILD, 'tests', 'load_recorder.dll')
+# A class of the test's own, registered to the recorder in the test's prefix for the run.
+RECORDER_CLASS = '{6F1C2B7E-3D84-4A9B-B5E2-8C0D71A4F3A9}'
+RECORDER_KEY = r'HKLM\Software\Classes\CLSID' + '\\' + RECORDER_CLASS
+BACKGROUND = (0x33, 0x66, 0x99)
+
+
+@unittest.skipUnless(os.path.isfile(TOOL) and os.path.isfile(RECORDER), 'skin-preview.exe or load_recorder.dll is not built')
+class NothingASkinNamesRunsTest(h.ClientTestCase):
+    """A skin from elsewhere names a library of its own, by its module or by a registered
+    class, in every way a document can make an ActiveX control: the preview loads none of
+    it, and draws the control's place empty, as the client's window covered by its object."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix='skin-preview-code-')
+        cls.addClassCleanup(shutil.rmtree, cls.dir, True)
+        cls.library = os.path.join(cls.dir, 'skin_code.dll')
+        shutil.copyfile(RECORDER, cls.library)
+        cls.record = cls.library + '.loaded'
+        cls.addClassCleanup(h.run_windows, ['reg', 'delete', RECORDER_KEY, '/f'])
+        h.set_registry_default(RECORDER_KEY + r'\InprocServer32', h.windows_path(cls.library))
+        result = h.run_windows(['reg', 'add', RECORDER_KEY + r'\InprocServer32', '/v', 'ThreadingModel',
+                                '/d', 'Apartment', '/f'])
+        assert result.returncode == 0, result.stderr
+
+    def setUp(self):
+        super().setUp()
+        self.forget_loads()
+
+    def forget_loads(self):
+        if os.path.exists(self.record):
+            os.remove(self.record)
+
+    def loaded(self):
+        return os.path.exists(self.record)
+
+    def test_the_recorder_says_when_it_is_loaded_by_path_and_by_class(self):
+        # Otherwise the test below would prove nothing.
+        for how in (['load', h.windows_path(self.library)], ['create', RECORDER_CLASS]):
+            with self.subTest(how[0]):
+                self.forget_loads()
+                result = h.run_windows([h.WINTOOL] + how)
+                self.assertTrue(self.loaded(), result.stdout + result.stderr)
+
+    def test_no_route_of_a_document_loads_what_it_names(self):
+        module = h.windows_path(self.library)
+        red = 'bkcolor="#FFFF0000"'
+        include = '<Include source="part.xml"/>'
+        # name, declarations under the root, the layout's content, other files of the skin
+        cases = [
+            ('ActiveX, a tab after its name', '', f'<ActiveX\tmodulename="{module}" {red}/>', {}),
+            ('ActiveX, a line break after its name', '', f'<ActiveX\n modulename="{module}" {red} />', {}),
+            ('WebBrowser, a tab after its name', '', f'<WebBrowser\tmodulename="{module}" {red}/>', {}),
+            ('ActiveX in an included document', '', include,
+             {'part.xml': f'<Window><ActiveX modulename="{module}" {red}/></Window>'}),
+            ('WebBrowser in a document included by an included one', '', include,
+             {'part.xml': '<Window><Include source="deeper.xml"/></Window>',
+              'deeper.xml': f'<Window><WebBrowser modulename="{module}" {red}></WebBrowser></Window>'}),
+            ('ActiveX by its class, made at once', '',
+             f'<ActiveX clsid="{RECORDER_CLASS}" delaycreate="false" {red}/>', {}),
+            ('ActiveX by its class, a tab after its name', '', f'<ActiveX\tclsid="{RECORDER_CLASS}" {red}/>', {}),
+            ('WebBrowser by its class in an included document', '', include,
+             {'part.xml': f'<Window><WebBrowser clsid="{RECORDER_CLASS}" {red}/></Window>'}),
+            ('its module from a default attribute list',
+             f'<Default name="ActiveX" value="modulename=&quot;{module}&quot;"/>', f'<ActiveX\t{red}/>', {}),
+            ('a bare module name, the library in the current folder', '',
+             f'<ActiveX\tmodulename="skin_code.dll" {red}/>', {'skin_code.dll': read(self.library)}),
+        ]
+        for name, declarations, body, others in cases:
+            with self.subTest(name):
+                self.forget_loads()
+                main = (f'<Window size="64,48">{declarations}<VerticalLayout bkcolor="#FF336699">{body}'
+                        '</VerticalLayout></Window>')
+                folder = write_files(tempfile.mkdtemp(dir=self.tmp), dict(others, **{'main.xml': main}))
+                output = os.path.join(folder, 'out.png')
+                code, out, err = run_tool(h.windows_path(folder), 'main.xml', '64', '48', h.windows_path(output),
+                                          cwd=folder)
+                # A copy in the skin's folder records beside itself.
+                copy_loaded = os.path.exists(os.path.join(folder, 'skin_code.dll.loaded'))
+                self.assertFalse(self.loaded() or copy_loaded, 'the library the skin names was loaded')
+                self.assertEqual(0, code, out + err)
+                picture = rgba_of_png(output, 64, 48)
+                at = (24 * 64 + 32) * 4
+                self.assertEqual(BACKGROUND + (255,), tuple(picture[at:at + 4]), 'the control\'s place is empty')
 
 
 @unittest.skipUnless(os.path.isfile(TOOL), 'skin-preview.exe is not built')

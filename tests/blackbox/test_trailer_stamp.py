@@ -169,6 +169,16 @@ class TrailerStampTest(unittest.TestCase):
             ("outside ASCII", ["http://a/\u4e2d\u6587"], "percent-encode"),
             ("too long", ["http://a/" + "x" * 200, "http://b/" + "y" * 50],
              "the trailer would be 269 bytes long; the client reads at most 256"),
+            # The client opens the customer-service address with the shell and the login
+            # page in its browser: only web pages.
+            ("script as the login page", ["javascript:alert(1)"],
+             'login page address "javascript:alert(1)" is not a web address'),
+            ("a program as customer service", ["http://a/", "C:\\Windows\\System32\\calc.exe"],
+             'customer-service address "C:\\Windows\\System32\\calc.exe" is not a web address'),
+            ("a file address as customer service", ["http://a/", "file:///C:/x.exe"],
+             'customer-service address "file:///C:/x.exe" is not a web address'),
+            ("a scheme in capitals", ["HTTPS://a/"], 'must begin with "https://" in small letters'),
+            ("no host", ["http://a/", "https://"], 'customer-service address "https://" names no host'),
         ]
         for name, addresses, message in cases:
             with self.subTest(name):

@@ -365,6 +365,45 @@ TEST_F(DialogBuilderTest, PluginsComeAfterTheTableAndBeforeTheCallback) {
   EXPECT_EQ(std::vector<std::wstring>{L"Probe"}, callback_.asked);
 }
 
+// A callback that reviews every control: Buttons are built as plain controls, a
+// HorizontalLayout is left out with what it holds, everything else is kept.
+class ReviewingCallback : public TestCallback {
+ public:
+  CControlUI* ReviewControl(LPCWSTR pstrClass, CControlUI* pControl) override {
+    // What was reviewed, and whether it had its attributes yet (it must not).
+    reviewed.push_back(std::wstring(pstrClass) + L"=" + pControl->GetClass() +
+                       (pControl->GetName().IsEmpty() ? L"" : L" named already"));
+    const std::wstring tag = pstrClass;
+    if (tag == L"Button" || tag == L"Probe") return new CControlUI;
+    if (tag == L"HorizontalLayout") return nullptr;
+    return pControl;
+  }
+  std::vector<std::wstring> reviewed;
+};
+
+TEST_F(DialogBuilderTest, TheCallbackReviewsEveryControlBeforeItIsBuilt) {
+  WriteSkin(L"part.xml", "<Window><Button name=\"included\"/></Window>");
+  CPaintManagerUI::m_aPlugins.Add(reinterpret_cast<LPVOID>(&PluginFactory));
+  ReviewingCallback callback;
+  CDialogBuilder builder;
+  std::unique_ptr<CControlUI> tree(builder.Create(
+      L"<Window><VerticalLayout name=\"v\"><Button name=\"b\" text=\"x\"/>"
+      L"<HorizontalLayout><Label name=\"hidden\"/></HorizontalLayout>"
+      L"<Include source=\"part.xml\"/><Plugged name=\"p\"/><Probe name=\"c\"/>"
+      L"<Label name=\"l\"/></VerticalLayout></Window>",
+      nullptr, &callback, manager_.get()));
+  // The stand-ins get the elements' attributes; what was left out took its children along.
+  EXPECT_EQ(L"VerticalLayoutUI:v(ControlUI:b,ControlUI:included,LabelUI:p,ControlUI:c,LabelUI:l)",
+            Shape(tree.get()));
+  const std::vector<std::wstring> reviewed = {
+      L"VerticalLayout=VerticalLayoutUI", L"Button=ButtonUI", L"HorizontalLayout=HorizontalLayoutUI",
+      L"Button=ButtonUI", L"Plugged=LabelUI", L"Probe=ProbeUI", L"Label=LabelUI"};
+  EXPECT_EQ(reviewed, callback.reviewed);
+  // The control the callback made and then replaced is gone.
+  EXPECT_EQ(1, callback.probes.made);
+  EXPECT_EQ(1, callback.probes.destroyed);
+}
+
 TEST_F(DialogBuilderTest, AControlTheContainerRefusesIsDestroyed) {
   auto tree = Build(
       L"<Window><Picky><Button name=\"no\"/><Label name=\"yes\"/><Probe/></Picky></Window>");

@@ -539,6 +539,24 @@ TEST(MarkupEncoding, Utf16InEitherByteOrder) {
   }
 }
 
+// A document saved as UTF-16 says so with its byte-order mark, which no UTF-8 text can
+// begin with: read as UTF-8 (as every skin and the configuration are), it is read as UTF-16.
+TEST(MarkupEncoding, Utf8ReadsADocumentThatBeginsWithAUtf16ByteOrderMarkAsUtf16) {
+  for (bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian);
+    CMarkup markup;
+    ASSERT_TRUE(LoadBytes(markup, Utf16(kSampleXml, bigEndian), SkinUI::MARKUP_ENCODING_UTF8));
+    EXPECT_EQ(DumpDocument(markup), kSampleDump);
+    // The mark alone is an empty document, as the UTF-8 one is.
+    ASSERT_TRUE(LoadBytes(markup, Utf16(L"", bigEndian), SkinUI::MARKUP_ENCODING_UTF8));
+    EXPECT_FALSE(markup.GetRoot().IsValid());
+  }
+  // One byte of a mark is no mark; ANSI text is never taken for UTF-16.
+  CMarkup markup;
+  EXPECT_FALSE(LoadBytes(markup, "\xFF<a/>", SkinUI::MARKUP_ENCODING_UTF8));
+  EXPECT_FALSE(LoadBytes(markup, Utf16(L"<a/>", false), SkinUI::MARKUP_ENCODING_ANSI));
+}
+
 TEST(MarkupEncoding, BigEndianBytesAreLeftAsGiven) {
   const std::string original = Utf16(L"<a>b</a>", true);
   std::vector<BYTE> bytes(original.begin(), original.end());

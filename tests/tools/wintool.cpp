@@ -16,8 +16,12 @@
 //                                     desktop process stays up between short-lived programs
 //   wintool record FILE ARGS...       appends ARGS (one line, tab-separated, UTF-8) to FILE:
 //                                     stands in for the program the shell opens addresses with
+//   wintool load DLL                  LoadLibraryW of DLL: 0 when it loaded
+//   wintool create CLSID              CoCreateInstance of the class (in-process): prints the
+//                                     result code; shows that a registration reaches a module
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -192,8 +196,21 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (argc == 2 && wcscmp(argv[1], L"hold") == 0) return Hold();
   if (argc >= 3 && wcscmp(argv[1], L"record") == 0) return Record(argc, argv);
+  if (argc == 3 && wcscmp(argv[1], L"load") == 0) return ::LoadLibraryW(argv[2]) != nullptr ? 0 : 1;
+  if (argc == 3 && wcscmp(argv[1], L"create") == 0) {
+    CLSID clsid = {};
+    if (FAILED(::CLSIDFromString(argv[2], &clsid))) return 2;
+    ::CoInitialize(nullptr);
+    IUnknown* object = nullptr;
+    const HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                          reinterpret_cast<void**>(&object));
+    if (object != nullptr) object->Release();
+    ::CoUninitialize();
+    printf("0x%08lX\n", static_cast<unsigned long>(hr));
+    return 0;
+  }
   fputs("usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND CMD"
-        " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS...\n",
+        " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS... | load DLL | create CLSID\n",
         stderr);
   return 2;
 }

@@ -1,9 +1,11 @@
 // skin-preview: draws a skin document at a given window size into a PNG file with the
 // engine, from a folder or a ZIP archive, without running the client; optionally with one
 // named control hot or pushed. A broken document or a missing picture is reported as
-// file:line:column: message. The area of a web browser control stays empty (what the
-// document has behind it shows): in the client a native window of its own covers it.
-// Exit codes: 0 done, 1 the skin is faulty or the picture cannot be written, 2 wrong usage.
+// file:line:column: message. The area of an ActiveX or web browser control stays empty
+// (what the document has behind it shows): in the client a native window of its own covers
+// it, and a preview never loads a library or creates a COM object a document names.
+// Exit codes: 0 done, 1 the skin is faulty or the output is refused or cannot be written,
+// 2 wrong usage.
 #include <windows.h>
 
 #include <cstdio>
@@ -17,27 +19,38 @@
 #define STBIW_WINDOWS_UTF8
 #include <stb_image_write.h>
 
+#include "app/SameFile.h"
 #include "app/SkinArchiveCheck.h"
 #include "engine/controls/ControlUI.h"
 #include "engine/core/FileHandle.h"
+#include "engine/core/SystemLibrary.h"
 #include "engine/markup/DialogBuilder.h"
 #include "engine/markup/ZipArchive.h"
 #include "engine/render/DibSection.h"
 #include "engine/window/PaintManagerUI.h"
+#include "tools/skin-preview/PreviewBuilderCallback.h"
 
 namespace {
 
 using SkinUI::CFileHandle;
 
+// The window's sides, in pixels.
+constexpr long kMaxSide = 16384;
+
 const wchar_t kUsage[] =
     L"usage: skin-preview <folder|archive.zip> <document.xml> <width> <height> <output.png>\n"
     L"                    [--hot <control> | --pushed <control>]\n"
     L"  Draws <document.xml> from the folder or ZIP archive at a window of <width> x <height>\n"
-    L"  into <output.png>, with the named control hot (pointer over it) or pushed when asked.\n"
+    L"  pixels (each a whole number from 1 to 16384) into <output.png>, with the named\n"
+    L"  control hot (pointer over it) or pushed when asked.\n"
     L"  The document and every picture it names are checked first; a fault is reported as\n"
-    L"  file:line:column: message. A web browser area stays empty: what the document has\n"
-    L"  behind it shows (in the client a native browser window covers it).\n"
-    L"exit status: 0 done, 1 faulty skin or output not written, 2 wrong usage\n";
+    L"  file:line:column: message. Documents may be UTF-8 or UTF-16 with its byte-order mark.\n"
+    L"  <output.png> must not be the folder or the archive, nor a document or picture the\n"
+    L"  skin uses; an existing other file is replaced.\n"
+    L"  ActiveX and web browser controls stay empty areas: nothing a document names is\n"
+    L"  loaded or run, and what the document has behind them shows (in the client a native\n"
+    L"  browser window covers them).\n"
+    L"exit status: 0 done, 1 faulty skin or output refused or not written, 2 wrong usage\n";
 
 void Write(FILE* stream, const std::wstring& text) {
   const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
@@ -113,38 +126,23 @@ class SkinSource {
   // How a file of the skin is named in messages.
   std::wstring Name(const std::wstring& file) const { return location + (isFolder ? L"\\" : L"/") + file; }
 
+  // What an output at `path` would write over: the folder or archive itself, or (in a
+  // folder) one of the files `used` of the skin; empty when nothing of the skin.
+  std::wstring Overwritten(const std::wstring& path, const std::vector<std::wstring>& used) const {
+    if (SameFile(path, location)) return isFolder ? L"the skin folder" : L"the skin archive";
+    if (!isFolder) return std::wstring();
+    for (const std::wstring& file : used) {
+      if (SameFile(path, location + L"\\" + file)) return L"\"" + file + L"\", a file the skin uses";
+    }
+    return std::wstring();
+  }
+
  private:
   std::wstring location;
   bool isFolder = false;
   std::vector<BYTE> zipBytes;
   SkinUI::HZIPARCHIVE archive = nullptr;
 };
-
-void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
-  for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
-// The document as markup text for the builder, its browser controls turned into plain
-// controls: the preview never starts a browser.
-std::wstring PreviewMarkup(const std::vector<BYTE>& bytes) {
-  size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
-  const char* text = reinterpret_cast<const char*>(bytes.data()) + skip;
-  const int length = static_cast<int>(bytes.size() - skip);
-  const int units = ::MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
-  std::wstring wide(units > 0 ? units : 0, L'\0');
-  if (units > 0) ::MultiByteToWideChar(CP_UTF8, 0, text, length, &wide[0], units);
-  const size_t start = wide.find(L'<');
-  wide.erase(0, start == std::wstring::npos ? wide.size() : start);
-  for (const wchar_t* tag : {L"WebBrowser", L"ActiveX"}) {
-    ReplaceAll(wide, std::wstring(L"<") + tag + L" ", L"<Control ");
-    ReplaceAll(wide, std::wstring(L"<") + tag + L">", L"<Control>");
-    ReplaceAll(wide, std::wstring(L"<") + tag + L"/", L"<Control/");
-    ReplaceAll(wide, std::wstring(L"</") + tag, L"</Control");
-  }
-  return wide;
-}
 
 bool WritePng(const std::wstring& path, int width, int height, const std::vector<BYTE>& rgba) {
   int size = 0;
@@ -165,9 +163,11 @@ int Preview(const std::wstring& location, const std::wstring& document, int widt
   SkinSource source(location);
   if (!source.IsOpen()) return Fail(location + L": neither a folder nor a ZIP archive that can be read");
 
-  // The document and every picture it names, first.
+  // The document and every picture it names, first; what was read is what the skin uses.
   SkinProblem problem;
-  const SkinEntryReader read = [&source](const std::wstring& name, std::vector<BYTE>& bytes) {
+  std::vector<std::wstring> used;
+  const SkinEntryReader read = [&source, &used](const std::wstring& name, std::vector<BYTE>& bytes) {
+    used.push_back(name);
     return source.Read(name, bytes);
   };
   if (!CheckSkinDocuments(read, {document}, problem)) {
@@ -178,9 +178,11 @@ int Preview(const std::wstring& location, const std::wstring& document, int widt
     Write(stderr, where + L": " + problem.message + L"\n");
     return 1;
   }
-  std::vector<BYTE> bytes;
-  source.Read(document, bytes);
-  const std::wstring markup = PreviewMarkup(bytes);
+  const std::wstring overwritten = source.Overwritten(output, used);
+  if (!overwritten.empty()) {
+    return Fail(output + L": the output must not be " + overwritten + L" (" +
+                CanonicalPath(output) + L"); name another file");
+  }
 
   // A hidden window of the asked size for the paint manager; nothing is shown.
   HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"skin-preview", WS_POPUP, 0, 0, width,
@@ -191,10 +193,17 @@ int Preview(const std::wstring& location, const std::wstring& document, int widt
   {
     SkinUI::CPaintManagerUI manager;
     manager.Init(window);
+    // The builder reads the document and its includes itself, as the client's does; the
+    // callback decides on every control it makes.
     SkinUI::CDialogBuilder builder;
-    SkinUI::CControlUI* root = builder.Create(SkinUI::STRINGorID(markup.c_str()), nullptr, nullptr, &manager);
+    PreviewBuilderCallback callback;
+    SkinUI::CControlUI* root =
+        builder.Create(SkinUI::STRINGorID(document.c_str()), nullptr, &callback, &manager);
     if (root == nullptr || !manager.AttachDialog(root)) {
-      result = Fail(source.Name(document) + L": the engine builds no controls from it");
+      WCHAR reason[100] = {};
+      builder.GetLastErrorMessage(reason, 99);
+      result = Fail(source.Name(document) + L": the engine builds no controls from it" +
+                    (reason[0] != L'\0' ? std::wstring(L" (") + reason + L")" : std::wstring()));
     } else {
       // The document's own window size has been applied by now; the asked size wins.
       ::SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -250,38 +259,53 @@ int Preview(const std::wstring& location, const std::wstring& document, int widt
   return result;
 }
 
-bool ParseSize(const std::wstring& text, int& value) {
-  wchar_t* end = nullptr;
-  const long number = wcstol(text.c_str(), &end, 10);
-  if (text.empty() || *end != L'\0' || number < 1 || number > 16384) return false;
+// Empty when `text` is a side of the window, in pixels; otherwise what is wrong with it.
+std::wstring ParseSize(const wchar_t* name, const std::wstring& text, int& value) {
+  const std::wstring limits = std::wstring(L"; the window's ") + name + L" is a whole number of pixels from 1 to " +
+                              std::to_wstring(kMaxSide);
+  const std::wstring argument = std::wstring(L"<") + name + L"> \"" + text + L"\"";
+  size_t digits = text.size() > 0 && (text[0] == L'-' || text[0] == L'+') ? 1 : 0;
+  const size_t first = digits;
+  while (digits < text.size() && text[digits] >= L'0' && text[digits] <= L'9') ++digits;
+  if (digits == first || digits != text.size()) return argument + L" is not a whole number" + limits;
+  const size_t length = text.size() - first;
+  const long number = length > 9 ? kMaxSide + 1 : wcstol(text.c_str(), nullptr, 10);
+  if (number < 1 || number > kMaxSide) return argument + L" is out of range" + limits;
   value = static_cast<int>(number);
-  return true;
+  return std::wstring();
+}
+
+int WrongUsage(const std::wstring& problem) {
+  if (!problem.empty()) Write(stderr, L"skin-preview: " + problem + L"\n");
+  Write(stderr, kUsage);
+  return 2;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Before anything can load a library, as in the client: none may come from the folder of
+  // the tool, the skin or the current folder.
+  SkinUI::RestrictLibrarySearchToSystem();
   const std::vector<std::wstring> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-  int width = 0, height = 0;
+  if (args.size() != 5 && args.size() != 7) return WrongUsage(std::wstring());
   std::wstring stateName;
   UINT state = 0;
-  bool usage = args.size() != 5 && args.size() != 7;
-  if (!usage && args.size() == 7) {
+  if (args.size() == 7) {
     if (args[5] == L"--hot") {
       state = MK_MBUTTON;  // any value but MK_LBUTTON: pointer over, not pressed
     } else if (args[5] == L"--pushed") {
       state = MK_LBUTTON;
     } else {
-      usage = true;
+      return WrongUsage(L"unknown option \"" + args[5] + L"\"; it is --hot or --pushed");
     }
     stateName = args[6];
-    if (stateName.empty()) usage = true;
+    if (stateName.empty()) return WrongUsage(args[5] + L" names no control");
   }
-  if (!usage && (!ParseSize(args[2], width) || !ParseSize(args[3], height))) usage = true;
-  if (usage) {
-    Write(stderr, kUsage);
-    return 2;
-  }
+  int width = 0, height = 0;
+  std::wstring problem = ParseSize(L"width", args[2], width);
+  if (problem.empty()) problem = ParseSize(L"height", args[3], height);
+  if (!problem.empty()) return WrongUsage(problem);
   ::OleInitialize(nullptr);
   SkinUI::CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
   const int result = Preview(args[0], args[1], width, height, args[4], stateName, state);

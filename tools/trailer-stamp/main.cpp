@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ClientConfigCheck.h"
 #include "app/ExecutableTrailer.h"
 #include "app/IconFile.h"
+#include "app/SameFile.h"
 #include "app/SkinArchiveCheck.h"
 #include "app/TrailerStamp.h"
 #include "engine/core/FileHandle.h"
@@ -28,16 +30,21 @@ const wchar_t kUsageText[] =
     L"  trailer-stamp stamp <client.exe> <output.exe> <login-url> [<service-url>]\n"
     L"      Writes a copy of <client.exe> to <output.exe> whose trailer holds the login page\n"
     L"      address and, when given, the customer-service page address. A trailer the\n"
-    L"      client already has is replaced. Addresses must be ASCII (percent-encode other\n"
-    L"      characters) and must not contain \"|\"; the trailer may be at most 256 bytes.\n"
+    L"      client already has is replaced. Addresses must be web addresses (\"http://\" or\n"
+    L"      \"https://\", in small letters, and a host), ASCII (percent-encode other\n"
+    L"      characters) and without \"|\"; the trailer may be at most 256 bytes.\n"
     L"      <output.exe> must differ from <client.exe>; an existing one is replaced.\n"
     L"  trailer-stamp brand <client.exe> <output.exe> [--config <config.xml>] [--skin <skin.zip>]\n"
     L"                      [--icon <icon.ico>] [--login <login-url> [--service <service-url>]]\n"
     L"      Writes a copy of <client.exe> to <output.exe> with the configuration document,\n"
     L"      the skin archive, the icon and the addresses given; what is not given stays as\n"
-    L"      it is. Each is checked first as the client reads it: every setting present and\n"
-    L"      well-formed; the archive opens and every skin document the client loads parses\n"
-    L"      and names only pictures that are there and decode; the icon file is valid.\n"
+    L"      it is. Each is checked first as the client reads it: every setting present once\n"
+    L"      and well-formed (texts not empty nor only white space, loginURL a web address);\n"
+    L"      the document may be UTF-8 or UTF-16 with its byte-order mark. The archive opens\n"
+    L"      and every skin document the client loads parses and names only pictures (in\n"
+    L"      image attributes and Image declarations) that are there and decode; the icon\n"
+    L"      file is valid. The addresses are checked as for stamp. <output.exe> must differ\n"
+    L"      from every file given.\n"
     L"  trailer-stamp show <client.exe>\n"
     L"      Prints everything a copy carries: its configuration, skin archive and icon\n"
     L"      (with their checks), its trailer and the fields the client takes from it, and\n"
@@ -154,45 +161,6 @@ bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, std
     error = L"cannot write " + path + L": " + SystemMessage(code);
   }
   return ok;
-}
-
-// The full, long-name form of `path`; for a file that does not exist yet, its folder's.
-std::wstring CanonicalPath(const std::wstring& path) {
-  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return path;
-  std::wstring full(needed, L'\0');
-  full.resize(::GetFullPathNameW(path.c_str(), needed, &full[0], nullptr));
-  const auto longName = [](const std::wstring& name, std::wstring& out) {
-    const DWORD size = ::GetLongPathNameW(name.c_str(), nullptr, 0);
-    if (size == 0) return false;
-    out.assign(size, L'\0');
-    out.resize(::GetLongPathNameW(name.c_str(), &out[0], size));
-    return !out.empty();
-  };
-  std::wstring result;
-  if (longName(full, result)) return result;
-  const size_t slash = full.find_last_of(L"\\/");
-  if (slash != std::wstring::npos && longName(full.substr(0, slash), result)) {
-    return result + full.substr(slash);
-  }
-  return full;
-}
-
-// True when both paths name one file: by their canonical forms, compared as the file system
-// compares names, or, when both exist, by the file's identity (links, other spellings).
-bool SameFile(const std::wstring& a, const std::wstring& b) {
-  const std::wstring ca = CanonicalPath(a), cb = CanonicalPath(b);
-  if (::CompareStringOrdinal(ca.c_str(), -1, cb.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
-  const auto identity = [](const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
-    CFileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                   FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return file.IsValid() && ::GetFileInformationByHandle(file.Get(), &info);
-  };
-  BY_HANDLE_FILE_INFORMATION ia = {}, ib = {};
-  return identity(a, ia) && identity(b, ib) &&
-         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 // Trailer bytes as readable text: printable ASCII as it is, anything else as \xNN.
@@ -406,6 +374,14 @@ int Brand(const std::wstring& input, const std::wstring& output,
   if (SameFile(input, output)) {
     return Refuse(L"the output must not be the input itself (" + CanonicalPath(input) +
                   L"); name another file");
+  }
+  const std::pair<const wchar_t*, const std::wstring*> givenFiles[] = {
+      {L"the configuration", &configPath}, {L"the skin archive", &skinPath}, {L"the icon", &iconPath}};
+  for (const auto& given : givenFiles) {
+    if (!given.second->empty() && SameFile(*given.second, output)) {
+      return Refuse(L"the output must not be " + std::wstring(given.first) + L" it reads (" +
+                    CanonicalPath(*given.second) + L"); name another file");
+    }
   }
   std::string image;
   size_t offset = 0;
