@@ -8,7 +8,7 @@ namespace activextest {
 // Dispatches messages until `done` answers true or about `limitMs` milliseconds passed;
 // answers `done`'s last answer.
 template <class Done>
-bool PumpUntil(Done done, DWORD limitMs = 20000) {
+bool PumpUntil(Done done, DWORD limitMs = 60000) {
   const DWORD start = ::GetTickCount();
   while (!done()) {
     if (::GetTickCount() - start > limitMs) return false;

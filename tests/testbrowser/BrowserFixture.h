@@ -48,7 +48,7 @@ class BrowserTest : public ::testing::Test {
   HRESULT Navigate(const std::string& serverPath) { return Navigate(server.WideUrl(serverPath)); }
   // Runs the message loop until the condition holds or the time is up; the answer is the
   // condition's. The time is a guard against hanging, not a measure.
-  bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000);
+  bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
   // Runs the message loop for a while (for "nothing more happens" checks).
   void PumpFor(DWORD ms);
   bool WaitForDocumentComplete(int count = 1) {

@@ -86,6 +86,20 @@ void PumpFor(DWORD milliseconds) {
   }
 }
 
+// Dispatches messages until `done` answers true, for up to 20 s (a machine running other test
+// programs may leave this one waiting for its turn); answers `done`'s last answer.
+template <class Done>
+::testing::AssertionResult PumpUntil(Done done, const char* what) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start > 20000) {
+      return ::testing::AssertionFailure() << "waited 20 s for " << what;
+    }
+    PumpFor(20);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Copies a rectangle of a device context into a canvas of its size.
 std::unique_ptr<CDibCanvas> Grab(HDC source, int x, int y, int width, int height) {
   auto canvas = std::make_unique<CDibCanvas>(width, height, 0);
@@ -118,17 +132,28 @@ BOOL CALLBACK RepaintWindow(HWND hwnd, LPARAM /*unused*/) {
 }
 
 // Whether the screen shows one colour in `part` (relative to `place`). What a test has just
-// changed reaches the screen as the display server exposes it, so the look is repeated for a
-// while before the answer is no. Under Wine, a window that has just turned layered has now
-// and then (twice in a dozen full test runs, while other tests' windows came and went)
-// stayed off the screen for the whole wait; halfway, the thread's windows paint once more,
-// so that the answer is about what they paint rather than about that first showing.
+// changed reaches the screen as the display server exposes it, so the look is repeated, for
+// up to 20 s on a machine busy with other test programs, before the answer is no. Under
+// Wine, a window that has just turned layered has now and then (twice in a dozen full test
+// runs, while other tests' windows came and went) stayed off the screen for the whole wait;
+// every two seconds the thread's windows paint once more, so that the answer is about what
+// they paint rather than about that first showing.
 ::testing::AssertionResult ScreenShows(const RECT& place, const RECT& part, DWORD argb) {
   ::testing::AssertionResult result = ::testing::AssertionFailure();
-  for (int attempt = 0; attempt < 40; ++attempt) {
+  const DWORD start = ::GetTickCount();
+  DWORD repainted = start;
+  for (;;) {
     result = GrabScreen(place)->AllPixels(part, argb & 0x00FFFFFF, 0x00FFFFFF);
     if (result) break;
-    if (attempt == 20) ::EnumThreadWindows(::GetCurrentThreadId(), &RepaintWindow, 0);
+    const DWORD now = ::GetTickCount();
+    if (now - start > 20000) {
+      result << " (the screen still showed this after 20 s)";
+      break;
+    }
+    if (now - repainted > 2000) {
+      ::EnumThreadWindows(::GetCurrentThreadId(), &RepaintWindow, 0);
+      repainted = now;
+    }
     PumpFor(50);
   }
   return result;
@@ -330,6 +355,7 @@ TEST_F(BandWindowTest, ALayoutRequestWhilePaintingBringsExactlyOneMorePaint) {
   const int before = pw.paints;
   RECT dirty = {0, 40, 10, 50};
   ::InvalidateRect(pw.hwnd(), &dirty, FALSE);
+  ASSERT_TRUE(PumpUntil([&] { return pw.paints >= before + 2; }, "the second paint"));
   PumpFor(200);
   EXPECT_EQ(pw.paints, before + 2);
   const RECT whole = {0, 0, 120, 80};
@@ -473,8 +499,7 @@ TEST_F(PaintManagerPaintTest, LayeredPathShowsWhatLiesBelowWherePicturesAreKeyed
   ASSERT_TRUE(pw.manager.AttachDialog(root));
   EXPECT_FALSE(pw.manager.IsLayered());
   pw.Paint();
-  PumpFor(100);
-  EXPECT_TRUE(pw.manager.IsLayered());
+  EXPECT_TRUE(PumpUntil([&] { return pw.manager.IsLayered(); }, "the window to turn layered"));
   EXPECT_EQ(pw.listener.Count(L"windowinit"), 1);
   EXPECT_EQ(pw.manager.GetPaintOffscreenBitmap(), nullptr);  // the normal path's
 
@@ -488,6 +513,7 @@ TEST_F(PaintManagerPaintTest, LayeredPathShowsWhatLiesBelowWherePicturesAreKeyed
   ::InvalidateRect(pw.hwnd(), &dirty, FALSE);
   ::UpdateWindow(pw.hwnd());
   EXPECT_EQ(root->paints, paints + 1);
+  ASSERT_TRUE(PumpUntil([&] { return pw.paints >= windowPaints + 1; }, "the window's paint"));
   PumpFor(300);
   EXPECT_EQ(pw.paints, windowPaints + 1);
 }
