@@ -10,8 +10,10 @@
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
 #include "app/MircroClientWebFrame.h"
+#include "app/ServicePageAddress.h"
 #include "engine/activex/WebBrowserUI.h"
 #include "engine/controls/ControlUI.h"
+#include "engine/controls/MinimumLayoutSize.h"
 #include "engine/render/RenderEngine.h"
 #include "resources/resource.h"
 
@@ -73,6 +75,8 @@ void CMircroClientPlayFrame::InitWindow() {
   // The skin's size box resizes the window; the native thick frame would draw over it.
   const LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_STYLE);
   ::SetWindowLongPtrW(hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_THICKFRAME));
+  // The program's icon in the task bar and in Alt+Tab.
+  SetIcon(IDI_MICROCLIENT);
 
   CControlUI* control = paintManager.FindControl(L"WebBrowser");
   browser = control != nullptr
@@ -85,6 +89,7 @@ void CMircroClientPlayFrame::InitWindow() {
   }
   maxButton = paintManager.FindControl(L"maxbtn");
   restoreButton = paintManager.FindControl(L"restorebtn");
+  KeepTitleBarWhole();
   ResizeClient(kGameWidth, kGameHeight);
 
   HICON icon = static_cast<HICON>(::LoadImageW(
@@ -92,6 +97,18 @@ void CMircroClientPlayFrame::InitWindow() {
       ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   trayIcon.Add(hwnd, icon, GetClientConfig().clientName);
   ShowLogo(icon);
+}
+
+void CMircroClientPlayFrame::KeepTitleBarWhole() {
+  // Without a minimum from the skin the window could be dragged down to a sliver, cutting
+  // off its title bar and buttons: it may not get smaller than its fixed parts need.
+  SIZE minimum = paintManager.GetMinInfo();
+  CControlUI* root = paintManager.GetRoot();
+  if (root == nullptr || (minimum.cx > 0 && minimum.cy > 0)) return;
+  const SIZE needed = SkinUI::MinimumLayoutSize(*root);
+  if (minimum.cx <= 0) minimum.cx = needed.cx;
+  if (minimum.cy <= 0) minimum.cy = needed.cy;
+  paintManager.SetMinInfo(minimum.cx, minimum.cy);
 }
 
 void CMircroClientPlayFrame::ShowLogo(HICON icon) {
@@ -129,7 +146,7 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM l
       return 1;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDM_SHOW_GAME) {
-        ShowIfHidden();
+        BringToPlayer();
       } else if (LOWORD(wParam) == IDM_EXIT_GAME) {
         ConfirmExit();
       }
@@ -149,7 +166,7 @@ void CMircroClientPlayFrame::OnTrayCallback(LPARAM lParam) {
   switch (lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      ShowIfHidden();
+      BringToPlayer();
       break;
     case WM_RBUTTONDOWN:
       ShowTrayMenu();
@@ -159,9 +176,11 @@ void CMircroClientPlayFrame::OnTrayCallback(LPARAM lParam) {
   }
 }
 
-void CMircroClientPlayFrame::ShowIfHidden() {
-  // A minimised window is visible: it stays as it is.
+void CMircroClientPlayFrame::BringToPlayer() {
+  // The player asks for the game from the tray, most often while it is minimised: hidden,
+  // it is shown; minimised, restored (maximised again if it was); and it comes to the front.
   if (!::IsWindowVisible(hwnd)) ::ShowWindow(hwnd, SW_SHOW);
+  BringVisibleWindowToFront(hwnd);
 }
 
 void CMircroClientPlayFrame::ShowTrayMenu() {
@@ -217,9 +236,9 @@ void CMircroClientPlayFrame::OnClick(TNotifyUI& msg) {
 }
 
 void CMircroClientPlayFrame::OpenCustomerService() {
-  // Fewer than two fields: the button does nothing.
+  // Fewer than two fields, or a field that is no web address: the button does nothing.
   const TrailerWideText page = ReadTrailerField(2);
-  if (!page) return;
+  if (!page || !IsServicePageAddress(page.get())) return;
   ::ShellExecuteW(nullptr, L"open", page.get(), nullptr, nullptr, SW_SHOW);
 }
 

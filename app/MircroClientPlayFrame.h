@@ -13,6 +13,9 @@
 // Maximising or restoring in any other way (the caption, the system menu) leaves the
 // buttons as they are.
 //
+// "显示游戏界面" in the tray menu and a click on the tray icon show the window when it is
+// hidden, restore it when it is minimised and bring it to the front.
+//
 // Ways to the exit question ("正在游戏是否退出？"): the close button, WM_CLOSE (Alt+F4, the
 // system menu) and the tray menu's exit command. Yes closes the login window, which ends
 // the client; No changes nothing. One question at a time: a second request while the box
@@ -64,8 +67,9 @@ class CMircroClientPlayFrame : public SkinUI::WindowImplBase,
 
   void OnTrayCallback(LPARAM lParam);
   void ShowTrayMenu();
-  void ShowIfHidden();
+  void BringToPlayer();
   void ConfirmExit();
+  void KeepTitleBarWhole();
   void ShowLogo(HICON icon);
   void OpenCustomerService();
 

@@ -93,6 +93,8 @@ LRESULT CMircroClientWebFrame::OnClose(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM 
 }
 
 void CMircroClientWebFrame::InitWindow() {
+  // Every window of the client shows the program's icon wherever the system lists windows.
+  SetIcon(IDI_MICROCLIENT);
   CControlUI* control = paintManager.FindControl(L"WebBrowser");
   CWebBrowserUI* browser =
       control != nullptr ? static_cast<CWebBrowserUI*>(control->GetInterface(L"WebBrowser"))
@@ -118,8 +120,12 @@ void CMircroClientWebFrame::PlaceFrame(RECT rc) {
     rc.top = 0;
   }
   if (hwnd == nullptr) return;
+  // Following the login window only moves the frame: the window the player is dragging stays
+  // the active one with the keyboard focus, and the frame keeps its place above it (it is
+  // owned by the login window). Whether the frame shows is left to whoever shows or hides it
+  // and to the system, which hides and shows it with its owner.
   ::SetWindowPos(hwnd, nullptr, rc.left + offsetX, rc.top + offsetY, width, height,
-                 SWP_SHOWWINDOW);
+                 SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
 }
 
 void CMircroClientWebFrame::BeforeNavigate2(IDispatch* /*pDisp*/, VARIANT*& url,

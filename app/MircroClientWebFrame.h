@@ -11,8 +11,9 @@
 //   ------------------------+--------------------+-----------------------------------------
 //   first (loginWebRect)    | none yet           | offset and size are recorded
 //   every later one (the    | exists             | moved to the rectangle's top-left plus
-//   login window's screen   |                    | the offset, at the recorded size, on top
-//   rectangle)              |                    |
+//   login window's screen   |                    | the offset, at the recorded size; its
+//   rectangle)              |                    | activation, focus, place in the z-order
+//                           |                    | and visibility stay as they are
 //
 // The first call is told apart by a flag rather than by the offset being (0, 0), so a
 // `loginWebRect` at the very corner of the background follows the login window too.

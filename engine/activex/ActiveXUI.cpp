@@ -49,9 +49,32 @@ HWND CActiveXUI::GetHostWindow() const { return hostWindow; }
 
 bool CActiveXUI::IsWindowed() const { return site != nullptr && !site->windowless; }
 
-RECT CActiveXUI::ObjectRect() const {
+RECT CActiveXUI::HostRect() const {
   RECT rc = itemRect;
-  if (IsWindowed()) ::OffsetRect(&rc, -rc.left, -rc.top);
+  CPaintManagerUI* manager = GetManager();
+  HWND window = manager != nullptr ? manager->GetPaintWindow() : nullptr;
+  // A maximised window has no resize border.
+  if (window == nullptr || ::IsZoomed(window) || ::IsIconic(window)) return rc;
+  RECT client = {};
+  if (!::GetClientRect(window, &client)) return rc;
+  // The points the frame's hit test answers as its border: left and top strips as wide as
+  // the size box says, right and bottom strips one pixel narrower. A native child window over
+  // them would take the pointer there, and that part of the border would not resize the
+  // window.
+  const RECT& box = manager->GetSizeBox();
+  const RECT inner = {client.left + box.left, client.top + box.top,
+                      client.right - box.right + (box.right > 0 ? 1 : 0),
+                      client.bottom - box.bottom + (box.bottom > 0 ? 1 : 0)};
+  if (!::IntersectRect(&rc, &itemRect, &inner)) {
+    rc = RECT{itemRect.left, itemRect.top, itemRect.left, itemRect.top};
+  }
+  return rc;
+}
+
+RECT CActiveXUI::ObjectRect() const {
+  if (!IsWindowed()) return itemRect;
+  RECT rc = HostRect();
+  ::OffsetRect(&rc, -rc.left, -rc.top);
   return rc;
 }
 
@@ -63,7 +86,8 @@ void CActiveXUI::SetPos(RECT rc) {
   if (!created) DoCreateControl();
   if (hostedObject == nullptr || site == nullptr) return;
 
-  SIZEL extent = PixelsToHimetric(itemRect.right - itemRect.left, itemRect.bottom - itemRect.top);
+  const RECT shown = IsWindowed() ? HostRect() : itemRect;
+  SIZEL extent = PixelsToHimetric(shown.right - shown.left, shown.bottom - shown.top);
   hostedObject->SetExtent(DVASPECT_CONTENT, &extent);
   // The object may have been let go of while it heard of its new extent.
   if (site == nullptr) return;
@@ -73,8 +97,9 @@ void CActiveXUI::SetPos(RECT rc) {
     inPlace->SetObjectRects(&rcObject, &rcObject);
   }
   if (IsWindowed() && hostWindow != nullptr) {
-    ::MoveWindow(hostWindow, itemRect.left, itemRect.top, itemRect.right - itemRect.left,
-                 itemRect.bottom - itemRect.top, TRUE);
+    const RECT host = HostRect();
+    ::MoveWindow(hostWindow, host.left, host.top, host.right - host.left, host.bottom - host.top,
+                 TRUE);
   }
 }
 

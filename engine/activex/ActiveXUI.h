@@ -78,7 +78,11 @@ class SKINUI_API CActiveXUI : public CControlUI, public IMessageFilterUI {
  private:
   // The object from the module's class factory, or through COM; null when neither works.
   Microsoft::WRL::ComPtr<IOleObject> InstantiateObject() const;
-  // The item rectangle, moved to the origin when the object has a window of its own.
+  // Where a windowed object's window goes: the item rectangle less what lies in the paint
+  // window's resize border, which the window itself must keep answering for.
+  RECT HostRect() const;
+  // The object's rectangle: the item rectangle for a windowless object; the host rectangle
+  // moved to the origin when the object has a window of its own.
   RECT ObjectRect() const;
   bool IsWindowed() const;
   // Shows or hides the host window of a windowed object as the control's visibility says.

@@ -29,10 +29,34 @@ bool CTimerTable::Set(HWND window, CControlUI* control, UINT localId, UINT elaps
     }
     return false;
   }
-  lastTimerId = (lastTimerId + 1) % 255;
-  if (::SetTimer(window, lastTimerId, elapse, nullptr) == 0) return false;
-  entries.push_back(TimerEntry{control, localId, window, lastTimerId, false});
+  const UINT nativeId = NextFreeId(window);
+  if (nativeId == kNoId) return false;
+  if (::SetTimer(window, nativeId, elapse, nullptr) == 0) return false;
+  entries.push_back(TimerEntry{control, localId, window, nativeId, false});
   return true;
+}
+
+bool CTimerTable::IsTaken(HWND window, UINT nativeId) const {
+  // A killed entry keeps its identifier for its restart, so it holds it as a running one does.
+  for (const TimerEntry& entry : entries) {
+    if (entry.window == window && entry.nativeId == nativeId) return true;
+  }
+  return false;
+}
+
+UINT CTimerTable::NextFreeId(HWND window) {
+  // Setting a timer under an identifier the window already uses would replace that timer
+  // without a word, and its control would hear nothing more: the turn passes over those.
+  for (UINT step = 0; step < kCycle; ++step) {
+    lastTimerId = (lastTimerId + 1) % kCycle;
+    if (!IsTaken(window, lastTimerId)) return lastTimerId;
+  }
+  // Every identifier of the turn is held on this window: the ones above it, up to what the
+  // low word of WM_TIMER's wParam can carry back.
+  for (UINT id = kCycle; id <= 0xFFFF; ++id) {
+    if (!IsTaken(window, id)) return id;
+  }
+  return kNoId;
 }
 
 bool CTimerTable::Kill(HWND window, CControlUI* control, UINT localId) {

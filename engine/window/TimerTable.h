@@ -3,8 +3,9 @@
 // WM_TIMER the manager turns back into EVENT_TIMER for the control.
 //
 // Native identifiers are handed out in turn from 4096 + 1 modulo 255, so the first timer
-// gets 17. A killed timer keeps its entry, so that starting the same timer of the same
-// control again reuses its native identifier.
+// gets 17, passing over every identifier that an entry of the same window holds; only when
+// all 255 are held does the table go on above them. A killed timer keeps its entry, so that
+// starting the same timer of the same control again reuses its native identifier.
 #pragma once
 
 #include <vector>
@@ -42,7 +43,14 @@ class CTimerTable {
   const TimerEntry* Find(HWND window, UINT nativeId) const;
 
  private:
+  static constexpr UINT kCycle = 255;
+  static constexpr UINT kNoId = 0xFFFFFFFF;
+
   TimerEntry* FindEntry(HWND window, CControlUI* control, UINT localId);
+  // Whether an entry of the window, running or killed, holds the native identifier.
+  bool IsTaken(HWND window, UINT nativeId) const;
+  // The next native identifier no entry of the window holds; kNoId when there is none.
+  UINT NextFreeId(HWND window);
 
   std::vector<TimerEntry> entries;
   UINT lastTimerId = 0x1000;

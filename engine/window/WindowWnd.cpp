@@ -158,6 +158,9 @@ LRESULT CWindowWnd::RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
     if (uMsg == WM_NCDESTROY && pThis != nullptr) {
       LRESULT lRes = ::CallWindowProcW(pThis->oldWndProc, hWnd, uMsg, wParam, lParam);
       StoreObject(hWnd, inProperty, nullptr);
+      // Nothing draws the window's icons any more.
+      pThis->bigIcon.Reset();
+      pThis->smallIcon.Reset();
       if (pThis->subclassed) pThis->Unsubclass();
       pThis->hwnd = nullptr;
       if (pThis->dispatchDepth > 0) {
@@ -290,15 +293,17 @@ void CWindowWnd::CenterWindow() {
 
 void CWindowWnd::SetIcon(UINT nRes) {
   HINSTANCE instance = CPaintManagerUI::GetInstance();
-  // The window does not take the icons over; they stay for the life of the process.
-  HICON bigIcon = static_cast<HICON>(
+  HICON bigImage = static_cast<HICON>(
       ::LoadImageW(instance, MAKEINTRESOURCEW(nRes), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
                    ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
-  HICON smallIcon = static_cast<HICON>(
+  ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigImage));
+  // The window has let go of the icon it had before.
+  bigIcon.Reset(bigImage);
+  HICON smallImage = static_cast<HICON>(
       ::LoadImageW(instance, MAKEINTRESOURCEW(nRes), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
                    ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+  ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallImage));
+  smallIcon.Reset(smallImage);
 }
 
 LRESULT CWindowWnd::SendMessageW(UINT uMsg, WPARAM wParam, LPARAM lParam) {

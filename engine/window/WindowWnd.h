@@ -23,6 +23,7 @@
 #pragma once
 
 #include "engine/core/SkinDefs.h"
+#include "engine/window/OwnedIcon.h"
 
 namespace SkinUI {
 
@@ -68,6 +69,8 @@ class SKINUI_API CWindowWnd {
   UINT ShowModal();
   void Close(UINT nRet = IDOK);
   void CenterWindow();
+  // Gives the window the icon resource at the system's large and small icon sizes. The icons
+  // belong to this object and are destroyed when the window goes (or at the next SetIcon).
   void SetIcon(UINT nRes);
 
   // Named after the wide functions because <windows.h> turns SendMessage and PostMessage
@@ -99,6 +102,9 @@ class SKINUI_API CWindowWnd {
   // for them to end (null when none does).
   int dispatchDepth = 0;
   HWND finishedWindow = nullptr;
+  // The icons SetIcon gave the window.
+  COwnedIcon bigIcon;
+  COwnedIcon smallIcon;
 
   // The common body of both window procedures; they differ only in where the window keeps
   // its object (user-data slot or window property).

@@ -73,6 +73,38 @@ TEST_F(WindowedHostTest, MovesWithTheControl) {
   EXPECT_TRUE(testsupport::SameRect(ChildRect(log_.ownWindow), RECT{0, 0, 120, 80}));
 }
 
+// The window's resize border belongs to the window: the object's window stays out of it, so
+// that the pointer over the border reaches the window's hit test. Maximised, the window has
+// no border, and the object takes the whole control.
+TEST_F(WindowedHostTest, KeepsOutOfTheWindowsResizeBorderUnlessMaximised) {
+  window_->manager().SetSizeBox(RECT{4, 4, 6, 6});
+  window_->Attach(
+      L"<HorizontalLayout inset=\"2,2,2,2\"><ActiveX name=\"x\" "
+      L"clsid=\"{7D1E3A10-44C2-4F6B-A1D5-0C9E2B6F3A77}\"/></HorizontalLayout>");
+  CActiveXUI* control = window_->Find<CActiveXUI>(L"x");
+  ASSERT_NE(nullptr, control);
+  testsupport::ExpectRect(control->GetPos(), 2, 2, 398, 298);
+  // The border strips of a 400 x 300 client: x < 4, y < 4, x > 394, y > 294.
+  EXPECT_TRUE(testsupport::SameRect(ChildRect(control->GetHostWindow()), RECT{4, 4, 395, 295}));
+  testsupport::ExpectRect(log_.objectRect, 0, 0, 391, 291);
+  EXPECT_TRUE(testsupport::SameRect(ChildRect(log_.ownWindow), RECT{0, 0, 391, 291}));
+
+  // Marked maximised (without the system moving it), the window lays out the object whole.
+  HWND frame = window_->hwnd();
+  const LONG_PTR style = ::GetWindowLongPtrW(frame, GWL_STYLE);
+  ::SetWindowLongPtrW(frame, GWL_STYLE, style | WS_MAXIMIZE);
+  ASSERT_TRUE(::IsZoomed(frame));
+  window_->Layout();
+  EXPECT_TRUE(testsupport::SameRect(ChildRect(control->GetHostWindow()), RECT{2, 2, 398, 298}));
+  testsupport::ExpectRect(log_.objectRect, 0, 0, 396, 296);
+  ::SetWindowLongPtrW(frame, GWL_STYLE, style);
+
+  // Without a border the object has its whole rectangle.
+  window_->manager().SetSizeBox(RECT{0, 0, 0, 0});
+  window_->Layout();
+  EXPECT_TRUE(testsupport::SameRect(ChildRect(control->GetHostWindow()), RECT{2, 2, 398, 298}));
+}
+
 TEST_F(WindowedHostTest, HiddenWithTheControlAndWithItsParent) {
   CActiveXUI* control = Host();
   HWND host = control->GetHostWindow();

@@ -621,6 +621,49 @@ def tray_icon_point():
     return left + 12, bottom - 14
 
 
+# ---------------------------------------------------------------- window icons
+
+def _icon_list(values):
+    """[(width, height, pixels)] from a run of width, height, pixels... numbers."""
+    icons, at = [], 0
+    while at + 2 <= len(values):
+        width, height = values[at], values[at + 1]
+        icons.append((width, height, tuple(values[at + 2:at + 2 + width * height])))
+        at += 2 + width * height
+    return icons
+
+
+def program_icons(exe, ident=103):
+    """The icon resource of an executable at the system's large and small icon sizes, as
+    [(width, height, pixels)], pixels 0xAARRGGBB from the top row."""
+    result = run_windows([WINTOOL, 'icon-pixels', windows_path(exe), str(ident)], timeout=30)
+    if result.returncode != 0:
+        raise AssertionError(f'no icon {ident} in {exe}: {result.stderr!r}')
+    return [icon for line in result.stdout.decode().splitlines() if line.strip()
+            for icon in _icon_list([int(v) for v in line.split()])]
+
+
+def x_window_icons(title):
+    """The icons the display driver gave the X window of the top-level window titled `title`
+    (_NET_WM_ICON, made from the window's big and small icons), as program_icons answers."""
+    found = subprocess.run(['xdotool', 'search', '--name', f'^{title}$'], capture_output=True,
+                           timeout=60).stdout.decode().split()
+    if len(found) != 1:
+        raise AssertionError(f'{len(found)} X windows titled {title!r}')
+    out = subprocess.run(['xprop', '-id', found[0], '-notype', '32c', '_NET_WM_ICON'], capture_output=True,
+                         timeout=60).stdout.decode()
+    if '=' not in out:
+        return []
+    return _icon_list([int(v) for v in out.split('=', 1)[1].replace(',', ' ').split()])
+
+
+def gui_thread(window):
+    """(active, focus) window handles of the thread of `window` (0 for none)."""
+    out = run_windows([WINTOOL, 'gui-thread', str(window.hwnd)], timeout=15).stdout.decode()
+    active, focus = out.split()
+    return int(active), int(focus)
+
+
 # ---------------------------------------------------------------- resources of an executable
 
 def _resource_entries(image, rsrc_offset, directory):

@@ -215,14 +215,13 @@ class LoginAndGameTest(h.ClientTestCase):
         choose(open_tray_menu(), 0)
         self.assertEqual(wait_for_state('Z').rect, SCREEN)
 
-        # Minimised, or visible as it is: the show command leaves it so.
+        # Minimised: the show command restores it, maximised as it was, and in front.
         h.click(h.title_button_point(game, 'minbtn'))
         wait_for_state('I')
         choose(open_tray_menu(), 0)
-        time.sleep(1.5)
-        wait_for_state('I', timeout=1)
-        h.post(the_game_window(), WM_SYSCOMMAND, SC_RESTORE)
-        wait_for_state('Z')
+        self.assertEqual(wait_for_state('Z').rect, SCREEN)
+        h.wait_until(lambda: h.gui_thread(game)[0] == game.hwnd, timeout=10, what='the game window active')
+        # Visible as it is: the show command leaves it so.
         choose(open_tray_menu(), 0)
         time.sleep(1.5)
         self.assertEqual(wait_for_state('Z', timeout=1).rect, SCREEN)

@@ -77,6 +77,23 @@ class LoginWindowTest(h.ClientTestCase):
         h.drag(lambda: self.rect()[:2], BACKGROUND_POINT, 60, 40)
         self.assertEqual(self.rect(), tuple(v + d for v, d in zip(before, (60, 40, 60, 40))))
 
+    def test_a_drag_leaves_activation_focus_and_stacking_as_they_were(self):
+        frame = h.find_windows(title='KamuWindow')[0]
+        login = self.window.hwnd
+        # A click on the background makes the login window the active one, with the focus.
+        h.click(self.at(*BACKGROUND_POINT))
+        h.wait_until(lambda: h.gui_thread(self.window) == (login, login), timeout=10,
+                     what='the login window active with the keyboard focus')
+        before = self.rect()
+        h.drag(lambda: self.rect()[:2], BACKGROUND_POINT, 60, 40)
+        h.wait_until(lambda: h.find_windows(title='KamuWindow')[0].rect[:2] == (frame.rect[0] + 60, frame.rect[1] + 40),
+                     timeout=10, what='the frame moved with the login window')
+        self.assertEqual(self.rect(), tuple(v + d for v, d in zip(before, (60, 40, 60, 40))))
+        self.assertEqual(h.gui_thread(self.window), (login, login),
+                         'the login window stays active with the focus; the frame was not activated')
+        order = [w.hwnd for w in h.windows()]
+        self.assertLess(order.index(frame.hwnd), order.index(login), 'the frame stays above the login window')
+
     def test_buttons_show_hot_and_pushed_pictures_and_a_press_dragged_off_does_nothing(self):
         away = self.at(*BACKGROUND_POINT)
         for name, (_, stem) in self.buttons.items():

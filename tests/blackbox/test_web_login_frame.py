@@ -10,6 +10,7 @@ import harness as h
 
 WEB_RECT = (463, 191, 1059, 607)  # loginWebRect of resources/config.xml
 BACKGROUND_POINT = (900, 650)  # opaque login background, away from buttons and frames
+TEST_SCHEME = r'HKLM\Software\Classes\microclient-test'
 
 
 def login_windows():
@@ -22,6 +23,12 @@ class WineBrowserTest(h.ClientTestCase):
     def setUpClass(cls):
         h.use_system_browser(cls)
         h.use_demo_site_and_shell_record(cls, 'microclient-shell-')
+        # A scheme of the test's own, which the shell hands to the same recorder.
+        for key, value in ((TEST_SCHEME, 'URL:microclient test'),
+                           (TEST_SCHEME + r'\shell\open\command',
+                            f'"{h.windows_path(h.WINTOOL)}" record "{h.windows_path(cls.shell_record)}" "%1"')):
+            h.use_registry_default(cls, key, value)
+        h.run_windows(['reg', 'add', TEST_SCHEME, '/v', 'URL Protocol', '/d', '', '/f'])
 
     def setUp(self):
         super().setUp()
@@ -58,6 +65,53 @@ class WineBrowserTest(h.ClientTestCase):
         h.wait_until(lambda: [w for w in h.find_windows(title='vumo', cls='vumo', visible=None) if w.state == 'I'],
                      timeout=30, what='the game window minimised')
         self.assertFalse(os.path.exists(self.shell_record), 'the shell was asked to open something')
+
+    def test_customer_service_opens_web_addresses_only(self):
+        # The shell would start a program, or whatever a registered scheme names, as readily
+        # as a web page: a scheme of the test's own records what it is asked to open, and a
+        # command file records that it ran.
+        ran = os.path.join(self.tmp, 'ran.txt')
+        script = os.path.join(self.tmp, 'service.cmd')
+        with open(script, 'w') as f:
+            f.write(f'@echo ran>"{h.windows_path(ran)}"\r\n')
+        web = self.site.url('/service.html')
+        cases = [
+            ('a web address, its scheme in capitals', web.replace('http://', 'HTTP://'), True),
+            ('a program', h.windows_path(script), False),
+            ('another scheme', 'microclient-test:open-this', False),
+        ]
+        for what, address, opened in cases:
+            with self.subTest(what):
+                if os.path.exists(self.shell_record):
+                    os.remove(self.shell_record)
+                exe = os.path.join(self.tmp, 'client.exe')
+                login = self.site.url('/game.html?gameClient=pc')
+                h.with_trailer(h.CLIENT, exe, f'{login}|{address}'.encode() + b'\0')
+                client = self.start(exe)
+                try:
+                    self.click_customer_service(address, opened, ran)
+                finally:
+                    # Each case ends its client, so that the next one starts as the only instance.
+                    self.close_all('Varnholm')
+                    self.assertEqual(client.wait(timeout=30), 0)
+
+    def click_customer_service(self, address, opened, ran):
+        window = h.wait_for_maximised(lambda: h.find_windows(title='vumo', cls='vumo'))
+        h.click(h.title_button_point(window, 'kefubtn'))
+        if opened:
+            h.wait_until(lambda: os.path.exists(self.shell_record), timeout=30,
+                         what='the shell asked to open the page')
+            with open(self.shell_record, encoding='utf-8') as f:
+                self.assertEqual(f.read().lower().split(), [address.lower()])
+            return
+        # The title bar took the click: the same click on the minimise button minimises, and
+        # the shell had its time.
+        h.click(h.title_button_point(window, 'minbtn'))
+        h.wait_until(lambda: [w for w in h.find_windows(title='vumo', cls='vumo', visible=None) if w.state == 'I'],
+                     timeout=30, what='the game window minimised')
+        time.sleep(2)
+        self.assertFalse(os.path.exists(self.shell_record), 'the shell was asked to open it')
+        self.assertFalse(os.path.exists(ran), 'the program ran')
 
     def test_a_trailer_of_separators_only_shows_no_page_and_runs_on(self):
         for trailer in (b'|', b'|||'):

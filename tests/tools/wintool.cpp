@@ -19,6 +19,12 @@
 //   wintool load DLL                  LoadLibraryW of DLL: 0 when it loaded
 //   wintool create CLSID              CoCreateInstance of the class (in-process): prints the
 //                                     result code; shows that a registration reaches a module
+//   wintool icon-pixels EXE ID        the icon resource ID of EXE at the system's large and at its
+//                                     small icon size, one line each: width height and the pixels
+//                                     (0xAARRGGBB in decimal, rows from the top), as the display
+//                                     driver hands a window's icons to X (_NET_WM_ICON)
+//   wintool gui-thread HWND           the active and the focus window of HWND's thread:
+//                                     active<TAB>focus (0 for none)
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -149,6 +155,63 @@ int Record(int argc, wchar_t** argv) {
   return 0;
 }
 
+// One icon's pixels as "width height p p p ...", or false when it has none.
+bool PrintIconPixels(HICON icon) {
+  ICONINFO info = {};
+  if (icon == nullptr || !::GetIconInfo(icon, &info)) return false;
+  bool printed = false;
+  BITMAP bitmap = {};
+  if (info.hbmColor != nullptr && ::GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap) != 0) {
+    const int width = bitmap.bmWidth;
+    const int height = bitmap.bmHeight;
+    BITMAPINFO header = {};
+    header.bmiHeader.biSize = sizeof(header.bmiHeader);
+    header.bmiHeader.biWidth = width;
+    header.bmiHeader.biHeight = -height;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    std::basic_string<DWORD> pixels(static_cast<size_t>(width) * height, 0);
+    HDC screen = ::GetDC(nullptr);
+    if (::GetDIBits(screen, info.hbmColor, 0, height, &pixels[0], &header, DIB_RGB_COLORS) == height) {
+      printf("%d %d", width, height);
+      for (DWORD pixel : pixels) printf(" %lu", static_cast<unsigned long>(pixel));
+      printf("\n");
+      printed = true;
+    }
+    ::ReleaseDC(nullptr, screen);
+  }
+  if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
+  return printed;
+}
+
+int IconPixels(const wchar_t* exe, const wchar_t* id) {
+  HMODULE module = ::LoadLibraryExW(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr) return 1;
+  int status = 0;
+  const int sizes[][2] = {{::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)},
+                          {::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)}};
+  for (const auto& size : sizes) {
+    HICON icon = static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(static_cast<WORD>(Number(id))),
+                                                 IMAGE_ICON, size[0], size[1], LR_DEFAULTCOLOR));
+    if (!PrintIconPixels(icon)) status = 1;
+    if (icon != nullptr) ::DestroyIcon(icon);
+  }
+  ::FreeLibrary(module);
+  return status;
+}
+
+int GuiThread(HWND window) {
+  const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (thread == 0 || !::GetGUIThreadInfo(thread, &info)) return 1;
+  printf("%llu\t%llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndActive)),
+         static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndFocus)));
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -194,6 +257,8 @@ int wmain(int argc, wchar_t** argv) {
     data.hWnd = WindowArgument(argv[2]);
     return ::Shell_NotifyIconW(NIM_DELETE, &data) ? 0 : 1;
   }
+  if (argc == 4 && wcscmp(argv[1], L"icon-pixels") == 0) return IconPixels(argv[2], argv[3]);
+  if (argc == 3 && wcscmp(argv[1], L"gui-thread") == 0) return GuiThread(WindowArgument(argv[2]));
   if (argc == 2 && wcscmp(argv[1], L"hold") == 0) return Hold();
   if (argc >= 3 && wcscmp(argv[1], L"record") == 0) return Record(argc, argv);
   if (argc == 3 && wcscmp(argv[1], L"load") == 0) return ::LoadLibraryW(argv[2]) != nullptr ? 0 : 1;
@@ -210,7 +275,8 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   fputs("usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND CMD"
-        " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS... | load DLL | create CLSID\n",
+        " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS... | load DLL | create CLSID"
+        " | icon-pixels EXE ID | gui-thread HWND\n",
         stderr);
   return 2;
 }

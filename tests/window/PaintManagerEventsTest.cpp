@@ -186,6 +186,40 @@ TEST_F(PaintManagerEventsTest, ControlTimersRunOnNativeIdentifiersFromSeventeen)
   EXPECT_FALSE(detached.SetTimer(b, 1, 10)) << "no window, no timer";
 }
 
+// The identifiers come round again after 255 timers. One still set, or killed and waiting
+// for its restart under the same identifier, is passed over: no timer takes the place of
+// another, and each fires for its own control alone.
+TEST_F(PaintManagerEventsTest, ANewTimerNeverTakesTheIdentifierOfOneStillSet) {
+  CControlUI* a = Find(L"a");
+  CControlUI* b = Find(L"b");
+  const UINT kTimers = 300;  // more than one turn of identifiers
+  for (UINT id = 1; id <= kTimers; ++id) ASSERT_TRUE(manager().SetTimer(b, id, 60000)) << id;
+  ASSERT_TRUE(manager().KillTimer(b, 7));
+  ASSERT_TRUE(manager().SetTimer(a, 1, 60000));
+  ASSERT_TRUE(manager().SetTimer(b, 7, 60000)) << "the killed timer restarts";
+
+  log_.Clear();
+  for (UINT native = 0; native <= 0xFFFF; ++native) window_.Send(WM_TIMER, native);
+  std::vector<int> firedB(kTimers + 1, 0);
+  for (const auto& event : log_.Of(L"b", EVENT_TIMER)) {
+    ASSERT_GE(event.wParam, 1u);
+    ASSERT_LE(event.wParam, kTimers);
+    ++firedB[event.wParam];
+  }
+  for (UINT id = 1; id <= kTimers; ++id) EXPECT_EQ(firedB[id], 1) << "b's timer " << id;
+  const auto firedA = log_.Of(L"a", EVENT_TIMER);
+  ASSERT_EQ(firedA.size(), 1u);
+  EXPECT_EQ(firedA[0].wParam, 1u);
+
+  // Killing one timer stops that one alone.
+  ASSERT_TRUE(manager().KillTimer(b, 1));
+  log_.Clear();
+  for (UINT native = 0; native <= 0xFFFF; ++native) window_.Send(WM_TIMER, native);
+  EXPECT_EQ(log_.Of(L"b", EVENT_TIMER).size(), kTimers - 1);
+  EXPECT_EQ(log_.Of(L"a", EVENT_TIMER).size(), 1u);
+  manager().RemoveAllTimers();
+}
+
 TEST_F(PaintManagerEventsTest, AControlsDeathKillsItsTimers) {
   ASSERT_TRUE(manager().SetTimer(Find(L"b"), 1, 60000));
   ASSERT_TRUE(manager().SetTimer(Find(L"b"), 2, 60000));

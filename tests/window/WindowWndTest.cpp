@@ -415,6 +415,52 @@ TEST_F(WindowTest, ShowWindowShowsHidesAndActivatesAsAsked) {
   EXPECT_EQ(::GetActiveWindow(), window.GetHWND());
 }
 
+// ---------------------------------------------------------------- icons
+
+// The size of an icon, or 0 x 0 when it is no icon (any more).
+SIZE IconSize(HICON icon) {
+  ICONINFO info = {};
+  if (icon == nullptr || !::GetIconInfo(icon, &info)) return SIZE{0, 0};
+  BITMAP bitmap = {};
+  ::GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+  SIZE size = {bitmap.bmWidth, info.hbmColor != nullptr ? bitmap.bmHeight : bitmap.bmHeight / 2};
+  if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
+  return size;
+}
+
+HICON WindowIcon(HWND window, WPARAM which) {
+  return reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, which, 0));
+}
+
+TEST_F(WindowTest, SetIconGivesBothSystemSizesAndTheIconsGoWithTheWindow) {
+  const UINT kIcon = 103;  // WindowTests.rc
+  const SIZE big = {::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)};
+  const SIZE little = {::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)};
+  TestWindow window;
+  ASSERT_NE(window.Create(nullptr, L"icons", WS_POPUP, 0, 0, 0, 50, 50), nullptr);
+  window.SetIcon(kIcon);
+  HICON first[] = {WindowIcon(window, ICON_BIG), WindowIcon(window, ICON_SMALL)};
+  ASSERT_NE(first[0], nullptr);
+  ASSERT_NE(first[1], nullptr);
+  EXPECT_EQ(IconSize(first[0]).cx, big.cx);
+  EXPECT_EQ(IconSize(first[0]).cy, big.cy);
+  EXPECT_EQ(IconSize(first[1]).cx, little.cx);
+  EXPECT_EQ(IconSize(first[1]).cy, little.cy);
+
+  // Set again: the window has new icons, and the ones it let go of are gone.
+  window.SetIcon(kIcon);
+  HICON second[] = {WindowIcon(window, ICON_BIG), WindowIcon(window, ICON_SMALL)};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(second[i], nullptr);
+    EXPECT_NE(second[i], first[i]);
+    EXPECT_EQ(IconSize(first[i]).cx, 0) << "icon " << i << " of the first call";
+  }
+
+  ::DestroyWindow(window);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(IconSize(second[i]).cx, 0) << "icon " << i;
+}
+
 // ---------------------------------------------------------------- modal loop
 
 class ShowModalTest : public WindowTest {
