@@ -29,6 +29,7 @@ def take_session():
         if name == ident:
             os.environ['DISPLAY'] = display
             os.environ['MICROCLIENT_WINEPREFIX'] = prefix
+            print(f'session {name}: display {display}, prefix {prefix}', file=sys.stderr)
             return
     raise RuntimeError(f'no session {ident!r} in {sessions!r}')
 
@@ -42,6 +43,37 @@ SOURCE = os.environ.get('MICROCLIENT_SOURCE_DIR', os.path.join(os.path.dirname(_
 WINE_RUN = os.path.join(BUILD, 'wine-run')
 CLIENT = os.path.join(BUILD, 'microclient.exe')
 WINTOOL = os.path.join(BUILD, 'tests', 'wintool.exe')
+WINESERVER = '/usr/lib/wine/wineserver64'
+
+
+def fresh_desktop():
+    """Starts this test on a desktop of its own in the session it holds: the session's Wine
+    server is ended (with every program of the test before it on this session, and what Wine's
+    desktop process kept of them, such as tray icons of clients that were killed) and started
+    again, with one hidden window of the harness keeping Wine's desktop up until this test
+    ends. Without a session (a test run by hand) nothing is done."""
+    if not os.environ.get('CTEST_RESOURCE_GROUP_0_SESSIONS') or not os.environ.get('MICROCLIENT_WINEPREFIX'):
+        return
+    import atexit
+    env = dict(os.environ, WINEPREFIX=os.environ['MICROCLIENT_WINEPREFIX'], WINEDEBUG='-all')
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    subprocess.run([WINESERVER, '-k'], timeout=60, **quiet)
+    subprocess.run([WINESERVER, '-w'], timeout=60, **quiet)
+    # Persistent and detached from this test's output, which CTest would otherwise wait on.
+    subprocess.Popen([WINESERVER, '-p'], start_new_session=True, **quiet)
+    subprocess.run([WINE_RUN, 'wineboot'], timeout=120,
+                   **dict(quiet, env=dict(env, WINEDLLOVERRIDES='mscoree=;mshtml=')))
+    hold = subprocess.Popen([WINE_RUN, WINTOOL, 'hold'], start_new_session=True, **quiet)
+
+    def end():
+        hold.kill()
+        hold.wait(timeout=30)
+        subprocess.run([WINESERVER, '-k'], timeout=60, **quiet)
+
+    atexit.register(end)
+    # The hidden window exists once Wine's desktop is up.
+    wait_until(lambda: any(w.title == 'wintool hold' for w in windows()), timeout=120,
+               what="Wine's desktop in this session")
 
 IMAGE_FILE_MACHINE_I386 = 0x014C
 IMAGE_FILE_MACHINE_AMD64 = 0x8664
@@ -53,14 +85,22 @@ def check_architecture(args):
     and fails unless it is the tree's: a black-box run of the i686 tree must really run the
     i686 programs. Commands of Wine itself (reg) are named as such."""
     program = str(args[0])
+    if program in _checked:
+        return
     if not os.path.isfile(program):
         print(f'running Wine\'s {program} ({ARCH} loader)', file=sys.stderr)
-        return
-    machine = pe_info(program)[0]
-    arch = next((name for name, value in MACHINES.items() if value == machine), hex(machine))
-    print(f'starting {os.path.abspath(program)} ({arch})', file=sys.stderr)
-    if arch != ARCH:
-        raise AssertionError(f'{program} is {arch}, but this run tests the {ARCH} programs')
+    else:
+        machine = pe_info(program)[0]
+        arch = next((name for name, value in MACHINES.items() if value == machine), hex(machine))
+        print(f'starting {os.path.abspath(program)} ({arch})', file=sys.stderr)
+        if arch != ARCH:
+            raise AssertionError(f'{program} is {arch}, but this run tests the {ARCH} programs')
+    # The helpers are started over and over; they are named once.
+    if os.path.dirname(os.path.abspath(program)) == os.path.dirname(WINTOOL) or not os.path.isfile(program):
+        _checked.add(program)
+
+
+_checked = set()
 
 
 def run_windows(args, timeout=60, **kw):
@@ -227,10 +267,16 @@ class ClientTestCase(unittest.TestCase):
         self.addCleanup(self._end_programs)
 
     def _end_programs(self):
-        for p in self.procs:
-            if p.poll() is None:
-                p.kill()
-                p.wait(timeout=30)
+        running = [p for p in self.procs if p.poll() is None]
+        if running:
+            # A killed client cannot take its tray icon back, and Wine's tray would keep it
+            # (it notices a dead owner only when the icon is clicked) where the next test looks
+            # for its own: the icons of the game windows go first.
+            for w in find_windows(title='vumo', cls='vumo', visible=None):
+                run_windows([WINTOOL, 'tray-forget', str(w.hwnd)], timeout=30)
+        for p in running:
+            p.kill()
+            p.wait(timeout=30)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def start(self, exe):
@@ -724,3 +770,6 @@ def patch_resource(src, dst, kind, ident, action):
         raise ValueError(action)
     with open(dst, 'wb') as f:
         f.write(image)
+
+
+fresh_desktop()
