@@ -5,11 +5,13 @@
 
 #include <vector>
 
+#include "app/InstanceGuardName.h"
 #include "engine/markup/Markup.h"
 
 namespace {
 
-enum class Kind { kRect, kSize, kText };
+// kGuardName: a text that also names the single-instance guard.
+enum class Kind { kRect, kSize, kText, kGuardName };
 
 struct Setting {
   const wchar_t* name;
@@ -20,7 +22,7 @@ const Setting kSettings[] = {
     {L"loginFrameSize", Kind::kSize}, {L"loginWebRect", Kind::kRect},
     {L"miniRect", Kind::kRect},       {L"closeRect", Kind::kRect},
     {L"loginURL", Kind::kText},       {L"playGamekeyWord", Kind::kText},
-    {L"clientName", Kind::kText},
+    {L"clientName", Kind::kGuardName},
 };
 
 // Reads `count` decimal integers, each but the last followed by exactly one separator,
@@ -51,6 +53,12 @@ std::wstring Check(const Setting& setting, const wchar_t* value) {
     case Kind::kText:
       if (*value == L'\0') return where + L"the value is empty";
       return std::wstring();
+    case Kind::kGuardName: {
+      if (*value == L'\0') return where + L"the value is empty";
+      const std::wstring problem = ObjectNameProblem(value);
+      if (problem.empty()) return std::wstring();
+      return where + L"\"" + value + L"\" cannot name the single-instance guard: " + problem;
+    }
     case Kind::kSize:
       if (!ReadIntegers(value, n, 2)) {
         return where + L"\"" + value + L"\" is not a size (width,height)";

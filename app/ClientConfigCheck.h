@@ -11,6 +11,7 @@
 // setting the client uses is present exactly as the client reads it (the element directly
 // under the root, "value" as its first attribute) and well-formed: rectangles of four and
 // sizes of two integers with one separator between them and nothing after, with positive
-// width and height; texts not empty. Fills `config` with the client's own reader. False,
-// with `error` naming the element (or the parse error), otherwise.
+// width and height; texts not empty; a client name that the system can use as the name of
+// the single-instance guard (InstanceGuardName.h). Fills `config` with the client's own
+// reader. False, with `error` naming the element (or the parse error), otherwise.
 bool CheckClientConfig(const std::string& bytes, ClientConfig& config, std::wstring& error);

@@ -6,6 +6,7 @@
 #include "app/ClientConfig.h"
 #include "app/FirstPaintReport.h"
 #include "app/InstanceActivation.h"
+#include "app/InstanceGuard.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
 #include "engine/core/SystemLibrary.h"
@@ -36,18 +37,18 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
   CMicroClientLogin* login = GetLoginWindow();
   if (login == nullptr) return -1;
 
-  // One instance per client name: the named mutex marks a running instance.
-  HANDLE running = ::OpenMutexW(MUTEX_ALL_ACCESS, TRUE, config.clientName);
-  if (running != nullptr) {
+  // One instance per client name: the named mutex marks a running instance. Where the
+  // system would make the guard under no name at all, the client runs unguarded: the player
+  // still gets the client.
+  InstanceGuard guard;
+  if (guard.Acquire(config.clientName.GetData()) == InstanceGuard::kAlreadyRunning) {
     ::MessageBoxW(nullptr, L"微端已经运行了。", L"提示", MB_ICONINFORMATION);
     // The player wanted the client: the running one comes to the front.
     AskRunningInstanceToShow(config.clientName);
-    ::CloseHandle(running);
     ::OleUninitialize();
     ::CoUninitialize();
     return 0;
   }
-  HANDLE instanceMutex = ::CreateMutexW(nullptr, FALSE, config.clientName);
   // Login and game pages render in the browser's newest standards mode.
   OptIntoNewestBrowserMode();
 
@@ -70,7 +71,7 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
     exitCode = 0;
   }
 
-  if (instanceMutex != nullptr) ::CloseHandle(instanceMutex);
+  guard.Release();
   ::OleUninitialize();
   ::CoUninitialize();
   return exitCode;

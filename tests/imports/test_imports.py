@@ -70,7 +70,8 @@ WINDOWS7_EXPORTS = {
     "kernel32.dll": {
         "AddVectoredExceptionHandler", "BeginUpdateResourceW", "CloseHandle",
         "CompareStringOrdinal",  # Vista
-        "CreateEventA", "CreateFileW", "CreateMutexW", "CreateSemaphoreA", "DeleteCriticalSection", "DeleteFileW",
+        "CreateEventA", "CreateFileW", "CreateMutexExW",  # Vista
+        "CreateSemaphoreA", "DeleteCriticalSection", "DeleteFileW",
         "DosDateTimeToFileTime", "DuplicateHandle", "EndUpdateResourceW",
         "EnterCriticalSection", "EnumResourceLanguagesW", "EnumResourceNamesW", "ExitProcess",
         "FindResourceW", "FlushFileBuffers", "FormatMessageW", "FreeLibrary", "GetACP",
@@ -86,7 +87,7 @@ WINDOWS7_EXPORTS = {
         "K32GetProcessMemoryInfo",  # Windows 7: psapi's functions moved into kernel32
         "LeaveCriticalSection", "LoadLibraryA", "LoadLibraryExW", "LoadLibraryW",
         "LoadResource", "LocalFileTimeToFileTime", "LocalFree", "LockResource", "MoveFileExW",
-        "MulDiv", "MultiByteToWideChar", "OpenMutexW", "OpenProcess", "OutputDebugStringA",
+        "MulDiv", "MultiByteToWideChar", "OpenProcess", "OutputDebugStringA",
         "RaiseException", "ReadFile", "ReleaseSemaphore", "RemoveVectoredExceptionHandler",
         "ResetEvent", "ResumeThread", "RtlCaptureContext", "SetCurrentDirectoryW",
         "SetDllDirectoryW",  # XP SP1

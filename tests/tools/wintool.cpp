@@ -16,6 +16,10 @@
 //                                     desktop process stays up between short-lived programs
 //   wintool record FILE ARGS...       appends ARGS (one line, tab-separated, UTF-8) to FILE:
 //                                     stands in for the program the shell opens addresses with
+//   wintool guard NAME                holds a mutex named NAME that others may only
+//                                     synchronise with (as a client run elevated, or by another
+//                                     user, holds its single-instance guard), prints "held" and
+//                                     keeps it until its standard input ends
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -145,6 +149,36 @@ int Record(int argc, wchar_t** argv) {
   return 0;
 }
 
+int Guard(const wchar_t* name) {
+  // Everyone: SYNCHRONIZE only. Full access, which an old client asked for, is refused.
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  if (!::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return 1;
+  BYTE aclBytes[256];
+  ACL* acl = reinterpret_cast<ACL*>(aclBytes);
+  SECURITY_DESCRIPTOR descriptor;
+  if (!::InitializeAcl(acl, sizeof aclBytes, ACL_REVISION) ||
+      !::AddAccessAllowedAce(acl, ACL_REVISION, SYNCHRONIZE, everyone) ||
+      !::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+      !::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE)) {
+    return 1;
+  }
+  SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
+  HANDLE mutex = ::CreateMutexW(&attributes, FALSE, name);
+  const DWORD error = ::GetLastError();
+  ::FreeSid(everyone);
+  if (mutex == nullptr || error == ERROR_ALREADY_EXISTS) return 1;
+  puts("held");
+  fflush(stdout);
+  char buffer[64];
+  DWORD read = 0;
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  while (::ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read != 0) {
+  }
+  ::CloseHandle(mutex);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -192,8 +226,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (argc == 2 && wcscmp(argv[1], L"hold") == 0) return Hold();
   if (argc >= 3 && wcscmp(argv[1], L"record") == 0) return Record(argc, argv);
+  if (argc == 3 && wcscmp(argv[1], L"guard") == 0) return Guard(argv[2]);
   fputs("usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND CMD"
-        " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS...\n",
+        " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS... | guard NAME\n",
         stderr);
   return 2;
 }
