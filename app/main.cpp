@@ -15,6 +15,16 @@
 
 using namespace SkinUI;
 
+namespace {
+
+// A login window that cannot be built ends the process with the engine's failure box; the
+// name is let go first, so that the player's next start is not told that a client runs.
+void CALLBACK ReleaseGuardBeforeSkinFailure(void* guard) {
+  static_cast<InstanceGuard*>(guard)->Release();
+}
+
+}  // namespace
+
 int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
                       int /*nCmdShow*/) {
   // Before anything can load a library: none may come from the client's folder (where a
@@ -49,6 +59,7 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
     ::CoUninitialize();
     return 0;
   }
+  WindowImplBase::SetSkinFailureHandler(&ReleaseGuardBeforeSkinFailure, &guard);
   // Login and game pages render in the browser's newest standards mode.
   OptIntoNewestBrowserMode();
 
@@ -71,6 +82,7 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
     exitCode = 0;
   }
 
+  WindowImplBase::SetSkinFailureHandler(nullptr, nullptr);
   guard.Release();
   ::OleUninitialize();
   ::CoUninitialize();
