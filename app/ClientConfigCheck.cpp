@@ -5,12 +5,15 @@
 
 #include <vector>
 
+#include "app/InstanceGuardName.h"
 #include "app/WebAddress.h"
 #include "engine/markup/Markup.h"
 
 namespace {
 
-enum class Kind { kRect, kSize, kText, kAddress };
+// kAddress: a text that is a web address; kGuardName: a text that also names the
+// single-instance guard.
+enum class Kind { kRect, kSize, kText, kAddress, kGuardName };
 
 struct Setting {
   const wchar_t* name;
@@ -21,7 +24,7 @@ const Setting kSettings[] = {
     {L"loginFrameSize", Kind::kSize}, {L"loginWebRect", Kind::kRect},
     {L"miniRect", Kind::kRect},       {L"closeRect", Kind::kRect},
     {L"loginURL", Kind::kAddress},    {L"playGamekeyWord", Kind::kText},
-    {L"clientName", Kind::kText},
+    {L"clientName", Kind::kGuardName},
 };
 
 // Reads `count` decimal integers, each but the last followed by exactly one separator,
@@ -50,13 +53,18 @@ std::wstring Check(const Setting& setting, const wchar_t* value) {
   long n[4] = {};
   switch (setting.kind) {
     case Kind::kText:
-    case Kind::kAddress: {
+    case Kind::kAddress:
+    case Kind::kGuardName: {
       if (*value == L'\0') return where + L"the value is empty";
       const wchar_t* p = value;
       while (iswspace(*p)) ++p;
       if (*p == L'\0') return where + L"the value is only white space";
       std::wstring problem;
       if (setting.kind == Kind::kAddress && !CheckWebAddress(value, problem)) return where + problem;
+      if (setting.kind == Kind::kGuardName) {
+        problem = ObjectNameProblem(value);
+        if (!problem.empty()) return where + L"\"" + value + L"\" cannot name the single-instance guard: " + problem;
+      }
       return std::wstring();
     }
     case Kind::kSize:

@@ -13,6 +13,7 @@
 // under the root, "value" as its first attribute) and well-formed: rectangles of four and
 // sizes of two integers with one separator between them and nothing after, with positive
 // width and height; texts neither empty nor only white space; the login page address a
-// web address (CheckWebAddress). Fills `config` with the client's own reader. False, with
-// `error` naming the element (or the parse error), otherwise.
+// web address (CheckWebAddress); a client name that the system can use as the name of the
+// single-instance guard (InstanceGuardName.h). Fills `config` with the client's own reader.
+// False, with `error` naming the element (or the parse error), otherwise.
 bool CheckClientConfig(const std::string& bytes, ClientConfig& config, std::wstring& error);

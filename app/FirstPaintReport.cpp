@@ -8,7 +8,12 @@
 
 namespace {
 
+typedef VOID(WINAPI* SystemTimeProc)(LPFILETIME);
+
 std::wstring g_reportPath;
+// The precise clock exists from Windows 8 on; a static import of it would keep the client
+// from starting at all on Windows 7. Looked up only when a report is wanted.
+SystemTimeProc g_systemTime = nullptr;
 
 }  // namespace
 
@@ -16,14 +21,22 @@ void ArmFirstPaintReport() {
   wchar_t path[MAX_PATH] = {};
   const DWORD length =
       ::GetEnvironmentVariableW(L"MICROCLIENT_FIRST_PAINT_REPORT", path, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) g_reportPath = path;
+  if (length == 0 || length >= MAX_PATH) return;
+  g_reportPath = path;
+  HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+  if (kernel != nullptr) {
+    g_systemTime = reinterpret_cast<SystemTimeProc>(reinterpret_cast<void*>(
+        ::GetProcAddress(kernel, "GetSystemTimePreciseAsFileTime")));
+  }
+  // Windows 7: the coarser clock of the same epoch.
+  if (g_systemTime == nullptr) g_systemTime = &::GetSystemTimeAsFileTime;
 }
 
 bool IsFirstPaintReportArmed() { return !g_reportPath.empty(); }
 
 void ReportFirstPaintAndExit() {
   FILETIME now = {};
-  ::GetSystemTimePreciseAsFileTime(&now);
+  g_systemTime(&now);
   ULARGE_INTEGER ticks = {};
   ticks.LowPart = now.dwLowDateTime;
   ticks.HighPart = now.dwHighDateTime;

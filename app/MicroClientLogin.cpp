@@ -36,6 +36,8 @@ SkinUI::SKIN_RESOURCETYPE CMicroClientLogin::GetResourceType() const {
 
 UINT32 CMicroClientLogin::GetResourceID() const { return IDR_SKIN_ARCHIVE; }
 
+bool CMicroClientLogin::NeedsSkinArchive() const { return true; }
+
 LRESULT CMicroClientLogin::ResponseDefaultKeyEvent(WPARAM /*wParam*/) { return 0; }
 
 LRESULT CMicroClientLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

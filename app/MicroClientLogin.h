@@ -31,6 +31,11 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
   void ForgetWebFrame(const CMircroClientWebFrame* frame);
   CMircroClientWebFrame* WebFrame() const { return webFrame; }
 
+ protected:
+  // Without its skin the login window is nothing a player could see or close: a missing
+  // archive ends the client like a damaged one.
+  bool NeedsSkinArchive() const override;
+
  private:
   // The object deletes itself when its window is gone.
   ~CMicroClientLogin() override;

@@ -6,6 +6,7 @@
 #include "app/ClientConfig.h"
 #include "app/FirstPaintReport.h"
 #include "app/InstanceActivation.h"
+#include "app/InstanceGuard.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
 #include "engine/core/SystemLibrary.h"
@@ -13,6 +14,16 @@
 #include "engine/window/PaintManagerUI.h"
 
 using namespace SkinUI;
+
+namespace {
+
+// A login window that cannot be built ends the process with the engine's failure box; the
+// name is let go first, so that the player's next start is not told that a client runs.
+void CALLBACK ReleaseGuardBeforeSkinFailure(void* guard) {
+  static_cast<InstanceGuard*>(guard)->Release();
+}
+
+}  // namespace
 
 int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
                       int /*nCmdShow*/) {
@@ -36,18 +47,19 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
   CMicroClientLogin* login = GetLoginWindow();
   if (login == nullptr) return -1;
 
-  // One instance per client name: the named mutex marks a running instance.
-  HANDLE running = ::OpenMutexW(MUTEX_ALL_ACCESS, TRUE, config.clientName);
-  if (running != nullptr) {
+  // One instance per client name: the named mutex marks a running instance. Where the
+  // system would make the guard under no name at all, the client runs unguarded: the player
+  // still gets the client.
+  InstanceGuard guard;
+  if (guard.Acquire(config.clientName.GetData()) == InstanceGuard::kAlreadyRunning) {
     ::MessageBoxW(nullptr, L"微端已经运行了。", L"提示", MB_ICONINFORMATION);
     // The player wanted the client: the running one comes to the front.
     AskRunningInstanceToShow(config.clientName);
-    ::CloseHandle(running);
     ::OleUninitialize();
     ::CoUninitialize();
     return 0;
   }
-  HANDLE instanceMutex = ::CreateMutexW(nullptr, FALSE, config.clientName);
+  WindowImplBase::SetSkinFailureHandler(&ReleaseGuardBeforeSkinFailure, &guard);
   // Login and game pages render in the browser's newest standards mode.
   OptIntoNewestBrowserMode();
 
@@ -70,7 +82,8 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
     exitCode = 0;
   }
 
-  if (instanceMutex != nullptr) ::CloseHandle(instanceMutex);
+  WindowImplBase::SetSkinFailureHandler(nullptr, nullptr);
+  guard.Release();
   ::OleUninitialize();
   ::CoUninitialize();
   return exitCode;

@@ -14,6 +14,13 @@ namespace SkinUI {
 LPBYTE WindowImplBase::m_lpResourceZIPBuffer = nullptr;
 DWORD WindowImplBase::m_dwResourceZIPSize = 0;
 
+namespace {
+
+WindowImplBase::SkinFailureHandler g_skinFailureHandler = nullptr;
+void* g_skinFailureContext = nullptr;
+
+}  // namespace
+
 SKIN_BEGIN_MESSAGE_MAP(WindowImplBase, CNotifyPump)
   SKIN_ON_MSGTYPE(L"click", OnClick)
 SKIN_END_MESSAGE_MAP()
@@ -135,18 +142,34 @@ LRESULT WindowImplBase::OnCreate(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lPar
   paintManager.Init(hwnd);
   paintManager.AddPreMessageFilter(this);
 
-  if (!SetUpSkinResources()) return 0;
-  CControlUI* root = BuildSkin();
-  if (root == nullptr) {
-    ::MessageBoxW(nullptr, L"加载资源文件失败", L"SkinUI", MB_OK | MB_ICONERROR);
-    ::ExitProcess(1);
+  if (!SetUpSkinResources()) {
+    if (NeedsSkinArchive()) EndWithSkinFailure();
+    return 0;
   }
+  CControlUI* root = BuildSkin();
+  if (root == nullptr) EndWithSkinFailure();
   paintManager.AttachDialog(root);
   paintManager.AddNotifier(this);
   InitWindow();
   bHandled = TRUE;
   return 0;
 }
+
+void WindowImplBase::SetSkinFailureHandler(SkinFailureHandler handler, void* context) {
+  g_skinFailureHandler = handler;
+  g_skinFailureContext = context;
+}
+
+void WindowImplBase::EndWithSkinFailure() {
+  // Once only, even should the handler itself end up here.
+  const SkinFailureHandler handler = g_skinFailureHandler;
+  g_skinFailureHandler = nullptr;
+  if (handler != nullptr) handler(g_skinFailureContext);
+  ::MessageBoxW(nullptr, L"加载资源文件失败", L"SkinUI", MB_OK | MB_ICONERROR);
+  ::ExitProcess(1);
+}
+
+bool WindowImplBase::NeedsSkinArchive() const { return false; }
 
 void WindowImplBase::InitWindow() {}
 

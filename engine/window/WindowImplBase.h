@@ -102,17 +102,31 @@ class SKINUI_API WindowImplBase : public CWindowWnd,
   static LPBYTE m_lpResourceZIPBuffer;
   static DWORD m_dwResourceZIPSize;
 
+  // A frame whose skin cannot be built ends the process: the box "加载资源文件失败", then
+  // exit code 1. The handler runs first, so that whatever other processes see of this one
+  // (a single-instance guard above all) is let go before the box holds the process on the
+  // screen. One handler for the process; null removes it.
+  typedef void(CALLBACK* SkinFailureHandler)(void* context);
+  static void SetSkinFailureHandler(SkinFailureHandler handler, void* context);
+
  protected:
   CPaintManagerUI paintManager;
 
   // Declared after the frame's own virtual operations so that they keep their table order.
   SKIN_DECLARE_MESSAGE_MAP(WindowImplBase)
 
+ protected:
+  // False by default: a frame whose archive resource is missing or empty stays a window
+  // without a skin. A frame that is nothing without its skin answers true, and then ends
+  // the process as for a skin that does not build.
+  virtual bool NeedsSkinArchive() const;
+
  private:
   // Points the resource settings at the frame's skin; false when its archive resource is
-  // missing or empty (the frame then stays without a skin).
+  // missing or empty (the frame then stays without a skin, unless NeedsSkinArchive).
   bool SetUpSkinResources();
   CControlUI* BuildSkin();
+  [[noreturn]] static void EndWithSkinFailure();
 };
 
 }  // namespace SkinUI

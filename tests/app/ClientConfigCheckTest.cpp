@@ -125,4 +125,42 @@ TEST(CheckClientConfig, NamesTheElementAtFault) {
   }
 }
 
+// The client name also names the single-instance guard: what the system cannot take as an
+// object's name is refused, and the message says what it takes.
+TEST(CheckClientConfig, RefusesAClientNameTheSystemCannotGiveTheGuard) {
+  const std::string name = "\xE6\x98\x9F\xE6\xB2\xB3";
+  struct Case {
+    const char* name;
+    std::string clientName;
+    const wchar_t* says;  // null: accepted
+  };
+  const Case cases[] = {
+      {"a namespace", "Global\\" + name, nullptr},
+      {"a slash", "a/b", nullptr},
+      {"the longest", std::string(259, 'n'), nullptr},
+      {"a backslash after the namespace", "Global\\a\\b",
+       L"\"Global\\a\\b\" cannot name the single-instance guard: the name holds a backslash, "
+       L"which the system reserves for the namespace at its start (\"Global\\\" or \"Local\\\""},
+      {"a backslash alone", "a\\b", L"holds a backslash"},
+      {"a namespace in small letters", "global\\a", L"holds a backslash"},
+      {"one too long", std::string(260, 'n'),
+       L"the name has 260 characters; the system takes at most 259 for an object name (MAX_PATH"},
+      {"the namespace alone", "Local\\", L"nothing but the namespace"},
+      {"a system link", "Session", L"one of the system's own links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClientConfig config = {};
+    std::wstring error;
+    const bool accepted = CheckClientConfig(Document(name, c.clientName), config, error);
+    if (c.says == nullptr) {
+      EXPECT_TRUE(accepted) << std::string(error.begin(), error.end());
+      continue;
+    }
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(0u, error.find(L"<clientName>: ")) << std::string(error.begin(), error.end());
+    EXPECT_NE(std::wstring::npos, error.find(c.says)) << std::string(error.begin(), error.end());
+  }
+}
+
 }  // namespace

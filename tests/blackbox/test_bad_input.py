@@ -1,10 +1,13 @@
 """Bad input through the built client, one row per kind: a skin archive that is missing,
-empty, not an archive or without a document; skin documents that do not parse; pictures
+empty, not an archive or without a document; a login skin without its root or without a
+control; skin documents that do not parse; pictures
 the skin names but the archive lacks; configuration that is missing, empty, unparsable or
 holds values of the wrong form; missing icon and tray menu; trailers without a usable
 separator; and an executable that can no longer be read. Each either shows its message
 and ends with the code that says so, or runs on silently and ends with 0 when closed; none
-crashes. (A login skin that does not parse is in test_login_window.)"""
+crashes. A client that ends with the skin failure box has let go of its single-instance
+guard before the box shows: a start of the client meanwhile runs. (A login skin that does
+not parse is in test_login_window.)"""
 import os
 import time
 import unittest
@@ -15,6 +18,8 @@ import harness as h
 RUNS = 'runs'  # no message; runs until closed, then exit code 0
 SKIN_FAILURE = ('SkinUI', '加载资源文件失败', 1)  # caption, text, exit code after OK
 UNMATCHED = b'<?xml version="1.0"?>\n<Window><VerticalLayout></Window>\n'
+NO_ROOT = b'<?xml version="1.0" encoding="utf-8" standalone="yes" ?>\n<!-- login -->\n'
+NO_CONTROL = b'<?xml version="1.0"?>\n<Window bktrans="true"><Font name="x" size="15" /></Window>\n'
 WM_USER_TRAY = 0x0401
 WM_RBUTTONDOWN = 0x0204
 MENU_CLASS = '#32768'
@@ -75,11 +80,13 @@ def trailer(data):
 # name, how the copy is made, whether the game window is opened (its home page holds the
 # keyword), what follows
 CASES = [
-    ('no skin archive', resource('ZIPRES', 101, 'missing'), False, RUNS),
-    ('empty skin archive', resource('ZIPRES', 101, 'empty'), False, RUNS),
+    ('no skin archive', resource('ZIPRES', 101, 'missing'), False, SKIN_FAILURE),
+    ('empty skin archive', resource('ZIPRES', 101, 'empty'), False, SKIN_FAILURE),
     ('skin archive of zero bytes', overwrite_archive(b'\0'), False, SKIN_FAILURE),
     ('skin archive that is text', overwrite_archive(b'not a zip archive '), False, SKIN_FAILURE),
     ('archive without the login skin', skin(without=('login.xml',)), False, SKIN_FAILURE),
+    ('login skin without its root', skin(replace={'login.xml': NO_ROOT}), False, SKIN_FAILURE),
+    ('login skin without a control', skin(replace={'login.xml': NO_CONTROL}), False, SKIN_FAILURE),
     ('login frame skin that does not parse', skin(replace={'loginWebWnd.xml': UNMATCHED}), False,
      SKIN_FAILURE),
     ('game skin that does not parse', skin(replace={'playGameWindow.xml': UNMATCHED}), True, SKIN_FAILURE),
@@ -169,8 +176,27 @@ class BadInputTest(h.ClientTestCase):
         box = h.wait_for_windows(title=caption, timeout=60)[0]
         self.assertIn(text, box.texts)
         self.assertIsNone(client.poll(), 'the client waits for the box to be answered')
+        self.expect_guard_let_go()
         h.command(box, h.IDOK)
         self.assertEqual(client.wait(timeout=30), code)
+
+    def expect_guard_let_go(self):
+        """The built client, of the same client name, starts and runs beside a client that
+        shows its skin failure box: the failed one no longer holds the name."""
+        shown = {w.hwnd for w in self.logins() if w.visible}
+
+        def new_login():
+            return [w for w in self.logins() if w.visible and w.hwnd not in shown]
+
+        other = self.start(h.CLIENT)
+        try:
+            h.wait_until(lambda: new_login() or h.find_windows(title='提示'), timeout=60,
+                         what="the other client's login window or its box")
+            self.assertEqual(h.find_windows(title='提示'), [], 'the name was still held')
+            h.post(new_login()[0], h.WM_CLOSE)
+            self.assertEqual(other.wait(timeout=30), 0)
+        finally:
+            self.end(other)
 
     def test_each_bad_input_gives_its_message_or_its_silence(self):
         for name, how, with_game, expected in CASES:

@@ -158,6 +158,12 @@ class BrandedCopyTest(h.ClientTestCase):
              config_with({'loginFrameSize': '1250,750px'}), '<loginFrameSize>'),
             ('config: empty name', '--config', 'config.xml', config_with({'clientName': ''}),
              '<clientName>: the value is empty'),
+            ('config: name the system cannot give its guard', '--config', 'config.xml',
+             config_with({'clientName': 'Global\\a\\b'}),
+             '<clientName>: "Global\\a\\b" cannot name the single-instance guard: the name holds a '
+             'backslash, which the system reserves for the namespace at its start ("Global\\" or "Local\\"'),
+            ('config: name too long for the guard', '--config', 'config.xml',
+             config_with({'clientName': 'n' * 260}), 'the name has 260 characters; the system takes at most 259'),
             ('config: not markup', '--config', 'config.xml', b'<microClient><a value="1"></microClient>',
              'does not parse'),
             ('config: a setting given twice', '--config', 'config.xml',

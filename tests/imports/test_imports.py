@@ -1,4 +1,4 @@
-"""What the built clients import, read from their import tables.
+"""What the built executables import, read from their import tables.
 
 Windows resolves an executable's imports before its first line runs, searching the
 executable's own folder first, except for the libraries on the system's known list, which
@@ -7,9 +7,19 @@ that also holds a planted msimg32.dll, gdiplus.dll or version.dll must not run t
 so the clients import nothing but known libraries (the others are loaded at run time from
 the system folder). The known list differs between versions of Windows; only libraries
 that are on it from Windows 7 to Windows 11 count.
+
+Windows also refuses to start an executable that imports a function its libraries do not
+export, before its first line runs and with nothing but the loader's message. Windows 7 SP1
+is the floor, so every function the shipped executables import must be one that Windows 7
+SP1 exports; anything newer is looked up at run time. The list below holds the functions
+checked against Windows 7 SP1's libraries: a new import fails the test until it has been
+checked and added.
 """
 import os
+import re
+import shutil
 import struct
+import subprocess
 import unittest
 
 BUILD = os.environ.get("MICROCLIENT_BUILD_DIR",
@@ -20,6 +30,11 @@ CLIENTS = {
     "i686": os.path.join(WIN32_BUILD, "microclient.exe"),
     "x86_64": os.path.join(WIN64_BUILD, "microclient.exe"),
 }
+# Everything that ships: the client, the operator's tool and the designer's preview.
+SHIPPED = ("microclient.exe", "trailer-stamp.exe", "skin-preview.exe")
+EXECUTABLES = [(arch, os.path.join(tree, name))
+               for arch, tree in (("i686", WIN32_BUILD), ("x86_64", BUILD)) for name in SHIPPED]
+OBJDUMP = {"i686": "i686-w64-mingw32-objdump", "x86_64": "x86_64-w64-mingw32-objdump"}
 
 # HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs, on every Windows from 7 on.
 KNOWN = {
@@ -34,6 +49,121 @@ LOADED_AT_RUN_TIME = {"gdiplus.dll", "msimg32.dll", "comctl32.dll", "version.dll
 IMPORT_DIRECTORY = 1
 DELAY_IMPORT_DIRECTORY = 13
 
+# Functions checked one by one against the exports of Windows 7 SP1 (without later updates)
+# for both architectures, by library. A function that is newer, or that only an update
+# brings (SetDefaultDllDirectories: KB2533623), is looked up with GetProcAddress instead.
+# Deliberately absent: GetSystemTimePreciseAsFileTime (Windows 8).
+WINDOWS7_EXPORTS = {
+    "advapi32.dll": {
+        "RegCloseKey", "RegCreateKeyExW", "RegSetValueExW",
+    },
+    "gdi32.dll": {
+        "BitBlt", "CombineRgn", "CreateCompatibleBitmap", "CreateCompatibleDC",
+        "CreateDIBSection", "CreateFontIndirectW", "CreatePen", "CreatePenIndirect",
+        "CreateRectRgnIndirect", "CreateRoundRectRgn", "CreateSolidBrush", "DeleteDC",
+        "DeleteObject", "ExtSelectClipRgn", "ExtTextOutW", "GdiFlush", "GetClipBox",
+        "GetDeviceCaps", "GetObjectA", "GetObjectW", "GetStockObject", "GetTextExtentExPointW",
+        "GetTextExtentPoint32W", "GetTextMetricsW", "IntersectClipRect", "LineTo", "MoveToEx",
+        "Rectangle", "RestoreDC", "RoundRect", "SaveDC", "SelectClipRgn", "SelectObject",
+        "SetBkColor", "SetBkMode", "SetStretchBltMode", "SetTextAlign", "SetTextColor",
+        "SetWindowOrgEx", "StretchBlt",
+    },
+    "kernel32.dll": {
+        "AddVectoredExceptionHandler", "BeginUpdateResourceW", "CloseHandle",
+        "CompareStringOrdinal",  # Vista
+        "CreateEventA", "CreateFileW", "CreateMutexExW",  # Vista
+        "CreateSemaphoreA", "DeleteCriticalSection", "DeleteFileW",
+        "DosDateTimeToFileTime", "DuplicateHandle", "EndUpdateResourceW",
+        "EnterCriticalSection", "EnumResourceLanguagesW", "EnumResourceNamesW", "ExitProcess",
+        "FindResourceW", "FlushFileBuffers", "FormatMessageW", "FreeLibrary", "GetACP",
+        "GetConsoleMode", "GetCurrentDirectoryW", "GetCurrentProcess", "GetCurrentProcessId",
+        "GetCurrentThread", "GetCurrentThreadId", "GetEnvironmentVariableW",
+        "GetFileAttributesW", "GetFileInformationByHandle", "GetFileSizeEx", "GetFileType",
+        "GetFullPathNameW", "GetHandleInformation", "GetLastError", "GetLongPathNameW",
+        "GetModuleFileNameW", "GetModuleHandleA", "GetModuleHandleW", "GetProcAddress",
+        "GetProcessAffinityMask", "GetStartupInfoW", "GetStdHandle", "GetSystemDirectoryW",
+        "GetSystemTimeAsFileTime", "GetThreadContext", "GetThreadPriority", "GetTickCount",
+        "GetTickCount64",  # Vista
+        "InitializeCriticalSection", "IsDBCSLeadByteEx", "IsDebuggerPresent",
+        "K32GetProcessMemoryInfo",  # Windows 7: psapi's functions moved into kernel32
+        "LeaveCriticalSection", "LoadLibraryA", "LoadLibraryExW", "LoadLibraryW",
+        "LoadResource", "LocalFileTimeToFileTime", "LocalFree", "LockResource", "MoveFileExW",
+        "MulDiv", "MultiByteToWideChar", "OpenProcess", "OutputDebugStringA",
+        "RaiseException", "ReadFile", "ReleaseSemaphore", "RemoveVectoredExceptionHandler",
+        "ResetEvent", "ResumeThread", "RtlCaptureContext", "SetCurrentDirectoryW",
+        "SetDllDirectoryW",  # XP SP1
+        "SetEvent", "SetFilePointerEx", "SetLastError", "SetProcessAffinityMask",
+        "SetThreadContext", "SetThreadPriority", "SetUnhandledExceptionFilter",
+        "SizeofResource", "Sleep", "SuspendThread", "TlsAlloc", "TlsGetValue", "TlsSetValue",
+        "TryEnterCriticalSection", "UpdateResourceW", "VirtualProtect", "VirtualQuery",
+        "WaitForMultipleObjects", "WaitForSingleObject", "WideCharToMultiByte",
+        "WriteConsoleW", "WriteFile", "lstrcpynW",
+    },
+    "msvcrt.dll": {
+        "___lc_codepage_func", "___mb_cur_max_func", "__iob_func", "__mb_cur_max",
+        "__p__commode", "__p__fmode", "__p__wcmdln", "__set_app_type", "__setusermatherr",
+        "__wgetmainargs", "__winitenv", "_amsg_exit", "_beginthreadex", "_cexit", "_close",
+        "_commode", "_endthreadex", "_errno", "_fmode", "_initterm", "_iob", "_lock", "_onexit",
+        "_read", "_setjmp", "_strdup", "_ultoa", "_unlock", "_vscwprintf", "_vsnwprintf",
+        "_wcmdln", "_wcsicmp", "_wcslwr", "_wcsupr", "_wfopen", "_wtoi", "abort", "atoi",
+        "calloc", "exit", "fclose", "fflush", "fprintf", "fputc", "fputs", "fputwc", "free",
+        "fwprintf", "fwrite", "iswalnum", "iswdigit", "iswspace", "localeconv", "longjmp",
+        "malloc", "memchr", "memcmp", "memcpy", "memmove", "memset", "printf", "realloc",
+        "setlocale", "signal", "strchr", "strcmp", "strerror", "strlen", "strncmp", "toupper",
+        "towlower", "towupper", "vfprintf", "wcschr", "wcscmp", "wcscpy", "wcslen", "wcsncmp",
+        "wcsncpy", "wcspbrk", "wcsrchr", "wcsstr", "wcstol", "wcstoul",
+    },
+    "ole32.dll": {
+        "CLSIDFromProgID", "CLSIDFromString", "CoCreateInstance", "CoInitialize",
+        "CoUninitialize", "OleInitialize", "OleLockRunning", "OleUninitialize",
+    },
+    "oleaut32.dll": {
+        "SysAllocString", "SysFreeString", "VariantChangeType", "VariantClear", "VariantInit",
+    },
+    "shell32.dll": {
+        "SHAppBarMessage", "ShellExecuteW", "Shell_NotifyIconW",
+    },
+    "shlwapi.dll": {
+        "wnsprintfW", "wvnsprintfW",
+    },
+    "user32.dll": {
+        "AdjustWindowRectEx", "AllowSetForegroundWindow", "BeginPaint", "CallWindowProcW",
+        "CharNextW", "CreateAcceleratorTableW", "CreateWindowExW", "DefWindowProcW",
+        "DestroyAcceleratorTable", "DestroyIcon", "DestroyMenu", "DestroyWindow",
+        "DispatchMessageW", "DrawTextW", "EnableWindow", "EndPaint", "FillRect",
+        "GetClassInfoExW", "GetClientRect", "GetCursorPos", "GetDC", "GetFocus", "GetKeyState",
+        "GetMenu", "GetMessageW", "GetMonitorInfoW", "GetParent", "GetPropW", "GetSubMenu",
+        "GetSystemMetrics", "GetUpdateRect", "GetWindow", "GetWindowLongW", "GetWindowRect",
+        "InflateRect", "IntersectRect", "InvalidateRect", "InvalidateRgn", "IsIconic",
+        "IsRectEmpty", "IsWindow", "IsWindowVisible", "IsZoomed", "KillTimer", "LoadCursorW",
+        "LoadImageW", "LoadMenuW", "MapWindowPoints", "MessageBoxW", "MonitorFromWindow",
+        "MoveWindow", "OffsetRect", "PostMessageW", "PostQuitMessage", "PtInRect",
+        "RegisterClassExW", "RegisterClassW", "RegisterWindowMessageW", "ReleaseCapture",
+        "ReleaseDC", "RemovePropW", "ScreenToClient", "SendMessageW", "SetCapture", "SetCursor",
+        "SetFocus", "SetForegroundWindow", "SetLayeredWindowAttributes", "SetPropW",
+        "SetTimer", "SetWindowLongW", "SetWindowPos", "SetWindowRgn", "ShowWindow",
+        "SystemParametersInfoW", "TrackMouseEvent", "TrackPopupMenu", "TranslateMessage",
+        "UnionRect", "UpdateLayeredWindow", "UpdateWindow",
+    },
+}
+# Exported by one architecture's libraries only: on i686, GetWindowLongPtrW and
+# SetWindowLongPtrW are macros for the Long functions, and the unwinding entries are
+# x86_64's; _setjmp3 is i686's.
+WINDOWS7_EXPORTS_OF_ARCH = {
+    "i686": {
+        "msvcrt.dll": {"_setjmp3"},
+    },
+    "x86_64": {
+        "kernel32.dll": {"RtlLookupFunctionEntry", "RtlUnwindEx", "RtlVirtualUnwind",
+                         "__C_specific_handler"},
+        "user32.dll": {"GetWindowLongPtrW", "SetWindowLongPtrW"},
+    },
+}
+
+
+def windows7_exports(arch, library):
+    return WINDOWS7_EXPORTS.get(library, set()) | WINDOWS7_EXPORTS_OF_ARCH[arch].get(library, set())
+
 
 class PeFile:
     def __init__(self, path):
@@ -46,6 +176,7 @@ class PeFile:
             raise AssertionError(path + " has no PE header")
         sections, optional_size = struct.unpack_from("<H12xH", self.data, pe + 6)
         optional = pe + 24
+        self.optional = optional
         magic = struct.unpack_from("<H", self.data, optional)[0]
         directories = optional + (112 if magic == 0x20B else 96)
         self.directories = [struct.unpack_from("<II", self.data, directories + 8 * i)
@@ -80,6 +211,32 @@ class PeFile:
     def imports(self):
         return self.imported_libraries(IMPORT_DIRECTORY, 20, 12)
 
+    def imported_functions(self):
+        """{library (lower case): set of function names} of the import table; a function
+        imported by ordinal appears as "#<ordinal>"."""
+        rva, size = self.directories[IMPORT_DIRECTORY]
+        found = {}
+        if rva == 0 or size == 0:
+            return found
+        wide = struct.unpack_from("<H", self.data, self.optional)[0] == 0x20B
+        thunk_size, ordinal_flag = (8, 1 << 63) if wide else (4, 1 << 31)
+        at = self.offset(rva)
+        while True:
+            entry = self.data[at:at + 20]
+            if entry == bytes(20):
+                return found
+            lookup, _, _, name, first = struct.unpack_from("<IIIII", entry)
+            functions = found.setdefault(self.name_at(name).lower(), set())
+            thunk = self.offset(lookup or first)
+            while True:
+                value = struct.unpack_from("<Q" if wide else "<I", self.data, thunk)[0]
+                if value == 0:
+                    break
+                functions.add("#%d" % (value & 0xFFFF) if value & ordinal_flag
+                              else self.name_at((value & 0x7FFFFFFF) + 2))
+                thunk += thunk_size
+            at += 20
+
     def delay_imports(self):
         return self.imported_libraries(DELAY_IMPORT_DIRECTORY, 32, 4)
 
@@ -107,6 +264,46 @@ class ImportTableTest(unittest.TestCase):
         imports = {name.lower() for name in PeFile(os.path.join(BUILD, "tests", "window_tests.exe")).imports()}
         self.assertIn("comctl32.dll", imports)
         self.assertTrue(LOADED_AT_RUN_TIME & imports)
+
+
+class ImportedFunctionTest(unittest.TestCase):
+    def test_shipped_executables_import_only_what_windows7_exports(self):
+        for arch, path in EXECUTABLES:
+            with self.subTest(path=path):
+                self.assertTrue(os.path.exists(path), path + " has not been built")
+                functions = PeFile(path).imported_functions()
+                self.assertIn("GetProcAddress", functions.get("kernel32.dll", set()))
+                unchecked = sorted("%s!%s" % (library, name)
+                                   for library, names in functions.items()
+                                   for name in names - windows7_exports(arch, library))
+                self.assertEqual(unchecked, [],
+                                 "imports not known to be exported by Windows 7 SP1 (%s): look "
+                                 "them up at run time, or check each and add it to "
+                                 "WINDOWS7_EXPORTS" % arch)
+
+    def test_the_reader_agrees_with_objdump(self):
+        # The list above is only as good as the reader that compares with it.
+        for arch, path in EXECUTABLES:
+            with self.subTest(path=path):
+                if shutil.which(OBJDUMP[arch]) is None:
+                    self.skipTest(OBJDUMP[arch] + " is not installed")
+                out = subprocess.run([OBJDUMP[arch], "-p", path], capture_output=True,
+                                     text=True, check=True).stdout
+                table = out.split("The Import Tables", 1)[1]
+                expected, library = {}, None
+                for line in table.splitlines():
+                    if not line.strip():
+                        continue
+                    named = re.match(r"\s*DLL Name: (\S+)", line)
+                    if named:
+                        library = expected.setdefault(named.group(1).lower(), set())
+                        continue
+                    member = re.match(r"\s*[0-9a-f]+\s+\d+\s+(\S+)\s*$", line)
+                    if member and library is not None:
+                        library.add(member.group(1))
+                    elif not line.startswith((" ", "\t")):
+                        break  # the next part of objdump's output
+                self.assertEqual(PeFile(path).imported_functions(), expected)
 
 
 if __name__ == "__main__":

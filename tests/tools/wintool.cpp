@@ -25,6 +25,10 @@
 //                                     driver hands a window's icons to X (_NET_WM_ICON)
 //   wintool gui-thread HWND           the active and the focus window of HWND's thread:
 //                                     active<TAB>focus (0 for none)
+//   wintool guard NAME                holds a mutex named NAME that others may only
+//                                     synchronise with (as a client run elevated, or by another
+//                                     user, holds its single-instance guard), prints "held" and
+//                                     keeps it until its standard input ends
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -212,6 +216,36 @@ int GuiThread(HWND window) {
   return 0;
 }
 
+int Guard(const wchar_t* name) {
+  // Everyone: SYNCHRONIZE only. Full access, which an old client asked for, is refused.
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  if (!::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return 1;
+  BYTE aclBytes[256];
+  ACL* acl = reinterpret_cast<ACL*>(aclBytes);
+  SECURITY_DESCRIPTOR descriptor;
+  if (!::InitializeAcl(acl, sizeof aclBytes, ACL_REVISION) ||
+      !::AddAccessAllowedAce(acl, ACL_REVISION, SYNCHRONIZE, everyone) ||
+      !::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+      !::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE)) {
+    return 1;
+  }
+  SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
+  HANDLE mutex = ::CreateMutexW(&attributes, FALSE, name);
+  const DWORD error = ::GetLastError();
+  ::FreeSid(everyone);
+  if (mutex == nullptr || error == ERROR_ALREADY_EXISTS) return 1;
+  puts("held");
+  fflush(stdout);
+  char buffer[64];
+  DWORD read = 0;
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  while (::ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read != 0) {
+  }
+  ::CloseHandle(mutex);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -274,9 +308,10 @@ int wmain(int argc, wchar_t** argv) {
     printf("0x%08lX\n", static_cast<unsigned long>(hr));
     return 0;
   }
+  if (argc == 3 && wcscmp(argv[1], L"guard") == 0) return Guard(argv[2]);
   fputs("usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND CMD"
         " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS... | load DLL | create CLSID"
-        " | icon-pixels EXE ID | gui-thread HWND\n",
+        " | icon-pixels EXE ID | gui-thread HWND | guard NAME\n",
         stderr);
   return 2;
 }
