@@ -1,5 +1,9 @@
 #include "engine/activex/ActiveXCtrl.h"
 
+#include <docobj.h>
+#include <mshtmhst.h>
+#include <servprov.h>
+
 #include "engine/activex/ActiveXEnum.h"
 #include "engine/activex/ActiveXFrameWnd.h"
 #include "engine/activex/ActiveXUI.h"
@@ -9,6 +13,19 @@
 using Microsoft::WRL::ComPtr;
 
 namespace SkinUI {
+
+namespace {
+
+// What a browser object looks for on its client site to learn how to show its documents:
+// the UI handlers when it makes a document, the command target for script errors, the
+// service provider for its download manager, the dispatch interface for ambient properties.
+bool IsDocumentHostService(REFIID riid) {
+  return riid == IID_IDocHostUIHandler || riid == __uuidof(IDocHostUIHandler2) ||
+         riid == __uuidof(IDocHostShowUI) || riid == IID_IOleCommandTarget ||
+         riid == IID_IServiceProvider || riid == IID_IDispatch;
+}
+
+}  // namespace
 
 CActiveXCtrl::CActiveXCtrl(CActiveXUI* pOwner)
     : refCount(1),
@@ -59,6 +76,12 @@ STDMETHODIMP CActiveXCtrl::QueryInterface(REFIID riid, LPVOID* ppvObject) {
     *ppvObject = static_cast<IObjectWithSite*>(this);
   } else if (riid == IID_IOleContainer || riid == IID_IParseDisplayName) {
     *ppvObject = static_cast<IOleContainer*>(this);
+  } else if (IsDocumentHostService(riid)) {
+    // Answered by the control when it is a document host (the web browser control), from
+    // its own parts; nothing once the control has let go of the object.
+    IUnknown* host =
+        owner != nullptr ? static_cast<IUnknown*>(owner->GetInterface(L"IDocumentHost")) : nullptr;
+    return host != nullptr ? host->QueryInterface(riid, ppvObject) : E_NOINTERFACE;
   } else {
     return E_NOINTERFACE;
   }

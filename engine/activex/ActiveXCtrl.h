@@ -1,6 +1,9 @@
 // The site of a hosted ActiveX object: its client site, in-place site (windowed and
 // windowless), control site, object-with-site and container, all in one object that counts
-// its own references. The owning CActiveXUI creates it with one reference and lets go of it
+// its own references. A browser object looks for its document host on its client site (UI
+// handlers, command target, service provider, ambient properties): the site hands those
+// questions to its control when the control answers for "IDocumentHost" (the web browser
+// control does). The owning CActiveXUI creates it with one reference and lets go of it
 // when it releases the object; it clears the owner pointer first, so that an object that
 // keeps the site longer gets E_UNEXPECTED instead of reaching a dead control.
 #pragma once

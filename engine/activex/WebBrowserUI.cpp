@@ -130,6 +130,10 @@ LPVOID CWebBrowserUI::GetInterface(LPCWSTR pstrName) {
   if (pstrName != nullptr && wcscmp(pstrName, L"WebBrowser") == 0) {
     return static_cast<CWebBrowserUI*>(this);
   }
+  // The COM parts through which the site answers the browser's questions to its host.
+  if (pstrName != nullptr && wcscmp(pstrName, L"IDocumentHost") == 0) {
+    return static_cast<IUnknown*>(static_cast<IDocHostUIHandler*>(this));
+  }
   return CActiveXUI::GetInterface(pstrName);
 }
 

@@ -3,7 +3,9 @@
 // its own dispatch part and passes the interesting ones to one CWebBrowserEventHandler,
 // offers keyboard accelerators to the browser while the keyboard focus is inside it, and is
 // the host of every document the browser loads: no 3-D border, no scroll bars, no context
-// menu, no script-error dialog, no download dialog.
+// menu, no script-error dialog, no download dialog. The browser finds that host where it
+// looks for it, on its client site (which answers for "IDocumentHost" with these parts),
+// and each document gets it once more through ICustomDoc::SetUIHandler.
 //
 // The COM parts share one reference count and never delete the control, which belongs to
 // its control tree.

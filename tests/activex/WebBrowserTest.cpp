@@ -2,6 +2,7 @@
 // auto navigation and the home page, navigation commands, events by dispatch identifier,
 // the document host installed on each new document and the styling of finished ones,
 // keyboard accelerators, and what is let go of when the control goes.
+#include <downloadmgr.h>
 #include <exdispid.h>
 #include <gtest/gtest.h>
 #include <mshtmdid.h>
@@ -243,6 +244,77 @@ TEST_F(WebBrowserTest, EventsReachTheHandler) {
     EXPECT_EQ(S_OK, complete.Invoke(sink, DISPID_DOCUMENTCOMPLETE));
   }
   EXPECT_EQ(heard, handler_.calls.size());
+}
+
+// The browser object looks for its document host on its client site: the site answers with
+// the control's own parts, and the control's answers come back through them.
+TEST_F(WebBrowserTest, TheClientSiteAnswersForTheDocumentHostWithTheControlsParts) {
+  CWebBrowserUI* control = Browser();
+  ComPtr<IOleObject> object;
+  ASSERT_EQ(S_OK, control->GetControl(IID_IOleObject, reinterpret_cast<void**>(object.GetAddressOf())));
+  ComPtr<IOleClientSite> site;
+  ASSERT_EQ(S_OK, object->GetClientSite(site.GetAddressOf()));
+  ASSERT_NE(nullptr, site);
+  struct Asked {
+    const char* name;
+    IID iid;
+    IUnknown* part;  // null: not answered
+  };
+  const Asked asked[] = {
+      {"IDocHostUIHandler", IID_IDocHostUIHandler, static_cast<IDocHostUIHandler*>(control)},
+      {"IOleCommandTarget", IID_IOleCommandTarget, static_cast<IOleCommandTarget*>(control)},
+      {"IServiceProvider", IID_IServiceProvider, static_cast<IServiceProvider*>(control)},
+      {"IDispatch", IID_IDispatch, static_cast<IDispatch*>(control)},
+      {"IDocHostShowUI (the control has none)", __uuidof(IDocHostShowUI), nullptr},
+  };
+  for (const Asked& a : asked) {
+    SCOPED_TRACE(a.name);
+    ComPtr<IUnknown> part;
+    EXPECT_EQ(a.part != nullptr ? S_OK : E_NOINTERFACE,
+              site->QueryInterface(a.iid, reinterpret_cast<void**>(part.GetAddressOf())));
+    EXPECT_EQ(a.part, part.Get());
+  }
+
+  ComPtr<IDispatch> ambient;
+  ASSERT_EQ(S_OK, site.As(&ambient));
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  VARIANT value;
+  ::VariantInit(&value);
+  EXPECT_EQ(S_OK, ambient->Invoke(DISPID_AMBIENT_DLCONTROL, IID_NULL, LOCALE_USER_DEFAULT,
+                                  DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr));
+  EXPECT_EQ(VT_I4, V_VT(&value));
+  EXPECT_EQ(DLCTL_DLIMAGES | DLCTL_VIDEOS, V_I4(&value));
+
+  ComPtr<IDocHostUIHandler> handler;
+  ASSERT_EQ(S_OK, site.As(&handler));
+  DOCHOSTUIINFO info = {};
+  info.cbSize = sizeof info;
+  EXPECT_EQ(S_OK, handler->GetHostInfo(&info));
+  EXPECT_EQ(static_cast<DWORD>(DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO), info.dwFlags);
+
+  ComPtr<IServiceProvider> services;
+  ASSERT_EQ(S_OK, site.As(&services));
+  ComPtr<IDownloadManager> downloads;
+  EXPECT_EQ(S_OK, services->QueryService(__uuidof(IDownloadManager), __uuidof(IDownloadManager),
+                                         reinterpret_cast<void**>(downloads.GetAddressOf())));
+  EXPECT_NE(nullptr, downloads);
+  handler.Reset();
+  services.Reset();
+  downloads.Reset();
+  ambient.Reset();
+
+  // Once the control has let go of the object, a site still held answers for nothing.
+  control->ReleaseControl();
+  for (const Asked& a : asked) {
+    SCOPED_TRACE(a.name);
+    ComPtr<IUnknown> part;
+    EXPECT_EQ(E_NOINTERFACE,
+              site->QueryInterface(a.iid, reinterpret_cast<void**>(part.GetAddressOf())));
+  }
+  site.Reset();
+  object.Reset();
+  control->AddRef();
+  EXPECT_EQ(0u, control->Release());
 }
 
 TEST_F(WebBrowserTest, AmbientDownloadControl) {
