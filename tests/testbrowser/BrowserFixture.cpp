@@ -154,7 +154,16 @@ void BrowserTest::ReleaseBrowser() {
   browser.Reset();
 }
 
-HWND BrowserTest::FindBox(const wchar_t* title) { return ::FindWindowW(L"TestBrowserBox", title); }
+HWND BrowserTest::FindBox(const wchar_t* title) {
+  // Only this process's: the other test programs running beside this one show boxes too.
+  for (HWND box = ::FindWindowExW(nullptr, nullptr, L"TestBrowserBox", title); box != nullptr;
+       box = ::FindWindowExW(nullptr, box, L"TestBrowserBox", title)) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(box, &process);
+    if (process == ::GetCurrentProcessId()) return box;
+  }
+  return nullptr;
+}
 
 void BrowserTest::Click(int x, int y) {
   HWND hwnd = BrowserWindow();
