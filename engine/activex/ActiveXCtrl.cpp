@@ -4,6 +4,8 @@
 #include <mshtmhst.h>
 #include <servprov.h>
 
+#include <utility>
+
 #include "engine/activex/ActiveXEnum.h"
 #include "engine/activex/ActiveXFrameWnd.h"
 #include "engine/activex/ActiveXUI.h"
@@ -37,10 +39,10 @@ CActiveXCtrl::CActiveXCtrl(CActiveXUI* pOwner)
       uiActivated(false),
       inPlaceActive(false),
       windowless(true),
-      lockedRunning(false),
       accelerators(nullptr) {}
 
 CActiveXCtrl::~CActiveXCtrl() {
+  UnlockRunning();
   DestroyActiveXWnd();
   siteOfSite.Reset();
   viewObject.Reset();
@@ -227,7 +229,10 @@ STDMETHODIMP CActiveXCtrl::OnDefWindowMessage(UINT msg, WPARAM wParam, LPARAM lP
 STDMETHODIMP CActiveXCtrl::OnInPlaceActivateEx(BOOL* /*pfNoRedraw*/, DWORD dwFlags) {
   if (owner == nullptr || owner->hostedObject == nullptr) return E_UNEXPECTED;
   ComPtr<IOleObject> object = owner->hostedObject;
-  if (SUCCEEDED(::OleLockRunning(object.Get(), TRUE, FALSE))) lockedRunning = true;
+  // Once, however often the object activates: one unlock undoes it.
+  if (runningLock == nullptr && SUCCEEDED(::OleLockRunning(object.Get(), TRUE, FALSE))) {
+    runningLock = object;
+  }
 
   CPaintManagerUI* manager = owner->GetManager();
   HRESULT hr = E_FAIL;
@@ -263,12 +268,14 @@ STDMETHODIMP CActiveXCtrl::OnInPlaceActivateEx(BOOL* /*pfNoRedraw*/, DWORD dwFla
 STDMETHODIMP CActiveXCtrl::OnInPlaceDeactivateEx(BOOL /*fNoRedraw*/) {
   inPlaceActive = false;
   inPlaceObject.Reset();
-  if (lockedRunning && owner != nullptr && owner->hostedObject != nullptr) {
-    ::OleLockRunning(owner->hostedObject.Get(), FALSE, FALSE);
-  }
-  lockedRunning = false;
+  UnlockRunning();
   DestroyActiveXWnd();
   return S_OK;
+}
+
+void CActiveXCtrl::UnlockRunning() {
+  ComPtr<IUnknown> locked = std::move(runningLock);
+  if (locked != nullptr) ::OleLockRunning(locked.Get(), FALSE, FALSE);
 }
 
 STDMETHODIMP CActiveXCtrl::RequestUIActivate() { return S_OK; }

@@ -114,6 +114,8 @@ class SKINUI_API CActiveXCtrl : public IOleClientSite,
   void DestroyActiveXWnd();
   // Called by the child window when its native window is gone.
   void OnActiveXWndGone(CActiveXWnd* pWindow, HWND hWnd);
+  // Undoes the OleLockRunning of the activation, if it is still held.
+  void UnlockRunning();
 
   LONG refCount;
   CActiveXUI* owner;
@@ -128,8 +130,10 @@ class SKINUI_API CActiveXCtrl : public IOleClientSite,
   bool uiActivated;
   bool inPlaceActive;
   bool windowless;
-  // OleLockRunning is undone on deactivation, so that the lock holds no reference past it.
-  bool lockedRunning;
+  // The object locked running by the activation (OleLockRunning), kept so that the lock is
+  // undone on deactivation or release even when the owner has let go of the object first:
+  // the lock holds a reference to the object.
+  Microsoft::WRL::ComPtr<IUnknown> runningLock;
   // The one-entry accelerator table handed to the object in its frame information; made on
   // the first GetWindowContext and destroyed with the site.
   HACCEL accelerators;

@@ -174,12 +174,15 @@ void CActiveXUI::ReleaseControl() {
     if (SUCCEEDED(object.As(&withSite))) withSite->SetSite(nullptr);
     object->Close(OLECLOSE_NOSAVE);
     object->SetClientSite(nullptr);
-    object.Reset();
   }
   if (releasedSite != nullptr) {
+    // An object that did not leave in-place activation when it was closed is still locked
+    // running: the lock goes before the last reference.
+    releasedSite->UnlockRunning();
     releasedSite->owner = nullptr;
     releasedSite.Reset();
   }
+  object.Reset();
   if (manager != nullptr) manager->RemoveMessageFilter(this);
 }
 

@@ -359,6 +359,7 @@ struct Browser : FakeBase {
   Iface control;
   Iface container;
   Iface point;
+  Iface runnable;
   BrowserSetup setup;
   BrowserLog* log;
   IOleClientSite* clientSite = nullptr;
@@ -385,6 +386,7 @@ struct Browser : FakeBase {
     }
     if (Same(riid, IID_IOleControl)) return &control;
     if (setup.connectionPoint && Same(riid, IID_IConnectionPointContainer)) return &container;
+    if (setup.runnable && Same(riid, IID_IRunnableObject)) return &runnable;
     return nullptr;
   }
   void Deactivate() {
@@ -632,6 +634,21 @@ HRESULT STDMETHODCALLTYPE PointUnadvise(IConnectionPoint* This, DWORD cookie) {
   return S_OK;
 }
 
+// IRunnableObject: a strong lock keeps the object alive, as the system's locks do.
+HRESULT STDMETHODCALLTYPE RunnableLockRunning(IRunnableObject* This, BOOL lock, BOOL) {
+  Browser* self = As<Browser>(This);
+  if (lock) {
+    ++self->log->runningLocks;
+    ::InterlockedIncrement(&self->refs);
+  } else {
+    if (self->log->runningLocks == 0) return E_UNEXPECTED;
+    --self->log->runningLocks;
+    FakeRelease(&self->web);
+  }
+  return S_OK;
+}
+BOOL STDMETHODCALLTYPE RunnableIsRunning(IRunnableObject*) { return TRUE; }
+
 template <class Vtbl, class Fill>
 const Vtbl* Build(Fill fill) {
   static Vtbl vtbl = [&] {
@@ -685,6 +702,11 @@ Browser::Browser(const BrowserSetup& s, BrowserLog* l) : setup(s), log(l) {
              v.Unadvise = &PointUnadvise;
            }),
            this};
+  runnable = {Build<IRunnableObjectVtbl>([](IRunnableObjectVtbl& v) {
+                v.LockRunning = &RunnableLockRunning;
+                v.IsRunning = &RunnableIsRunning;
+              }),
+              this};
 }
 
 // ---------------------------------------------------------------- class factory

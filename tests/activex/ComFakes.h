@@ -58,6 +58,7 @@ struct BrowserLog {
   HWND ownWindow = nullptr;   // the child window the fake browser made
   int uiActivations = 0;
   int closes = 0;
+  int runningLocks = 0;  // IRunnableObject::LockRunning, locks less unlocks
   DocumentLog document;
 };
 
@@ -67,6 +68,7 @@ struct BrowserSetup {
   bool viewObject = true;               // offers IViewObject2 (which draws nothing)
   bool connectionPoint = true;          // offers the DWebBrowserEvents2 connection point
   bool deactivateOnUIActivate = false;  // leaves in-place activation when asked to UI-activate
+  bool runnable = false;                // offers IRunnableObject; a lock holds a reference
   DocumentSetup documentSetup;
 };
 

@@ -500,6 +500,40 @@ TEST_F(WebBrowserTest, ReleasingGivesBackEveryReference) {
   EXPECT_EQ(0u, control->Release());
 }
 
+// The activation locks an object that implements IRunnableObject running; every way the
+// control lets go of the object undoes the lock (the fixture then finds every fake gone).
+TEST_F(WebBrowserTest, TheRunningLockOfTheActivationIsUndoneWhenTheObjectIsLetGo) {
+  struct Case {
+    const char* name;
+    void (*letGo)(CWebBrowserUI* control, std::unique_ptr<HostWindow>& window);
+  } cases[] = {
+      {"ReleaseControl", [](CWebBrowserUI* c, std::unique_ptr<HostWindow>&) { c->ReleaseControl(); }},
+      {"a new creation",
+       [](CWebBrowserUI* c, std::unique_ptr<HostWindow>& w) {
+         c->CreateControl(fakes::kClsidFakeBrowser);
+         w->Layout();
+         c->ReleaseControl();
+       }},
+      {"the window's end", [](CWebBrowserUI*, std::unique_ptr<HostWindow>& w) { w.reset(); }},
+  };
+  fakes::BrowserSetup setup;
+  setup.runnable = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_ = fakes::BrowserLog();
+    window_ = std::make_unique<HostWindow>();
+    Restart(setup);
+    const LONG alive = fakes::FakesAlive();  // the factory and what earlier cases left
+    CWebBrowserUI* control = Browser();
+    ASSERT_NE(nullptr, control->GetWebBrowser2());
+    EXPECT_EQ(1, log_.runningLocks);
+    c.letGo(control, window_);
+    EXPECT_EQ(0, log_.runningLocks);
+    browserClass_.reset();
+    EXPECT_EQ(alive - 1, fakes::FakesAlive()) << "the browser stayed alive";  // less the factory
+  }
+}
+
 TEST_F(WebBrowserTest, CreatingAgainClosesTheFirstObject) {
   CWebBrowserUI* control = Browser();
   EXPECT_TRUE(control->CreateControl(fakes::kClsidFakeBrowser));
