@@ -4,6 +4,7 @@
 #include <mshtmhst.h>
 #include <servprov.h>
 
+#include <new>
 #include <utility>
 
 #include "engine/activex/ActiveXEnum.h"
@@ -307,7 +308,9 @@ STDMETHODIMP CActiveXCtrl::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPl
   }
   *lprcClipRect = *lprcPosRect;
 
-  *ppFrame = new CActiveXFrameWnd(owner);
+  // Born with its first reference, which the caller takes over.
+  *ppFrame = new (std::nothrow) CActiveXFrameWnd(owner);
+  if (*ppFrame == nullptr) return E_OUTOFMEMORY;
   if (accelerators == nullptr) {
     ACCEL empty = {0, 0, 0};
     accelerators = ::CreateAcceleratorTableW(&empty, 1);
@@ -385,8 +388,8 @@ STDMETHODIMP CActiveXCtrl::EnumObjects(DWORD /*grfFlags*/, IEnumUnknown** ppenum
   if (ppenum == nullptr) return E_POINTER;
   *ppenum = nullptr;
   if (owner == nullptr) return E_UNEXPECTED;
-  *ppenum = new CActiveXEnum(owner->hostedObject.Get());
-  return S_OK;
+  *ppenum = new (std::nothrow) CActiveXEnum(owner->hostedObject.Get());
+  return *ppenum != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 STDMETHODIMP CActiveXCtrl::LockContainer(BOOL fLock) {

@@ -5,6 +5,7 @@
 #include <mshtml.h>
 
 #include <cwchar>
+#include <new>
 
 #include "engine/activex/WebBrowserDownloadManager.h"
 #include "engine/window/PaintManagerUI.h"
@@ -303,7 +304,15 @@ STDMETHODIMP CWebBrowserUI::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid
                                    DISPPARAMS* pDispParams, VARIANT* pVarResult,
                                    EXCEPINFO* /*pExcepInfo*/, UINT* puArgErr) {
   if (riid != IID_NULL) return E_INVALIDARG;
-  return InvokeEvent(dispIdMember, pDispParams, pVarResult, puArgErr);
+  // The window's handler runs here, on the browser's call: nothing it throws may pass into
+  // the browser's own frames.
+  try {
+    return InvokeEvent(dispIdMember, pDispParams, pVarResult, puArgErr);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
 }
 
 HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
@@ -519,7 +528,8 @@ STDMETHODIMP CWebBrowserUI::QueryService(REFGUID guidService, REFIID riid, void*
   }
   // Born with its first reference, which the member takes over.
   if (downloadManager == nullptr) {
-    *downloadManager.ReleaseAndGetAddressOf() = new CWebBrowserDownloadManager(this);
+    *downloadManager.ReleaseAndGetAddressOf() = new (std::nothrow) CWebBrowserDownloadManager(this);
+    if (downloadManager == nullptr) return E_OUTOFMEMORY;
   }
   *ppvObject = static_cast<IDownloadManager*>(downloadManager.Get());
   downloadManager->AddRef();

@@ -8,6 +8,7 @@
 #include <mshtmdid.h>
 #include <wrl/client.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "activex/HostWindow.h"
 #include "activex/RecordingHandler.h"
 #include "engine/activex/WebBrowserUI.h"
+#include "support/FaultInjector.h"
 
 using Microsoft::WRL::ComPtr;
 using SkinUI::CWebBrowserUI;
@@ -531,6 +533,63 @@ TEST_F(WebBrowserTest, TheRunningLockOfTheActivationIsUndoneWhenTheObjectIsLetGo
     EXPECT_EQ(0, log_.runningLocks);
     browserClass_.reset();
     EXPECT_EQ(alive - 1, fakes::FakesAlive()) << "the browser stayed alive";  // less the factory
+  }
+}
+
+// The objects the COM methods hand out are made without throwing: when memory runs out the
+// browser hears E_OUTOFMEMORY and gets nothing, and nothing passes into its frames.
+TEST_F(WebBrowserTest, ComMethodsAnswerOutOfMemoryWhenTheirObjectCannotBeMade) {
+  testsupport::CFaultInjector::Install();
+  CWebBrowserUI* control = Browser();
+  ComPtr<IOleObject> object;
+  ASSERT_EQ(S_OK, control->GetControl(IID_IOleObject, reinterpret_cast<void**>(object.GetAddressOf())));
+  ComPtr<IOleClientSite> site;
+  ASSERT_EQ(S_OK, object->GetClientSite(site.GetAddressOf()));
+  ComPtr<IOleInPlaceSite> inPlace;
+  ComPtr<IOleContainer> container;
+  ASSERT_EQ(S_OK, site.As(&inPlace));
+  ASSERT_EQ(S_OK, site.As(&container));
+  struct Case {
+    const char* name;
+    std::function<HRESULT(IUnknown** out)> call;
+  } cases[] = {
+      {"GetWindowContext",
+       [&](IUnknown** out) {
+         ComPtr<IOleInPlaceUIWindow> document;
+         RECT position = {}, clip = {};
+         OLEINPLACEFRAMEINFO info = {};
+         info.cb = sizeof info;
+         return inPlace->GetWindowContext(reinterpret_cast<IOleInPlaceFrame**>(out),
+                                          document.GetAddressOf(), &position, &clip, &info);
+       }},
+      {"EnumObjects",
+       [&](IUnknown** out) {
+         return container->EnumObjects(OLECONTF_EMBEDDINGS, reinterpret_cast<IEnumUnknown**>(out));
+       }},
+      {"QueryService for the download manager",
+       [&](IUnknown** out) {
+         return static_cast<IServiceProvider*>(control)->QueryService(
+             __uuidof(IDownloadManager), __uuidof(IDownloadManager), reinterpret_cast<void**>(out));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IUnknown* out = reinterpret_cast<IUnknown*>(&out);  // not null: the method must clear it
+    HRESULT hr = S_OK;
+    bool fired = false;
+    {
+      testsupport::CArmedFault fault(testsupport::EPlatformCall::kAllocation, 1);
+      hr = c.call(&out);
+      fired = testsupport::CFaultInjector::Fired();
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(E_OUTOFMEMORY, hr);
+    EXPECT_EQ(nullptr, out);
+    // With memory back, the same call hands the object out.
+    out = nullptr;
+    EXPECT_EQ(S_OK, c.call(&out));
+    ASSERT_NE(nullptr, out);
+    out->Release();
   }
 }
 
