@@ -42,6 +42,10 @@ LPCWSTR CActiveXUI::GetClass() const { return L"ActiveXUI"; }
 
 LPVOID CActiveXUI::GetInterface(LPCWSTR pstrName) {
   if (pstrName != nullptr && wcscmp(pstrName, L"ActiveX") == 0) return this;
+  // So that the paint manager offers this control its window's WM_DESTROY.
+  if (pstrName != nullptr && wcscmp(pstrName, L"IMessageFilter") == 0) {
+    return static_cast<IMessageFilterUI*>(this);
+  }
   return CControlUI::GetInterface(pstrName);
 }
 
@@ -279,6 +283,12 @@ bool CActiveXUI::DoCreateControl() {
 // ---------------------------------------------------------------- windowless messages
 
 LRESULT CActiveXUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+  if (uMsg == WM_DESTROY) {
+    // Never handled here: the window's own handling goes on.
+    ReleaseControl();
+    created = true;
+    return 0;
+  }
   if (site == nullptr || !site->windowless) return 0;
   if (!site->inPlaceActive || site->inPlaceObject == nullptr) return 0;
 

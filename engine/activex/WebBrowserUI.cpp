@@ -168,6 +168,9 @@ bool CWebBrowserUI::DoCreateControl() {
 void CWebBrowserUI::ReleaseControl() {
   created = false;
   if (manager != nullptr) manager->RemoveTranslateAccelerator(this);
+  // The document gives back the handler it was given: nothing of the browser is to call
+  // into this control once it has let go.
+  SetDocumentUIHandler(nullptr);
   RegisterEventHandler(FALSE);
   webBrowser2.Reset();
   // The object is closed here too: a new creation must not leave the old one running.
@@ -398,13 +401,17 @@ HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
 // ---------------------------------------------------------------- documents
 
 void CWebBrowserUI::InstallDocHostHandler() {
+  SetDocumentUIHandler(static_cast<IDocHostUIHandler*>(this));
+}
+
+void CWebBrowserUI::SetDocumentUIHandler(IDocHostUIHandler* handler) {
   if (webBrowser2 == nullptr) return;
   ComPtr<IWebBrowser2> browser = webBrowser2;
   ComPtr<IDispatch> document;
   if (FAILED(browser->get_Document(document.GetAddressOf())) || document == nullptr) return;
   ComPtr<ICustomDoc> custom;
   if (FAILED(document.As(&custom))) return;
-  custom->SetUIHandler(static_cast<IDocHostUIHandler*>(this));
+  custom->SetUIHandler(handler);
 }
 
 void CWebBrowserUI::StyleDocument() {

@@ -36,8 +36,8 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
   LPCWSTR GetClass() const override;
   LPVOID GetInterface(LPCWSTR pstrName) override;
   void SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) override;
-  // Disconnects from the browser (accelerators, events, the browser pointer) and closes
-  // the hosted object.
+  // Disconnects from the browser (accelerators, the document's handler, events, the
+  // browser pointer) and closes the hosted object.
   void ReleaseControl() override;
   bool DoCreateControl() override;
   // A download the browser hands to the control; the handler decides (S_OK: dropped).
@@ -130,6 +130,8 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
  private:
   HRESULT InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams, VARIANT* pVarResult,
                       UINT* puArgErr);
+  // ICustomDoc::SetUIHandler on the browser's current document, if it has one.
+  void SetDocumentUIHandler(IDocHostUIHandler* handler);
   // Made on the first request and detached when the control goes.
   Microsoft::WRL::ComPtr<CWebBrowserDownloadManager> downloadManager;
 };

@@ -492,6 +492,26 @@ TEST_F(WebBrowserTest, DestructionDisconnectsAndClosesEverything) {
   EXPECT_FALSE(window_->manager().TranslateAcceleratorW(&key));
 }
 
+// The window's end closes the browser at its WM_DESTROY, while the browser's own windows
+// and the host's window still exist, after taking the handler back from its document.
+TEST_F(WebBrowserTest, TheWindowsEndClosesTheBrowserBeforeItsWindowsAreDestroyed) {
+  CWebBrowserUI* control = Browser(L"autonavi=\"true\" homepage=\"http://127.0.0.1/a\"");
+  {
+    StringVariant url(L"http://127.0.0.1/a");
+    EventCall call;
+    call.Dispatch(control->GetWebBrowser2()).VariantRef(&url.value);
+    call.Invoke(Sink(control), DISPID_NAVIGATECOMPLETE2);
+  }
+  ASSERT_NE(nullptr, log_.ownWindow);
+  log_.teardown.clear();
+  window_.reset();
+  const std::vector<std::string> expected = {"SetUIHandler(null)", "Close, own window up",
+                                             "SetClientSite(null), host's window up"};
+  EXPECT_EQ(expected, log_.teardown);
+  EXPECT_EQ(1, log_.closes);
+  EXPECT_EQ(1, log_.unadvises);
+}
+
 TEST_F(WebBrowserTest, ReleasingGivesBackEveryReference) {
   CWebBrowserUI* control = Browser(L"autonavi=\"true\" homepage=\"http://127.0.0.1/a\"");
   control->ReleaseControl();

@@ -654,6 +654,19 @@ void CTestBrowser::OnHostTimer(UINT_PTR id) {
   NavigateTo(m_refreshTarget, L"GET", std::string(), std::wstring(), true, -1);
 }
 
+// A browser slow to close, for tests of what a host shows meanwhile (README): with
+// TESTBROWSER_CLOSE_GATE naming a file, Close waits, without handling messages, until that
+// file exists (at most a minute).
+void CTestBrowser::WaitAtTheCloseGate() {
+  wchar_t gate[MAX_PATH];
+  const DWORD length = ::GetEnvironmentVariableW(L"TESTBROWSER_CLOSE_GATE", gate, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  const ULONGLONG start = ::GetTickCount64();
+  while (::GetFileAttributesW(gate) == INVALID_FILE_ATTRIBUTES && ::GetTickCount64() - start < 60000) {
+    ::Sleep(20);
+  }
+}
+
 void CTestBrowser::SetDocument(ComPtr<CHtmlDocument> document) {
   if (m_document) m_document->Detach();
   m_document = std::move(document);
@@ -1004,6 +1017,7 @@ HRESULT STDMETHODCALLTYPE CTestBrowser::SetHostNames(LPCOLESTR, LPCOLESTR) { ret
 
 HRESULT STDMETHODCALLTYPE CTestBrowser::Close(DWORD) {
   ComPtr<IOleObject> self(this);
+  WaitAtTheCloseGate();
   InPlaceDeactivate();
   DropLoads();
   CloseBoxes();

@@ -226,6 +226,7 @@ class CTestBrowser final : public CWebBrowser2Stub,
   void OpenNewWindow(const std::wstring& url);
   void DropLoads();
   void CloseBoxes();
+  void WaitAtTheCloseGate();
   void ShowBox(const wchar_t* title, const std::wstring& text, const POINT* anchor);
   void SetDocument(Microsoft::WRL::ComPtr<CHtmlDocument> document);
   void UIActivate();
