@@ -1,6 +1,7 @@
 #include "engine/activex/ActiveXUI.h"
 
 #include <cwchar>
+#include <new>
 #include <utility>
 
 #include "engine/activex/ActiveXCtrl.h"
@@ -225,9 +226,14 @@ bool CActiveXUI::DoCreateControl() {
 
   ComPtr<IOleObject> object = InstantiateObject();
   if (object == nullptr) return false;
-  hostedObject = object;
   // The site is born with its first reference, which the member takes over.
-  *site.ReleaseAndGetAddressOf() = new CActiveXCtrl(this);
+  CActiveXCtrl* newSite = new (std::nothrow) CActiveXCtrl(this);
+  if (newSite == nullptr) {
+    object->Close(OLECLOSE_NOSAVE);
+    return false;
+  }
+  hostedObject = object;
+  *site.ReleaseAndGetAddressOf() = newSite;
 
   DWORD dwMiscStatus = 0;
   hostedObject->GetMiscStatus(DVASPECT_CONTENT, &dwMiscStatus);
