@@ -18,6 +18,15 @@ namespace {
 // frame takes the caption away again when it is created.
 const DWORD kWebFrameStyle = 0x96C80000;
 
+BOOL CALLBACK HideShownWindow(HWND window, LPARAM /*lParam*/) {
+  if (::IsWindowVisible(window)) {
+    ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                       SWP_NOOWNERZORDER);
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 CMicroClientLogin::CMicroClientLogin() : webFrame(nullptr), wasIconic(false), appearing(false) {}
@@ -138,6 +147,17 @@ void CMicroClientLogin::OnClick(TNotifyUI& msg) {
     // Posted: the window goes after this notification has been delivered.
     Close(IDOK);
   }
+}
+
+LRESULT CMicroClientLogin::OnClose(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lParam*/,
+                                   BOOL& bHandled) {
+  // The windows go one after another, and a browser closed on the way may take its time
+  // (seconds, for some): the player sees every window of the client go at once instead. All
+  // of them are this thread's: the login window, the web login frame, the game window and
+  // whatever the browsers show.
+  ::EnumThreadWindows(::GetCurrentThreadId(), HideShownWindow, 0);
+  bHandled = FALSE;
+  return 0;
 }
 
 LRESULT CMicroClientLogin::OnDestroy(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lParam*/,

@@ -24,6 +24,9 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
   LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
   SkinUI::SKIN_RESOURCETYPE GetResourceType() const override;
   UINT32 GetResourceID() const override;
+  // The client ends with this window: every window of the client leaves the screen first,
+  // then the window is destroyed (the default processing goes on).
+  LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
   // Ends the message loop; the default processing of the message goes on.
   LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 

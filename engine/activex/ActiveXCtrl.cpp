@@ -1,5 +1,12 @@
 #include "engine/activex/ActiveXCtrl.h"
 
+#include <docobj.h>
+#include <mshtmhst.h>
+#include <servprov.h>
+
+#include <new>
+#include <utility>
+
 #include "engine/activex/ActiveXEnum.h"
 #include "engine/activex/ActiveXFrameWnd.h"
 #include "engine/activex/ActiveXUI.h"
@@ -9,6 +16,19 @@
 using Microsoft::WRL::ComPtr;
 
 namespace SkinUI {
+
+namespace {
+
+// What a browser object looks for on its client site to learn how to show its documents:
+// the UI handlers when it makes a document, the command target for script errors, the
+// service provider for its download manager, the dispatch interface for ambient properties.
+bool IsDocumentHostService(REFIID riid) {
+  return riid == IID_IDocHostUIHandler || riid == __uuidof(IDocHostUIHandler2) ||
+         riid == __uuidof(IDocHostShowUI) || riid == IID_IOleCommandTarget ||
+         riid == IID_IServiceProvider || riid == IID_IDispatch;
+}
+
+}  // namespace
 
 CActiveXCtrl::CActiveXCtrl(CActiveXUI* pOwner)
     : refCount(1),
@@ -20,10 +40,10 @@ CActiveXCtrl::CActiveXCtrl(CActiveXUI* pOwner)
       uiActivated(false),
       inPlaceActive(false),
       windowless(true),
-      lockedRunning(false),
       accelerators(nullptr) {}
 
 CActiveXCtrl::~CActiveXCtrl() {
+  UnlockRunning();
   DestroyActiveXWnd();
   siteOfSite.Reset();
   viewObject.Reset();
@@ -59,6 +79,12 @@ STDMETHODIMP CActiveXCtrl::QueryInterface(REFIID riid, LPVOID* ppvObject) {
     *ppvObject = static_cast<IObjectWithSite*>(this);
   } else if (riid == IID_IOleContainer || riid == IID_IParseDisplayName) {
     *ppvObject = static_cast<IOleContainer*>(this);
+  } else if (IsDocumentHostService(riid)) {
+    // Answered by the control when it is a document host (the web browser control), from
+    // its own parts; nothing once the control has let go of the object.
+    IUnknown* host =
+        owner != nullptr ? static_cast<IUnknown*>(owner->GetInterface(L"IDocumentHost")) : nullptr;
+    return host != nullptr ? host->QueryInterface(riid, ppvObject) : E_NOINTERFACE;
   } else {
     return E_NOINTERFACE;
   }
@@ -204,7 +230,10 @@ STDMETHODIMP CActiveXCtrl::OnDefWindowMessage(UINT msg, WPARAM wParam, LPARAM lP
 STDMETHODIMP CActiveXCtrl::OnInPlaceActivateEx(BOOL* /*pfNoRedraw*/, DWORD dwFlags) {
   if (owner == nullptr || owner->hostedObject == nullptr) return E_UNEXPECTED;
   ComPtr<IOleObject> object = owner->hostedObject;
-  if (SUCCEEDED(::OleLockRunning(object.Get(), TRUE, FALSE))) lockedRunning = true;
+  // Once, however often the object activates: one unlock undoes it.
+  if (runningLock == nullptr && SUCCEEDED(::OleLockRunning(object.Get(), TRUE, FALSE))) {
+    runningLock = object;
+  }
 
   CPaintManagerUI* manager = owner->GetManager();
   HRESULT hr = E_FAIL;
@@ -240,12 +269,14 @@ STDMETHODIMP CActiveXCtrl::OnInPlaceActivateEx(BOOL* /*pfNoRedraw*/, DWORD dwFla
 STDMETHODIMP CActiveXCtrl::OnInPlaceDeactivateEx(BOOL /*fNoRedraw*/) {
   inPlaceActive = false;
   inPlaceObject.Reset();
-  if (lockedRunning && owner != nullptr && owner->hostedObject != nullptr) {
-    ::OleLockRunning(owner->hostedObject.Get(), FALSE, FALSE);
-  }
-  lockedRunning = false;
+  UnlockRunning();
   DestroyActiveXWnd();
   return S_OK;
+}
+
+void CActiveXCtrl::UnlockRunning() {
+  ComPtr<IUnknown> locked = std::move(runningLock);
+  if (locked != nullptr) ::OleLockRunning(locked.Get(), FALSE, FALSE);
 }
 
 STDMETHODIMP CActiveXCtrl::RequestUIActivate() { return S_OK; }
@@ -277,7 +308,9 @@ STDMETHODIMP CActiveXCtrl::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPl
   }
   *lprcClipRect = *lprcPosRect;
 
-  *ppFrame = new CActiveXFrameWnd(owner);
+  // Born with its first reference, which the caller takes over.
+  *ppFrame = new (std::nothrow) CActiveXFrameWnd(owner);
+  if (*ppFrame == nullptr) return E_OUTOFMEMORY;
   if (accelerators == nullptr) {
     ACCEL empty = {0, 0, 0};
     accelerators = ::CreateAcceleratorTableW(&empty, 1);
@@ -355,8 +388,8 @@ STDMETHODIMP CActiveXCtrl::EnumObjects(DWORD /*grfFlags*/, IEnumUnknown** ppenum
   if (ppenum == nullptr) return E_POINTER;
   *ppenum = nullptr;
   if (owner == nullptr) return E_UNEXPECTED;
-  *ppenum = new CActiveXEnum(owner->hostedObject.Get());
-  return S_OK;
+  *ppenum = new (std::nothrow) CActiveXEnum(owner->hostedObject.Get());
+  return *ppenum != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 STDMETHODIMP CActiveXCtrl::LockContainer(BOOL fLock) {

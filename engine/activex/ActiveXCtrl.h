@@ -1,6 +1,9 @@
 // The site of a hosted ActiveX object: its client site, in-place site (windowed and
 // windowless), control site, object-with-site and container, all in one object that counts
-// its own references. The owning CActiveXUI creates it with one reference and lets go of it
+// its own references. A browser object looks for its document host on its client site (UI
+// handlers, command target, service provider, ambient properties): the site hands those
+// questions to its control when the control answers for "IDocumentHost" (the web browser
+// control does). The owning CActiveXUI creates it with one reference and lets go of it
 // when it releases the object; it clears the owner pointer first, so that an object that
 // keeps the site longer gets E_UNEXPECTED instead of reaching a dead control.
 #pragma once
@@ -111,6 +114,8 @@ class SKINUI_API CActiveXCtrl : public IOleClientSite,
   void DestroyActiveXWnd();
   // Called by the child window when its native window is gone.
   void OnActiveXWndGone(CActiveXWnd* pWindow, HWND hWnd);
+  // Undoes the OleLockRunning of the activation, if it is still held.
+  void UnlockRunning();
 
   LONG refCount;
   CActiveXUI* owner;
@@ -125,8 +130,10 @@ class SKINUI_API CActiveXCtrl : public IOleClientSite,
   bool uiActivated;
   bool inPlaceActive;
   bool windowless;
-  // OleLockRunning is undone on deactivation, so that the lock holds no reference past it.
-  bool lockedRunning;
+  // The object locked running by the activation (OleLockRunning), kept so that the lock is
+  // undone on deactivation or release even when the owner has let go of the object first:
+  // the lock holds a reference to the object.
+  Microsoft::WRL::ComPtr<IUnknown> runningLock;
   // The one-entry accelerator table handed to the object in its frame information; made on
   // the first GetWindowContext and destroyed with the site.
   HACCEL accelerators;

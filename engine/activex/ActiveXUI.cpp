@@ -1,6 +1,7 @@
 #include "engine/activex/ActiveXUI.h"
 
 #include <cwchar>
+#include <new>
 #include <utility>
 
 #include "engine/activex/ActiveXCtrl.h"
@@ -42,6 +43,10 @@ LPCWSTR CActiveXUI::GetClass() const { return L"ActiveXUI"; }
 
 LPVOID CActiveXUI::GetInterface(LPCWSTR pstrName) {
   if (pstrName != nullptr && wcscmp(pstrName, L"ActiveX") == 0) return this;
+  // So that the paint manager offers this control its window's WM_DESTROY.
+  if (pstrName != nullptr && wcscmp(pstrName, L"IMessageFilter") == 0) {
+    return static_cast<IMessageFilterUI*>(this);
+  }
   return CControlUI::GetInterface(pstrName);
 }
 
@@ -199,12 +204,15 @@ void CActiveXUI::ReleaseControl() {
     if (SUCCEEDED(object.As(&withSite))) withSite->SetSite(nullptr);
     object->Close(OLECLOSE_NOSAVE);
     object->SetClientSite(nullptr);
-    object.Reset();
   }
   if (releasedSite != nullptr) {
+    // An object that did not leave in-place activation when it was closed is still locked
+    // running: the lock goes before the last reference.
+    releasedSite->UnlockRunning();
     releasedSite->owner = nullptr;
     releasedSite.Reset();
   }
+  object.Reset();
   if (manager != nullptr) manager->RemoveMessageFilter(this);
 }
 
@@ -243,9 +251,14 @@ bool CActiveXUI::DoCreateControl() {
 
   ComPtr<IOleObject> object = InstantiateObject();
   if (object == nullptr) return false;
-  hostedObject = object;
   // The site is born with its first reference, which the member takes over.
-  *site.ReleaseAndGetAddressOf() = new CActiveXCtrl(this);
+  CActiveXCtrl* newSite = new (std::nothrow) CActiveXCtrl(this);
+  if (newSite == nullptr) {
+    object->Close(OLECLOSE_NOSAVE);
+    return false;
+  }
+  hostedObject = object;
+  *site.ReleaseAndGetAddressOf() = newSite;
 
   DWORD dwMiscStatus = 0;
   hostedObject->GetMiscStatus(DVASPECT_CONTENT, &dwMiscStatus);
@@ -301,6 +314,12 @@ bool CActiveXUI::DoCreateControl() {
 // ---------------------------------------------------------------- windowless messages
 
 LRESULT CActiveXUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+  if (uMsg == WM_DESTROY) {
+    // Never handled here: the window's own handling goes on.
+    ReleaseControl();
+    created = true;
+    return 0;
+  }
   if (site == nullptr || !site->windowless) return 0;
   if (!site->inPlaceActive || site->inPlaceObject == nullptr) return 0;
 

@@ -14,6 +14,10 @@
 //   in place, no wnd | set    | set  | the paint manager's window  | ReleaseControl
 //   released         | null   | null | null                        | a new DoCreateControl
 //
+// The window's WM_DESTROY releases the object (and marks the attempt made, so that no last
+// layout makes another): a browser is closed while its own windows, children of the host
+// window, still exist, not after the system has destroyed them.
+//
 // A creation is attempted once per CreateControl: after a failed attempt the control stays
 // empty and layout does not try again.
 #pragma once
@@ -50,8 +54,10 @@ class SKINUI_API CActiveXUI : public CControlUI, public IMessageFilterUI {
   // when no object could be made or its activation failed.
   virtual bool DoCreateControl();
 
-  // Windowless objects only: mouse, keyboard, set-cursor, help and context-menu messages of
-  // the paint manager's window, offered to the object.
+  // WM_DESTROY of the paint manager's window (which the manager offers every control that
+  // answers "IMessageFilter"): the object is closed and let go of while its windows still
+  // exist, and is not made again. Windowless objects also get mouse, keyboard, set-cursor,
+  // help and context-menu messages of the window here.
   LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
   HWND GetHostWindow() const;

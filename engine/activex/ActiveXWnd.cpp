@@ -2,6 +2,8 @@
 
 #include <wrl/client.h>
 
+#include <new>
+
 #include "engine/activex/ActiveXCtrl.h"
 #include "engine/activex/ActiveXUI.h"
 
@@ -10,7 +12,8 @@ using Microsoft::WRL::ComPtr;
 namespace SkinUI {
 
 CActiveXWnd* CActiveXWnd::Open(CActiveXCtrl* pOwner, HWND hWndParent) {
-  CActiveXWnd* window = new CActiveXWnd;
+  CActiveXWnd* window = new (std::nothrow) CActiveXWnd;
+  if (window == nullptr) return nullptr;
   window->owner = pOwner;
   if (window->Create(hWndParent, L"UIActiveX",
                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0,

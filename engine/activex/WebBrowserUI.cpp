@@ -5,6 +5,7 @@
 #include <mshtml.h>
 
 #include <cwchar>
+#include <new>
 
 #include "engine/activex/WebBrowserDownloadManager.h"
 #include "engine/window/PaintManagerUI.h"
@@ -130,6 +131,10 @@ LPVOID CWebBrowserUI::GetInterface(LPCWSTR pstrName) {
   if (pstrName != nullptr && wcscmp(pstrName, L"WebBrowser") == 0) {
     return static_cast<CWebBrowserUI*>(this);
   }
+  // The COM parts through which the site answers the browser's questions to its host.
+  if (pstrName != nullptr && wcscmp(pstrName, L"IDocumentHost") == 0) {
+    return static_cast<IUnknown*>(static_cast<IDocHostUIHandler*>(this));
+  }
   return CActiveXUI::GetInterface(pstrName);
 }
 
@@ -163,6 +168,9 @@ bool CWebBrowserUI::DoCreateControl() {
 void CWebBrowserUI::ReleaseControl() {
   created = false;
   if (manager != nullptr) manager->RemoveTranslateAccelerator(this);
+  // The document gives back the handler it was given: nothing of the browser is to call
+  // into this control once it has let go.
+  SetDocumentUIHandler(nullptr);
   RegisterEventHandler(FALSE);
   webBrowser2.Reset();
   // The object is closed here too: a new creation must not leave the old one running.
@@ -299,7 +307,15 @@ STDMETHODIMP CWebBrowserUI::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid
                                    DISPPARAMS* pDispParams, VARIANT* pVarResult,
                                    EXCEPINFO* /*pExcepInfo*/, UINT* puArgErr) {
   if (riid != IID_NULL) return E_INVALIDARG;
-  return InvokeEvent(dispIdMember, pDispParams, pVarResult, puArgErr);
+  // The window's handler runs here, on the browser's call: nothing it throws may pass into
+  // the browser's own frames.
+  try {
+    return InvokeEvent(dispIdMember, pDispParams, pVarResult, puArgErr);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
 }
 
 HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
@@ -385,13 +401,17 @@ HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
 // ---------------------------------------------------------------- documents
 
 void CWebBrowserUI::InstallDocHostHandler() {
+  SetDocumentUIHandler(static_cast<IDocHostUIHandler*>(this));
+}
+
+void CWebBrowserUI::SetDocumentUIHandler(IDocHostUIHandler* handler) {
   if (webBrowser2 == nullptr) return;
   ComPtr<IWebBrowser2> browser = webBrowser2;
   ComPtr<IDispatch> document;
   if (FAILED(browser->get_Document(document.GetAddressOf())) || document == nullptr) return;
   ComPtr<ICustomDoc> custom;
   if (FAILED(document.As(&custom))) return;
-  custom->SetUIHandler(static_cast<IDocHostUIHandler*>(this));
+  custom->SetUIHandler(handler);
 }
 
 void CWebBrowserUI::StyleDocument() {
@@ -515,7 +535,8 @@ STDMETHODIMP CWebBrowserUI::QueryService(REFGUID guidService, REFIID riid, void*
   }
   // Born with its first reference, which the member takes over.
   if (downloadManager == nullptr) {
-    *downloadManager.ReleaseAndGetAddressOf() = new CWebBrowserDownloadManager(this);
+    *downloadManager.ReleaseAndGetAddressOf() = new (std::nothrow) CWebBrowserDownloadManager(this);
+    if (downloadManager == nullptr) return E_OUTOFMEMORY;
   }
   *ppvObject = static_cast<IDownloadManager*>(downloadManager.Get());
   downloadManager->AddRef();

@@ -3,7 +3,9 @@
 // its own dispatch part and passes the interesting ones to one CWebBrowserEventHandler,
 // offers keyboard accelerators to the browser while the keyboard focus is inside it, and is
 // the host of every document the browser loads: no 3-D border, no scroll bars, no context
-// menu, no script-error dialog, no download dialog.
+// menu, no script-error dialog, no download dialog. The browser finds that host where it
+// looks for it, on its client site (which answers for "IDocumentHost" with these parts),
+// and each document gets it once more through ICustomDoc::SetUIHandler.
 //
 // The COM parts share one reference count and never delete the control, which belongs to
 // its control tree.
@@ -34,8 +36,8 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
   LPCWSTR GetClass() const override;
   LPVOID GetInterface(LPCWSTR pstrName) override;
   void SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) override;
-  // Disconnects from the browser (accelerators, events, the browser pointer) and closes
-  // the hosted object.
+  // Disconnects from the browser (accelerators, the document's handler, events, the
+  // browser pointer) and closes the hosted object.
   void ReleaseControl() override;
   bool DoCreateControl() override;
   // A download the browser hands to the control; the handler decides (S_OK: dropped).
@@ -128,6 +130,8 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
  private:
   HRESULT InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams, VARIANT* pVarResult,
                       UINT* puArgErr);
+  // ICustomDoc::SetUIHandler on the browser's current document, if it has one.
+  void SetDocumentUIHandler(IDocHostUIHandler* handler);
   // Made on the first request and detached when the control goes.
   Microsoft::WRL::ComPtr<CWebBrowserDownloadManager> downloadManager;
 };

@@ -786,6 +786,19 @@ void CPaintManagerUI::RemoveAllOptionGroups() { optionGroups.clear(); }
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   if (!HasWindow()) return false;
+  if (uMsg == WM_DESTROY && root != nullptr) {
+    // Gathered first: what a control does with the message must not run inside the walk.
+    std::vector<IMessageFilterUI*> ending;
+    ForEachControl(root, [&ending](CControlUI* control) {
+      if (void* filter = control->GetInterface(L"IMessageFilter")) {
+        ending.push_back(static_cast<IMessageFilterUI*>(filter));
+      }
+    });
+    for (IMessageFilterUI* filter : ending) {
+      bool handled = false;
+      filter->MessageHandler(uMsg, wParam, lParam, handled);
+    }
+  }
   DeliverQueuedNotifications();
   // By index, the size read on every round: a filter may unregister itself while it runs.
   for (size_t i = 0; i < messageFilters.size() && HasWindow(); ++i) {

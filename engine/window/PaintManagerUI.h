@@ -259,7 +259,10 @@ class SKINUI_API CPaintManagerUI {
   void RemoveAllTimers();
 
   // ---- native messages to control events. True when the message is handled; lRes then
-  // holds the answer.
+  // holds the answer. WM_DESTROY of the window is offered first to every control of the
+  // tree that answers "IMessageFilter" (registered as a filter or not): the last moment at
+  // which the window's child windows still exist, for controls that hold something living
+  // in them (a hosted object with windows of its own).
   bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
 
   // ---- default colours and per-class default attribute lists; the getters answer the

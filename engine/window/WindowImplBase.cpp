@@ -59,7 +59,15 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case WM_CREATE: lRes = OnCreate(uMsg, wParam, lParam, bHandled); break;
     case WM_CLOSE: lRes = OnClose(uMsg, wParam, lParam, bHandled); break;
-    case WM_DESTROY: lRes = OnDestroy(uMsg, wParam, lParam, bHandled); break;
+    case WM_DESTROY:
+      lRes = OnDestroy(uMsg, wParam, lParam, bHandled);
+      // The paint manager hears its window's end whatever the frame did with it: its
+      // controls let go of what lives in the child windows while those still exist.
+      if (bHandled) {
+        LRESULT ignored = 0;
+        paintManager.MessageHandler(uMsg, wParam, lParam, ignored);
+      }
+      break;
     case WM_NCACTIVATE: lRes = OnNcActivate(uMsg, wParam, lParam, bHandled); break;
     case WM_NCCALCSIZE: lRes = OnNcCalcSize(uMsg, wParam, lParam, bHandled); break;
     case WM_NCPAINT: lRes = OnNcPaint(uMsg, wParam, lParam, bHandled); break;

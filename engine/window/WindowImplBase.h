@@ -15,6 +15,9 @@
 //                |          | registered as pre-message     | InitWindow; the first paint
 //                |          | filter and notifier           | lays out and sends "windowinit"
 //   running      | exists   | gets what the frame leaves    | HandleMessage
+//   ending       | children | hears WM_DESTROY even when    | WM_DESTROY (OnDestroy first);
+//                | still up | the frame handled it: hosted  | then the child windows go
+//                |          | objects are closed now        |
 //   finished     | gone     | forgets the frame; the tree   | WM_NCDESTROY (OnFinalMessage);
 //                |          | goes with the manager         | derived frames delete themselves
 //

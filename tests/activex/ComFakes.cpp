@@ -319,6 +319,9 @@ HRESULT STDMETHODCALLTYPE DocumentGetParentWindow(IHTMLDocument2* This, IHTMLWin
 HRESULT STDMETHODCALLTYPE DocumentSetUIHandler(ICustomDoc* This, IDocHostUIHandler* handler) {
   Document* self = As<Document>(This);
   ++self->log->setUIHandlerCalls;
+  if (handler == nullptr && self->log->teardown != nullptr) {
+    self->log->teardown->push_back("SetUIHandler(null)");
+  }
   self->log->uiHandler = reinterpret_cast<IUnknown*>(handler);
   if (handler != nullptr) IDocHostUIHandler_AddRef(handler);
   if (self->handler != nullptr) IDocHostUIHandler_Release(self->handler);
@@ -359,6 +362,7 @@ struct Browser : FakeBase {
   Iface control;
   Iface container;
   Iface point;
+  Iface runnable;
   BrowserSetup setup;
   BrowserLog* log;
   IOleClientSite* clientSite = nullptr;
@@ -385,6 +389,7 @@ struct Browser : FakeBase {
     }
     if (Same(riid, IID_IOleControl)) return &control;
     if (setup.connectionPoint && Same(riid, IID_IConnectionPointContainer)) return &container;
+    if (setup.runnable && Same(riid, IID_IRunnableObject)) return &runnable;
     return nullptr;
   }
   void Deactivate() {
@@ -492,6 +497,10 @@ HRESULT STDMETHODCALLTYPE WebGetDocument(IWebBrowser2* This, IDispatch** p) {
 // IOleObject
 HRESULT STDMETHODCALLTYPE OleSetClientSite(IOleObject* This, IOleClientSite* site) {
   Browser* self = As<Browser>(This);
+  if (site == nullptr) {
+    self->log->teardown.push_back(std::string("SetClientSite(null), host's window ") +
+                                  (::IsWindow(self->log->paintWindow) ? "up" : "gone"));
+  }
   if (site != nullptr) IOleClientSite_AddRef(site);
   if (self->clientSite != nullptr) IOleClientSite_Release(self->clientSite);
   self->clientSite = site;
@@ -507,6 +516,8 @@ HRESULT STDMETHODCALLTYPE OleSetHostNames(IOleObject*, LPCOLESTR, LPCOLESTR) { r
 HRESULT STDMETHODCALLTYPE OleClose(IOleObject* This, DWORD) {
   Browser* self = As<Browser>(This);
   ++self->log->closes;
+  self->log->teardown.push_back(std::string("Close, own window ") +
+                                (::IsWindow(self->log->ownWindow) ? "up" : "gone"));
   self->Deactivate();
   return S_OK;
 }
@@ -536,6 +547,7 @@ HRESULT STDMETHODCALLTYPE OleDoVerb(IOleObject* This, LONG verb, LPMSG, IOleClie
     HWND host = nullptr;
     IOleInPlaceSite_GetWindow(site, &host);
     self->log->hostWindow = host;
+    self->log->paintWindow = ::GetParent(host);
     IOleInPlaceFrame* frame = nullptr;
     IOleInPlaceUIWindow* document = nullptr;
     RECT pos = {};
@@ -632,6 +644,21 @@ HRESULT STDMETHODCALLTYPE PointUnadvise(IConnectionPoint* This, DWORD cookie) {
   return S_OK;
 }
 
+// IRunnableObject: a strong lock keeps the object alive, as the system's locks do.
+HRESULT STDMETHODCALLTYPE RunnableLockRunning(IRunnableObject* This, BOOL lock, BOOL) {
+  Browser* self = As<Browser>(This);
+  if (lock) {
+    ++self->log->runningLocks;
+    ::InterlockedIncrement(&self->refs);
+  } else {
+    if (self->log->runningLocks == 0) return E_UNEXPECTED;
+    --self->log->runningLocks;
+    FakeRelease(&self->web);
+  }
+  return S_OK;
+}
+BOOL STDMETHODCALLTYPE RunnableIsRunning(IRunnableObject*) { return TRUE; }
+
 template <class Vtbl, class Fill>
 const Vtbl* Build(Fill fill) {
   static Vtbl vtbl = [&] {
@@ -643,6 +670,7 @@ const Vtbl* Build(Fill fill) {
 }
 
 Browser::Browser(const BrowserSetup& s, BrowserLog* l) : setup(s), log(l) {
+  log->document.teardown = &log->teardown;
   web = {Build<IWebBrowser2Vtbl>([](IWebBrowser2Vtbl& v) {
            v.Navigate = &WebNavigate;
            v.Navigate2 = &WebNavigate2;
@@ -685,6 +713,11 @@ Browser::Browser(const BrowserSetup& s, BrowserLog* l) : setup(s), log(l) {
              v.Unadvise = &PointUnadvise;
            }),
            this};
+  runnable = {Build<IRunnableObjectVtbl>([](IRunnableObjectVtbl& v) {
+                v.LockRunning = &RunnableLockRunning;
+                v.IsRunning = &RunnableIsRunning;
+              }),
+              this};
 }
 
 // ---------------------------------------------------------------- class factory

@@ -42,6 +42,7 @@ struct DocumentLog {
   std::vector<std::wstring> namesAsked;  // of the event object, in order
   std::vector<WORD> invokeFlags;         // of the event object's Invoke calls
   std::vector<int> invokeArgs;           // argument counts of those calls
+  std::vector<std::string>* teardown = nullptr;  // SetUIHandler(null) is noted there
 };
 
 // What was done to the fake browser.
@@ -58,6 +59,12 @@ struct BrowserLog {
   HWND ownWindow = nullptr;   // the child window the fake browser made
   int uiActivations = 0;
   int closes = 0;
+  int runningLocks = 0;  // IRunnableObject::LockRunning, locks less unlocks
+  HWND paintWindow = nullptr;  // the parent of the site's window at activation
+  // In order: "SetUIHandler(null)" on a document; "Close, own window up|gone" (the fake's
+  // child window still there or destroyed by someone else); "SetClientSite(null), host's
+  // window up|gone" (the paint window).
+  std::vector<std::string> teardown;
   DocumentLog document;
 };
 
@@ -67,6 +74,7 @@ struct BrowserSetup {
   bool viewObject = true;               // offers IViewObject2 (which draws nothing)
   bool connectionPoint = true;          // offers the DWebBrowserEvents2 connection point
   bool deactivateOnUIActivate = false;  // leaves in-place activation when asked to UI-activate
+  bool runnable = false;                // offers IRunnableObject; a lock holds a reference
   DocumentSetup documentSetup;
 };
 

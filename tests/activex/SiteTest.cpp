@@ -73,8 +73,11 @@ TEST_F(SiteTest, AnswersItsInterfacesWithOneIdentity) {
       {"IOleControlSite", IID_IOleControlSite, true},
       {"IObjectWithSite", IID_IObjectWithSite, true},
       {"IOleContainer", IID_IOleContainer, true},
+      // A plain ActiveX control is no document host: the site has nothing to hand on.
       {"IDispatch", IID_IDispatch, false},
       {"IDocHostUIHandler", IID_IDocHostUIHandler, false},
+      {"IOleCommandTarget", IID_IOleCommandTarget, false},
+      {"IServiceProvider", IID_IServiceProvider, false},
   };
   ComPtr<IUnknown> identity;
   site_.As(&identity);

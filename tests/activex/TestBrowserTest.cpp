@@ -222,14 +222,16 @@ TEST_F(TestBrowserTest, LoadsTheHomePageAndHostsItsDocument) {
   EXPECT_TRUE(testsupport::SameRect(ChildRect(control->GetHostWindow()), RECT{10, 20, 370, 260}));
 }
 
-TEST_F(TestBrowserTest, FinishedPageHasNoScrollBarAndNoBorder) {
-  std::string longPage = "<html><body bgcolor=\"#ffffff\"><h1>Long</h1>";
-  for (int i = 0; i < 80; ++i) longPage += "<p>Line of text number " + std::to_string(i) + "</p>";
-  longPage += "</body></html>";
-  server_.Route("/long.html", testsupport::HttpResponse::Html(longPage));
-  CWebBrowserUI* control = Browser(nullptr, "/long.html");
-  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
-  HWND page = PageWindow(control);
+// A white page longer than the control, of short lines, with `tail` at its end.
+std::string LongPage(const std::string& tail = std::string()) {
+  std::string page = "<html><body bgcolor=\"#ffffff\"><h1>Long</h1>";
+  for (int i = 0; i < 80; ++i) page += "<p>Line of text number " + std::to_string(i) + "</p>";
+  return page + tail + "</body></html>";
+}
+
+// What the page window shows, and that it shows no scroll bar and no frame: its right edge
+// and its top, left and bottom margins are page.
+void ExpectNoScrollBarAndNoBorder(HWND page) {
   ASSERT_NE(nullptr, page);
   ::RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   RECT client = {};
@@ -250,6 +252,41 @@ TEST_F(TestBrowserTest, FinishedPageHasNoScrollBarAndNoBorder) {
   // (The text runs on below the bottom edge; the margin beside it does not.)
   EXPECT_TRUE(canvas.AllPixels(RECT{0, client.bottom - 3, 8, client.bottom}, 0xFFFFFF,
                                0x00FFFFFF));
+}
+
+TEST_F(TestBrowserTest, FinishedPageHasNoScrollBarAndNoBorder) {
+  server_.Route("/long.html", testsupport::HttpResponse::Html(LongPage()));
+  CWebBrowserUI* control = Browser(nullptr, "/long.html");
+  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+  ExpectNoScrollBarAndNoBorder(PageWindow(control));
+}
+
+// The first page, while it is still loading (a frame of it has not answered, so no
+// DocumentComplete has come to style it): the browser shows it as the document's host said
+// when the document was made, which only a host the client site answers for can say.
+TEST_F(TestBrowserTest, TheFirstPageShowsNoScrollBarAndNoBorderWhileItLoads) {
+  // The frame's answer waits for the event, set when the test ends however it ends; the
+  // route keeps the event for as long as it may still be asked.
+  std::shared_ptr<void> answer(::CreateEventW(nullptr, TRUE, FALSE, nullptr), ::CloseHandle);
+  ASSERT_NE(nullptr, answer.get());
+  struct Answers {
+    HANDLE event;
+    ~Answers() { ::SetEvent(event); }
+  } answers{answer.get()};
+  server_.Route("/loading.html", testsupport::HttpResponse::Html(
+                                     LongPage("<iframe src=\"/held.html\"></iframe>")));
+  server_.Handle("/held.html", [answer](const testsupport::HttpRequest&) {
+    ::WaitForSingleObject(answer.get(), 60000);
+    return testsupport::HttpResponse::Html("<p>frame</p>");
+  });
+  ObservingHandler handler;
+  CWebBrowserUI* control = Browser(&handler, "/loading.html");
+  ASSERT_TRUE(PumpUntil([&] { return server_.CountRequests("/held.html") == 1; }));
+  ASSERT_GE(handler.Count("NavigateComplete2"), 1);
+  ASSERT_FALSE(Finished(control));
+  ExpectNoScrollBarAndNoBorder(PageWindow(control));
+  ::SetEvent(answer.get());
+  EXPECT_TRUE(PumpUntil([&] { return Finished(control); }));
 }
 
 // The three dialogs a page can cause, each with and without a window's handler.

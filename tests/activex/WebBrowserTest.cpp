@@ -2,11 +2,13 @@
 // auto navigation and the home page, navigation commands, events by dispatch identifier,
 // the document host installed on each new document and the styling of finished ones,
 // keyboard accelerators, and what is let go of when the control goes.
+#include <downloadmgr.h>
 #include <exdispid.h>
 #include <gtest/gtest.h>
 #include <mshtmdid.h>
 #include <wrl/client.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "activex/HostWindow.h"
 #include "activex/RecordingHandler.h"
 #include "engine/activex/WebBrowserUI.h"
+#include "support/FaultInjector.h"
 
 using Microsoft::WRL::ComPtr;
 using SkinUI::CWebBrowserUI;
@@ -245,6 +248,77 @@ TEST_F(WebBrowserTest, EventsReachTheHandler) {
   EXPECT_EQ(heard, handler_.calls.size());
 }
 
+// The browser object looks for its document host on its client site: the site answers with
+// the control's own parts, and the control's answers come back through them.
+TEST_F(WebBrowserTest, TheClientSiteAnswersForTheDocumentHostWithTheControlsParts) {
+  CWebBrowserUI* control = Browser();
+  ComPtr<IOleObject> object;
+  ASSERT_EQ(S_OK, control->GetControl(IID_IOleObject, reinterpret_cast<void**>(object.GetAddressOf())));
+  ComPtr<IOleClientSite> site;
+  ASSERT_EQ(S_OK, object->GetClientSite(site.GetAddressOf()));
+  ASSERT_NE(nullptr, site);
+  struct Asked {
+    const char* name;
+    IID iid;
+    IUnknown* part;  // null: not answered
+  };
+  const Asked asked[] = {
+      {"IDocHostUIHandler", IID_IDocHostUIHandler, static_cast<IDocHostUIHandler*>(control)},
+      {"IOleCommandTarget", IID_IOleCommandTarget, static_cast<IOleCommandTarget*>(control)},
+      {"IServiceProvider", IID_IServiceProvider, static_cast<IServiceProvider*>(control)},
+      {"IDispatch", IID_IDispatch, static_cast<IDispatch*>(control)},
+      {"IDocHostShowUI (the control has none)", __uuidof(IDocHostShowUI), nullptr},
+  };
+  for (const Asked& a : asked) {
+    SCOPED_TRACE(a.name);
+    ComPtr<IUnknown> part;
+    EXPECT_EQ(a.part != nullptr ? S_OK : E_NOINTERFACE,
+              site->QueryInterface(a.iid, reinterpret_cast<void**>(part.GetAddressOf())));
+    EXPECT_EQ(a.part, part.Get());
+  }
+
+  ComPtr<IDispatch> ambient;
+  ASSERT_EQ(S_OK, site.As(&ambient));
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  VARIANT value;
+  ::VariantInit(&value);
+  EXPECT_EQ(S_OK, ambient->Invoke(DISPID_AMBIENT_DLCONTROL, IID_NULL, LOCALE_USER_DEFAULT,
+                                  DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr));
+  EXPECT_EQ(VT_I4, V_VT(&value));
+  EXPECT_EQ(DLCTL_DLIMAGES | DLCTL_VIDEOS, V_I4(&value));
+
+  ComPtr<IDocHostUIHandler> handler;
+  ASSERT_EQ(S_OK, site.As(&handler));
+  DOCHOSTUIINFO info = {};
+  info.cbSize = sizeof info;
+  EXPECT_EQ(S_OK, handler->GetHostInfo(&info));
+  EXPECT_EQ(static_cast<DWORD>(DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO), info.dwFlags);
+
+  ComPtr<IServiceProvider> services;
+  ASSERT_EQ(S_OK, site.As(&services));
+  ComPtr<IDownloadManager> downloads;
+  EXPECT_EQ(S_OK, services->QueryService(__uuidof(IDownloadManager), __uuidof(IDownloadManager),
+                                         reinterpret_cast<void**>(downloads.GetAddressOf())));
+  EXPECT_NE(nullptr, downloads);
+  handler.Reset();
+  services.Reset();
+  downloads.Reset();
+  ambient.Reset();
+
+  // Once the control has let go of the object, a site still held answers for nothing.
+  control->ReleaseControl();
+  for (const Asked& a : asked) {
+    SCOPED_TRACE(a.name);
+    ComPtr<IUnknown> part;
+    EXPECT_EQ(E_NOINTERFACE,
+              site->QueryInterface(a.iid, reinterpret_cast<void**>(part.GetAddressOf())));
+  }
+  site.Reset();
+  object.Reset();
+  control->AddRef();
+  EXPECT_EQ(0u, control->Release());
+}
+
 TEST_F(WebBrowserTest, AmbientDownloadControl) {
   CWebBrowserUI* control = Browser();
   VARIANT result;
@@ -418,6 +492,26 @@ TEST_F(WebBrowserTest, DestructionDisconnectsAndClosesEverything) {
   EXPECT_FALSE(window_->manager().TranslateAcceleratorW(&key));
 }
 
+// The window's end closes the browser at its WM_DESTROY, while the browser's own windows
+// and the host's window still exist, after taking the handler back from its document.
+TEST_F(WebBrowserTest, TheWindowsEndClosesTheBrowserBeforeItsWindowsAreDestroyed) {
+  CWebBrowserUI* control = Browser(L"autonavi=\"true\" homepage=\"http://127.0.0.1/a\"");
+  {
+    StringVariant url(L"http://127.0.0.1/a");
+    EventCall call;
+    call.Dispatch(control->GetWebBrowser2()).VariantRef(&url.value);
+    call.Invoke(Sink(control), DISPID_NAVIGATECOMPLETE2);
+  }
+  ASSERT_NE(nullptr, log_.ownWindow);
+  log_.teardown.clear();
+  window_.reset();
+  const std::vector<std::string> expected = {"SetUIHandler(null)", "Close, own window up",
+                                             "SetClientSite(null), host's window up"};
+  EXPECT_EQ(expected, log_.teardown);
+  EXPECT_EQ(1, log_.closes);
+  EXPECT_EQ(1, log_.unadvises);
+}
+
 TEST_F(WebBrowserTest, ReleasingGivesBackEveryReference) {
   CWebBrowserUI* control = Browser(L"autonavi=\"true\" homepage=\"http://127.0.0.1/a\"");
   control->ReleaseControl();
@@ -426,6 +520,97 @@ TEST_F(WebBrowserTest, ReleasingGivesBackEveryReference) {
   EXPECT_EQ(nullptr, control->GetWebBrowser2());
   control->AddRef();
   EXPECT_EQ(0u, control->Release());
+}
+
+// The activation locks an object that implements IRunnableObject running; every way the
+// control lets go of the object undoes the lock (the fixture then finds every fake gone).
+TEST_F(WebBrowserTest, TheRunningLockOfTheActivationIsUndoneWhenTheObjectIsLetGo) {
+  struct Case {
+    const char* name;
+    void (*letGo)(CWebBrowserUI* control, std::unique_ptr<HostWindow>& window);
+  } cases[] = {
+      {"ReleaseControl", [](CWebBrowserUI* c, std::unique_ptr<HostWindow>&) { c->ReleaseControl(); }},
+      {"a new creation",
+       [](CWebBrowserUI* c, std::unique_ptr<HostWindow>& w) {
+         c->CreateControl(fakes::kClsidFakeBrowser);
+         w->Layout();
+         c->ReleaseControl();
+       }},
+      {"the window's end", [](CWebBrowserUI*, std::unique_ptr<HostWindow>& w) { w.reset(); }},
+  };
+  fakes::BrowserSetup setup;
+  setup.runnable = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_ = fakes::BrowserLog();
+    window_ = std::make_unique<HostWindow>();
+    Restart(setup);
+    const LONG alive = fakes::FakesAlive();  // the factory and what earlier cases left
+    CWebBrowserUI* control = Browser();
+    ASSERT_NE(nullptr, control->GetWebBrowser2());
+    EXPECT_EQ(1, log_.runningLocks);
+    c.letGo(control, window_);
+    EXPECT_EQ(0, log_.runningLocks);
+    browserClass_.reset();
+    EXPECT_EQ(alive - 1, fakes::FakesAlive()) << "the browser stayed alive";  // less the factory
+  }
+}
+
+// The objects the COM methods hand out are made without throwing: when memory runs out the
+// browser hears E_OUTOFMEMORY and gets nothing, and nothing passes into its frames.
+TEST_F(WebBrowserTest, ComMethodsAnswerOutOfMemoryWhenTheirObjectCannotBeMade) {
+  testsupport::CFaultInjector::Install();
+  CWebBrowserUI* control = Browser();
+  ComPtr<IOleObject> object;
+  ASSERT_EQ(S_OK, control->GetControl(IID_IOleObject, reinterpret_cast<void**>(object.GetAddressOf())));
+  ComPtr<IOleClientSite> site;
+  ASSERT_EQ(S_OK, object->GetClientSite(site.GetAddressOf()));
+  ComPtr<IOleInPlaceSite> inPlace;
+  ComPtr<IOleContainer> container;
+  ASSERT_EQ(S_OK, site.As(&inPlace));
+  ASSERT_EQ(S_OK, site.As(&container));
+  struct Case {
+    const char* name;
+    std::function<HRESULT(IUnknown** out)> call;
+  } cases[] = {
+      {"GetWindowContext",
+       [&](IUnknown** out) {
+         ComPtr<IOleInPlaceUIWindow> document;
+         RECT position = {}, clip = {};
+         OLEINPLACEFRAMEINFO info = {};
+         info.cb = sizeof info;
+         return inPlace->GetWindowContext(reinterpret_cast<IOleInPlaceFrame**>(out),
+                                          document.GetAddressOf(), &position, &clip, &info);
+       }},
+      {"EnumObjects",
+       [&](IUnknown** out) {
+         return container->EnumObjects(OLECONTF_EMBEDDINGS, reinterpret_cast<IEnumUnknown**>(out));
+       }},
+      {"QueryService for the download manager",
+       [&](IUnknown** out) {
+         return static_cast<IServiceProvider*>(control)->QueryService(
+             __uuidof(IDownloadManager), __uuidof(IDownloadManager), reinterpret_cast<void**>(out));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IUnknown* out = reinterpret_cast<IUnknown*>(&out);  // not null: the method must clear it
+    HRESULT hr = S_OK;
+    bool fired = false;
+    {
+      testsupport::CArmedFault fault(testsupport::EPlatformCall::kAllocation, 1);
+      hr = c.call(&out);
+      fired = testsupport::CFaultInjector::Fired();
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(E_OUTOFMEMORY, hr);
+    EXPECT_EQ(nullptr, out);
+    // With memory back, the same call hands the object out.
+    out = nullptr;
+    EXPECT_EQ(S_OK, c.call(&out));
+    ASSERT_NE(nullptr, out);
+    out->Release();
+  }
 }
 
 TEST_F(WebBrowserTest, CreatingAgainClosesTheFirstObject) {

@@ -279,8 +279,8 @@ class ClientTestCase(unittest.TestCase):
             p.wait(timeout=30)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def start(self, exe):
-        p = start_windows([exe])
+    def start(self, exe, env=None):
+        p = start_windows([exe], env=env)
         self.procs.append(p)
         return p
 
@@ -437,6 +437,21 @@ def close_colour(a, b, tolerance=3):
 
 def xdotool(*args):
     subprocess.run(['xdotool'] + [str(a) for a in args], check=True, timeout=60)
+
+
+def on_screen(title):
+    """Whether a window with the title is mapped on the display: what the player sees, by
+    the display's own account (a Windows-side listing would say what Wine believes)."""
+    import re
+    found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^%s$' % re.escape(title)],
+                           capture_output=True, timeout=60)
+    return bool(found.stdout.split())
+
+
+def close_gate_environment(gate):
+    """The environment of a client whose test browsers, when they are closed, wait for the
+    file `gate` to exist (tools/test-browser/README.md)."""
+    return dict(os.environ, TESTBROWSER_CLOSE_GATE=windows_path(gate))
 
 
 # ---------------------------------------------------------------- the trailer

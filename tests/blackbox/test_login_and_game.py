@@ -85,7 +85,10 @@ class LoginAndGameTest(h.ClientTestCase):
     def setUp(self):
         super().setUp()
         h.start_demo_test(self)
-        self.client = self.start(self.exe)
+        # The test browsers' close gate stands open unless a test shuts it.
+        self.gate = os.path.join(self.tmp, 'close-gate')
+        open(self.gate, 'w').close()
+        self.client = self.start(self.exe, env=h.close_gate_environment(self.gate))
         self.login = h.wait_for_windows(title='Varnholm', timeout=60)[0]
         self.controls = h.drive.wait_for('the login page', h.drive.frame_controls, 60)
 
@@ -254,6 +257,18 @@ class LoginAndGameTest(h.ClientTestCase):
         h.command(exit_question(), IDYES)
         self.assertEqual(self.client.wait(timeout=30), 0)
         self.assertEqual(h.find_windows(title=h.TRAY_TITLE), [], 'the tray icon is gone')
+
+    def test_yes_to_the_exit_question_takes_every_window_off_the_screen_while_the_browsers_close(self):
+        game = self.log_in()
+        self.assertTrue(h.on_screen('vumo'))
+        os.remove(self.gate)  # each browser now waits at its Close until the gate opens
+        h.click(h.title_button_point(game, 'closebtn'))
+        h.command(exit_question(), IDYES)
+        h.wait_until(lambda: not any(h.on_screen(t) for t in ('vumo', 'Varnholm', 'KamuWindow', '提示')),
+                     timeout=30, what='every window of the client off the screen')
+        self.assertIsNone(self.client.poll(), 'the browsers are still being closed, held at their gate')
+        open(self.gate, 'w').close()
+        self.assertEqual(self.client.wait(timeout=60), 0)
 
     def test_escape_and_a_right_click_do_nothing_on_either_page(self):
         frame = self.frame()

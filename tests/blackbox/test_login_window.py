@@ -155,6 +155,38 @@ class LoginWindowTest(h.ClientTestCase):
         self.assertEqual(h.find_windows(title='Varnholm', visible=None), [])
 
 
+class ClosingTest(h.ClientTestCase):
+    """The close button with browsers that take their time to close (the test browser, held
+    at its close gate): the player sees the client's windows go at once all the same."""
+
+    @classmethod
+    def setUpClass(cls):
+        h.use_test_browser(cls)
+        cls.site = h.DemoSite()
+        cls.addClassCleanup(cls.site.stop)
+
+    def test_close_button_takes_the_login_window_and_its_frame_off_the_screen_while_the_browser_closes(self):
+        exe = h.stamp(h.CLIENT, os.path.join(self.tmp, 'client.exe'), self.site.url('/login.html'))
+        gate = os.path.join(self.tmp, 'close-gate')
+        h.xdotool('mouseup', 1)
+        h.xdotool('mousemove', 1599, 999)
+        client = self.start(exe, env=h.close_gate_environment(gate))
+        login = h.wait_for_windows(title='Varnholm', timeout=60)[0]
+        h.wait_for_windows(title='KamuWindow', timeout=60)
+        h.drive.wait_for('the login page', h.drive.frame_controls, 60)
+        rect = configured('closeRect')
+        close = (login.rect[0] + (rect[0] + rect[2]) // 2, login.rect[1] + (rect[1] + rect[3]) // 2)
+        h.wait_until(lambda: h.close_colour(h.screen_pixel(*close), centre_pixel('close_n.png')), timeout=30,
+                     what='the login window to be painted')
+        self.assertTrue(h.on_screen('Varnholm') and h.on_screen('KamuWindow'))
+        h.click(close)
+        h.wait_until(lambda: not h.on_screen('Varnholm') and not h.on_screen('KamuWindow'), timeout=30,
+                     what='the login window and the web login frame off the screen')
+        self.assertIsNone(client.poll(), 'the browser is still being closed, held at its gate')
+        open(gate, 'w').close()
+        self.assertEqual(client.wait(timeout=60), 0)
+
+
 class BrokenSkinTest(h.ClientTestCase):
     def test_unreadable_login_skin_shows_the_failure_box_and_exits_with_1(self):
         broken = os.path.join(self.tmp, 'broken.exe')

@@ -48,13 +48,20 @@ class BrowserDocumentHostTest : public BrowserTest {
     return canvas;
   }
 
-  // The engine's way to become the document's host: SetUIHandler on every NavigateComplete2.
-  void InstallHandlerOnNavigateComplete() {
-    events.onEvent = [this](const TBrowserEvent& e) {
+  // A host that becomes the document's host only through SetUIHandler on every
+  // NavigateComplete2, with `handler` (an object of its own, not the client site).
+  void InstallHandlerOnNavigateComplete(CBrowserTestHost* handler) {
+    events.onEvent = [this, handler](const TBrowserEvent& e) {
       if (e.id != DISPID_NAVIGATECOMPLETE2 || e.disp != self()) return;
       ComPtr<IHTMLDocument2> document = Document();
       ComPtr<ICustomDoc> custom;
-      if (document && SUCCEEDED(document.As(&custom))) custom->SetUIHandler(host.get());
+      if (document && SUCCEEDED(document.As(&custom))) custom->SetUIHandler(handler);
+    };
+  }
+  // Notes the page's NavigateComplete2 in the host's record of what the browser asked.
+  void NoteNavigateCompleteInTheHostsRecord() {
+    events.onEvent = [this](const TBrowserEvent& e) {
+      if (e.id == DISPID_NAVIGATECOMPLETE2 && e.disp == self()) host->asked.push_back("NavigateComplete2");
     };
   }
 
@@ -183,19 +190,61 @@ TEST_F(BrowserDocumentHostTest, TheDomsStylingAfterDocumentCompleteRemovesBorder
   EXPECT_EQ(kWhite, after->Color(0, 0));
 }
 
-TEST_F(BrowserDocumentHostTest, TheHandlerSetOnTheDocumentIsAskedForHostInfoAndPreferredToTheSites) {
+// Where the system's browser looks for its host: a new document asks the client site for its
+// UI handlers, and the site's answer to GetHostInfo shapes the page, before the document is
+// announced; the ambient properties come through the site's IDispatch, read as properties.
+TEST_F(BrowserDocumentHostTest, ANewDocumentAsksTheSiteForItsHandlerBeforeNavigateComplete2) {
+  host->offerHandler = true;
+  host->offerAmbient = true;
   host->hostFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO;
-  InstallHandlerOnNavigateComplete();
+  NoteNavigateCompleteInTheHostsRecord();
+  host->asked.clear();
   ASSERT_TRUE(Load("/long.html", LongPage()));
-  EXPECT_GE(host->getHostInfoCalls, 1);  // asked when the handler came
+  const std::vector<std::string> expected = {
+      "QueryInterface IDispatch",         "ambient download control",
+      "QueryInterface IDocHostUIHandler", "QueryInterface IDocHostShowUI",
+      "GetHostInfo",                      "NavigateComplete2"};
+  EXPECT_EQ(expected, host->asked);
+  EXPECT_EQ(DISPATCH_PROPERTYGET, host->ambientFlags);
   auto shot = Snapshot();
   EXPECT_EQ(kWhite, shot->Color(0, 0));
   EXPECT_EQ(kWhite, shot->Color(shot->Width() - 8, shot->Height() / 2));
-  // The site offers no handler at all; the document's is the one a right click reaches.
-  host->contextMenuAnswer = S_OK;
+}
+
+// A handler given through ICustomDoc::SetUIHandler takes the site's place only for what the
+// browser asks after it: the page it came too late for keeps the site's look (here, none
+// offered: border and scroll bar), while a right click, and the next reload's GetHostInfo,
+// reach it. The download manager and the ambient properties are never taken from it.
+TEST_F(BrowserDocumentHostTest, AHandlerGivenThroughSetUIHandlerAnswersOnlyWhatIsAskedAfterIt) {
+  CBrowserTestHost handler(window);
+  handler.hostFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO;
+  handler.offerAmbient = true;
+  handler.offerServiceProvider = true;
+  handler.offerDownloadManager = true;
+  InstallHandlerOnNavigateComplete(&handler);
+  ASSERT_TRUE(Load("/long.html", LongPage()));
+  EXPECT_EQ(0, handler.getHostInfoCalls);
+  EXPECT_EQ(0, handler.ambientDownloadControlReads);
+  auto first = Snapshot();
+  EXPECT_NE(kWhite, first->Color(0, 0));
+  EXPECT_NE(kWhite, first->Color(first->Width() - 8, first->Height() / 2));
+
+  handler.contextMenuAnswer = S_OK;
   ::SendMessageW(BrowserWindow(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(BrowserWindow()), MAKELPARAM(100, 100));
-  EXPECT_EQ(1, host->contextMenuCalls);
+  EXPECT_EQ(1, handler.contextMenuCalls);
   EXPECT_EQ(nullptr, FindBox(TESTBROWSER_CONTEXT_MENU_TITLE));
+
+  // A reload keeps the document, and with it the handler, which is asked this time.
+  ASSERT_EQ(S_OK, web->Refresh());
+  ASSERT_TRUE(WaitForDocumentComplete(2));
+  EXPECT_GE(handler.getHostInfoCalls, 1);
+  auto reloaded = Snapshot();
+  EXPECT_EQ(kWhite, reloaded->Color(0, 0));
+  EXPECT_EQ(kWhite, reloaded->Color(reloaded->Width() - 8, reloaded->Height() / 2));
+  EXPECT_EQ(0, handler.ambientDownloadControlReads);
+
+  ReleaseBrowser();  // before the handler goes: the document holds it
+  EXPECT_EQ(1, handler.References());
 }
 
 TEST_F(BrowserDocumentHostTest, ARightClickShowsTheBrowsersMenuUnlessTheHandlerAnswersSOK) {
@@ -285,6 +334,7 @@ TEST_F(BrowserDocumentHostTest, TheAmbientDownloadControlIsReadForEachPageAndCan
   const std::string page = "<script>throw 'x';</script>";
   ASSERT_TRUE(Load("/a.html", page));
   EXPECT_EQ(1, host->ambientDownloadControlReads);
+  EXPECT_EQ(DISPATCH_PROPERTYGET, host->ambientFlags);
   EXPECT_EQ(1, host->scriptErrorCalls);
   host->downloadControl = DLCTL_NO_SCRIPTS;
   ASSERT_TRUE(Load("/b.html", page));
@@ -296,33 +346,40 @@ TEST_F(BrowserDocumentHostTest, AnAttachmentGoesToTheHostsDownloadManagerOrTheSa
   HttpResponse file = HttpResponse::Text("file contents");
   file.headers.push_back({"Content-Disposition", "attachment; filename=\"report.txt\""});
   server.Route("/report", file);
+  // The manager is looked for through the client site only: one that a handler given
+  // through SetUIHandler offers is never asked.
+  CBrowserTestHost handler(window);
   struct Case {
     const char* name;
     bool serviceProvider;
     bool manager;
     HRESULT answer;
+    bool throughSetUIHandler;
     bool box;
   } cases[] = {
-      {"manager takes it", true, true, S_OK, false},
-      {"manager refuses", true, true, E_FAIL, true},
-      {"no download manager", true, false, S_OK, true},
-      {"no service provider", false, false, S_OK, true},
+      {"manager takes it", true, true, S_OK, false, false},
+      {"manager refuses", true, true, E_FAIL, false, true},
+      {"no download manager", true, false, S_OK, false, true},
+      {"no service provider", false, false, S_OK, false, true},
+      {"a manager offered only by the SetUIHandler handler", true, true, S_OK, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host->offerServiceProvider = c.serviceProvider;
-    host->offerDownloadManager = c.manager;
-    host->downloads.answer = c.answer;
-    host->downloads.urls.clear();
+    CBrowserTestHost* offering = c.throughSetUIHandler ? &handler : host.get();
+    if (c.throughSetUIHandler) InstallHandlerOnNavigateComplete(&handler);
+    offering->offerServiceProvider = c.serviceProvider;
+    offering->offerDownloadManager = c.manager;
+    offering->downloads.answer = c.answer;
+    offering->downloads.urls.clear();
     ASSERT_TRUE(Load("/start.html", "<title>Start</title>"));
     events.events.clear();
     ASSERT_EQ(S_OK, Navigate("/report"));
-    ASSERT_TRUE(PumpUntil([&] { return !host->downloads.urls.empty() || FindBox(TESTBROWSER_DOWNLOAD_TITLE); }));
-    if (c.manager) {
-      ASSERT_EQ(1u, host->downloads.urls.size());
-      EXPECT_EQ(server.WideUrl("/report"), host->downloads.urls[0]);
+    ASSERT_TRUE(PumpUntil([&] { return !offering->downloads.urls.empty() || FindBox(TESTBROWSER_DOWNLOAD_TITLE); }));
+    if (c.manager && !c.throughSetUIHandler) {
+      ASSERT_EQ(1u, offering->downloads.urls.size());
+      EXPECT_EQ(server.WideUrl("/report"), offering->downloads.urls[0]);
     } else {
-      EXPECT_TRUE(host->downloads.urls.empty());
+      EXPECT_TRUE(offering->downloads.urls.empty());
     }
     HWND box = FindBox(TESTBROWSER_DOWNLOAD_TITLE);
     EXPECT_EQ(c.box, box != nullptr);
@@ -333,6 +390,8 @@ TEST_F(BrowserDocumentHostTest, AnAttachmentGoesToTheHostsDownloadManagerOrTheSa
     web->get_LocationURL(location.Out());
     EXPECT_EQ(server.WideUrl("/start.html"), location.Text());
   }
+  ReleaseBrowser();  // before the handler goes: the document holds it
+  EXPECT_EQ(1, handler.References());
 }
 
 TEST_F(BrowserDocumentHostTest, TheBrowsersBoxesCloseWithTheBrowser) {

@@ -60,7 +60,7 @@ class BrowserTest : public ::testing::Test {
   Microsoft::WRL::ComPtr<IHTMLDocument2> Document();
   // Closes, disconnects and releases the browser as a host does.
   void ReleaseBrowser();
-  // A top-level window of the DLL with the title, or null.
+  // A top-level window of the DLL in this process with the title, or null.
   static HWND FindBox(const wchar_t* title);
   // Sends a left click at the point (client coordinates of the browser's window).
   void Click(int x, int y);

@@ -25,6 +25,17 @@ bool ReadProperty(IDispatch* object, const wchar_t* name, VARIANT* value) {
 HRESULT STDMETHODCALLTYPE CBrowserTestHost::QueryInterface(REFIID iid, void** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
+  static const struct {
+    const IID* iid;
+    const char* name;
+  } kServices[] = {{&IID_IDocHostUIHandler, "IDocHostUIHandler"},
+                   {&__uuidof(IDocHostShowUI), "IDocHostShowUI"},
+                   {&IID_IOleCommandTarget, "IOleCommandTarget"},
+                   {&IID_IServiceProvider, "IServiceProvider"},
+                   {&IID_IDispatch, "IDispatch"}};
+  for (const auto& service : kServices) {
+    if (IsEqualIID(iid, *service.iid)) asked.push_back(std::string("QueryInterface ") + service.name);
+  }
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleClientSite)) {
     *out = static_cast<IOleClientSite*>(this);
   } else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceSite)) {
@@ -97,6 +108,7 @@ HRESULT STDMETHODCALLTYPE CBrowserTestHost::ShowContextMenu(DWORD, POINT* pt, IU
 
 HRESULT STDMETHODCALLTYPE CBrowserTestHost::GetHostInfo(DOCHOSTUIINFO* info) {
   ++getHostInfoCalls;
+  asked.push_back("GetHostInfo");
   if (info == nullptr) return E_INVALIDARG;
   info->dwFlags |= hostFlags;
   info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
@@ -170,6 +182,7 @@ HRESULT STDMETHODCALLTYPE CBrowserTestHost::Exec(const GUID* group, DWORD id, DW
 HRESULT STDMETHODCALLTYPE CBrowserTestHost::QueryService(REFGUID service, REFIID iid, void** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
+  asked.push_back(IsEqualGUID(service, kIidDownloadManager) ? "QueryService download manager" : "QueryService");
   if (offerDownloadManager && IsEqualGUID(service, kIidDownloadManager)) return downloads.QueryInterface(iid, out);
   return E_NOINTERFACE;
 }
@@ -179,10 +192,12 @@ HRESULT STDMETHODCALLTYPE CBrowserTestHost::GetTypeInfoCount(UINT* count) {
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CBrowserTestHost::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result,
+HRESULT STDMETHODCALLTYPE CBrowserTestHost::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
                                                   EXCEPINFO*, UINT*) {
   if (id != DISPID_AMBIENT_DLCONTROL) return DISP_E_MEMBERNOTFOUND;
   ++ambientDownloadControlReads;
+  ambientFlags = flags;
+  asked.push_back("ambient download control");
   if (result != nullptr) {
     result->vt = VT_I4;
     result->lVal = downloadControl;

@@ -37,8 +37,8 @@ class CBrowserTestHost : public IOleClientSite,
   explicit CBrowserTestHost(HWND window) : paintedWindow(window) {}
   virtual ~CBrowserTestHost() = default;
 
-  // What the client site answers QueryInterface for (the browser's first source of services
-  // is the handler a document got through ICustomDoc::SetUIHandler).
+  // What the client site answers QueryInterface for. The same object can also be handed to
+  // a document through ICustomDoc::SetUIHandler; the browser then asks it directly.
   bool offerHandler = false;
   bool offerCommandTarget = false;
   bool offerServiceProvider = false;
@@ -57,6 +57,10 @@ class CBrowserTestHost : public IOleClientSite,
   int scriptErrorCalls = 0;
   std::vector<TScriptErrorSeen> scriptErrors;
   int ambientDownloadControlReads = 0;
+  WORD ambientFlags = 0;  // of the last read
+  // In order: QueryInterface for the document host services (whatever the answer),
+  // GetHostInfo, QueryService, ambient reads; a test may add its own entries.
+  std::vector<std::string> asked;
   int inPlaceActivations = 0;
   int inPlaceDeactivations = 0;
   int uiActivations = 0;

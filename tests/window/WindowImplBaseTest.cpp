@@ -46,6 +46,38 @@ class ProbeUI : public CControlUI {
   bool& deleted_;
 };
 
+// What an EndProbe control saw of its window's end.
+struct EndRecord {
+  HWND child = nullptr;  // a child window of the frame, watched
+  int destroys = 0;
+  bool childAliveAtDestroy = false;
+};
+
+// A control that holds something living in a child window of the frame: it asks to hear
+// the window's end (as a hosted ActiveX object does) and notes whether that child was still
+// there when it did.
+class EndProbeUI : public CControlUI, public SkinUI::IMessageFilterUI {
+ public:
+  explicit EndProbeUI(EndRecord& record) : record_(record) {}
+  LPCWSTR GetClass() const override { return L"EndProbeUI"; }
+  LPVOID GetInterface(LPCWSTR pstrName) override {
+    if (wcscmp(pstrName, L"IMessageFilter") == 0) {
+      return static_cast<SkinUI::IMessageFilterUI*>(this);
+    }
+    return CControlUI::GetInterface(pstrName);
+  }
+  LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&) override {
+    if (uMsg == WM_DESTROY) {
+      ++record_.destroys;
+      record_.childAliveAtDestroy = ::IsWindow(record_.child) != FALSE;
+    }
+    return 0;
+  }
+
+ private:
+  EndRecord& record_;
+};
+
 class TestFrame : public WindowImplBase {
  public:
   explicit TestFrame(std::wstring skin) : skin_(std::move(skin)) {}
@@ -91,6 +123,8 @@ class TestFrame : public WindowImplBase {
   std::vector<WCHAR> probeKeys;
   bool probeDeleted = false;
   int closeRequests = 0;
+  bool handleDestroy = false;  // OnDestroy marks WM_DESTROY handled
+  EndRecord endRecord;
 
  protected:
   LPCWSTR GetWindowClass() const override { return L"SkinUITestFrame"; }
@@ -98,8 +132,14 @@ class TestFrame : public WindowImplBase {
   CSkinString GetSkinDocument() override { return skin_.c_str(); }
 
   CControlUI* CreateControl(LPCWSTR pstrClass) override {
+    if (wcscmp(pstrClass, L"EndProbe") == 0) return new EndProbeUI(endRecord);
     if (wcscmp(pstrClass, L"Probe") != 0) return nullptr;
     return new ProbeUI(probeKeys, probeDeleted);
+  }
+
+  LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override {
+    if (handleDestroy) return 0;  // bHandled stays TRUE
+    return WindowImplBase::OnDestroy(uMsg, wParam, lParam, bHandled);
   }
 
   LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override {
@@ -446,6 +486,25 @@ TEST_F(FrameTest, EndOfTheWindowDeletesTheTreeAndReleasesTheFrame) {
   EXPECT_FALSE(frame.Manager().PreMessageHandler(WM_KEYDOWN, VK_ESCAPE, 0, result));
   RunQueue();
   EXPECT_EQ(frame.closeRequests, 0);
+}
+
+// The window's end reaches the controls that asked for it once, before the child windows
+// go, whether or not the frame handles WM_DESTROY itself.
+TEST_F(FrameTest, ControlsHearTheWindowsEndWhileItsChildWindowsStillExist) {
+  for (bool handled : {false, true}) {
+    SCOPED_TRACE(handled ? "the frame handles WM_DESTROY" : "the frame leaves WM_DESTROY");
+    TestFrame frame(L"<Window><VerticalLayout><EndProbe name=\"end\"/></VerticalLayout></Window>");
+    frame.handleDestroy = handled;
+    HWND window = frame.Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(frame.Manager().FindControl(L"end"), nullptr);
+    frame.endRecord.child = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, window,
+                                              nullptr, nullptr, nullptr);
+    ASSERT_NE(frame.endRecord.child, nullptr);
+    ::DestroyWindow(window);
+    EXPECT_EQ(1, frame.endRecord.destroys);
+    EXPECT_TRUE(frame.endRecord.childAliveAtDestroy);
+  }
 }
 
 // A frame whose archive resource does not exist.

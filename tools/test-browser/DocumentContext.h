@@ -21,7 +21,12 @@ struct TDocumentContext {
   std::shared_ptr<TPage> page;
   std::wstring url;
   IDocumentHost* host = nullptr;                         // not owned; null once detached
-  Microsoft::WRL::ComPtr<IDocHostUIHandler> uiHandler;  // set by ICustomDoc::SetUIHandler
+  // What the client site offered when the document was made (asked once, then kept, as the
+  // system's browser does) and the handler given later through ICustomDoc::SetUIHandler,
+  // which takes the site's place for every call after it.
+  Microsoft::WRL::ComPtr<IDocHostUIHandler> siteHandler;
+  Microsoft::WRL::ComPtr<IDocHostShowUI> siteShowUI;
+  Microsoft::WRL::ComPtr<IDocHostUIHandler> uiHandler;
   Microsoft::WRL::ComPtr<IHTMLEventObj> currentEvent;   // while a script error is reported
   IHTMLDocument2* document = nullptr;                   // not owned; null once it is gone
 };

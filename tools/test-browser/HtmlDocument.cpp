@@ -70,14 +70,17 @@ HRESULT STDMETHODCALLTYPE CHtmlDocument::get_readyState(BSTR* p) {
   return S_OK;
 }
 
+// The handler answers what the browser asks from now on; what the site said when the
+// document was made (its host flags among them) stays in force until the browser asks again.
 HRESULT STDMETHODCALLTYPE CHtmlDocument::SetUIHandler(IDocHostUIHandler* handler) {
   m_context->uiHandler = handler;
-  if (m_context->host != nullptr) m_context->host->OnUIHandlerChanged();
   return S_OK;
 }
 
 void CHtmlDocument::Detach() {
   m_context->host = nullptr;
+  m_context->siteHandler.Reset();
+  m_context->siteShowUI.Reset();
   m_context->uiHandler.Reset();
   m_context->currentEvent.Reset();
 }

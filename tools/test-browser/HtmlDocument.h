@@ -1,5 +1,6 @@
-// The document of a loaded page: title, body, window, address, and the host's UI handler
-// (ICustomDoc::SetUIHandler), which the browser asks first for every host service.
+// The document of a loaded page: title, body, window, address, and the host's UI handlers:
+// the client site's, asked when the document is made, and one given later through
+// ICustomDoc::SetUIHandler, which answers in its place from then on.
 #pragma once
 
 #include <memory>
@@ -28,7 +29,7 @@ class CHtmlDocument final : public CHTMLDocument2Stub, public ICustomDoc {
   HRESULT STDMETHODCALLTYPE SetUIHandler(IDocHostUIHandler* handler) override;
 
   const std::shared_ptr<TDocumentContext>& Context() const { return m_context; }
-  // The browser lets go: no more calls into it, and the handler is released.
+  // The browser lets go: no more calls into it, and the handlers are released.
   void Detach();
   void SetComplete(bool complete) { m_complete = complete; }
 

@@ -177,23 +177,26 @@ IDispatch* CTestBrowser::TargetDispatch(int frame) {
 
 ComPtr<IDocHostUIHandler> CTestBrowser::UIHandler() const {
   ComPtr<IDocHostUIHandler> handler;
-  if (m_document && m_document->Context()->uiHandler) {
-    handler = m_document->Context()->uiHandler;
+  if (m_document) {
+    const TDocumentContext& context = *m_document->Context();
+    handler = context.uiHandler ? context.uiHandler : context.siteHandler;
   } else if (m_clientSite) {
     m_clientSite.As(&handler);
   }
   return handler;
 }
 
-HRESULT CTestBrowser::QueryHost(REFIID iid, void** out) const {
+HRESULT CTestBrowser::QuerySite(REFIID iid, void** out) const {
   *out = nullptr;
-  if (m_document && m_document->Context()->uiHandler &&
-      SUCCEEDED(m_document->Context()->uiHandler->QueryInterface(iid, out)) && *out != nullptr) {
-    return S_OK;
-  }
   if (m_clientSite && SUCCEEDED(m_clientSite->QueryInterface(iid, out)) && *out != nullptr) return S_OK;
   *out = nullptr;
   return E_NOINTERFACE;
+}
+
+void CTestBrowser::AskSiteForDocumentHandlers(CHtmlDocument* document) {
+  TDocumentContext& context = *document->Context();
+  QuerySite(IID_IDocHostUIHandler, reinterpret_cast<void**>(context.siteHandler.ReleaseAndGetAddressOf()));
+  QuerySite(__uuidof(IDocHostShowUI), reinterpret_cast<void**>(context.siteShowUI.ReleaseAndGetAddressOf()));
 }
 
 void CTestBrowser::ReadHostInfo() {
@@ -212,7 +215,7 @@ void CTestBrowser::ReadHostInfo() {
 
 void CTestBrowser::ReadAmbientDownloadControl() {
   ComPtr<IDispatch> ambient;
-  if (FAILED(QueryHost(IID_IDispatch, reinterpret_cast<void**>(ambient.GetAddressOf())))) return;
+  if (FAILED(QuerySite(IID_IDispatch, reinterpret_cast<void**>(ambient.GetAddressOf())))) return;
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
   CVariant result;
   if (SUCCEEDED(ambient->Invoke(DISPID_AMBIENT_DLCONTROL, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
@@ -221,8 +224,6 @@ void CTestBrowser::ReadAmbientDownloadControl() {
     m_downloadControl = result.Get().lVal;
   }
 }
-
-void CTestBrowser::OnUIHandlerChanged() { ReadHostInfo(); }
 
 void CTestBrowser::OnPresentationChanged() {
   if (m_view) m_view->Refresh();
@@ -556,6 +557,7 @@ void CTestBrowser::ShowPage(const TLoad& load, const std::string& body, const st
     m_document->SetComplete(false);
   } else {
     ComPtr<CHtmlDocument> document = Adopt(new CHtmlDocument(page, load.url, this));
+    AskSiteForDocumentHandlers(document.Get());
     SetDocument(document);
     if (load.historyIndex >= 0 && static_cast<size_t>(load.historyIndex) < m_history.size()) {
       m_historyIndex = load.historyIndex;
@@ -652,6 +654,19 @@ void CTestBrowser::OnHostTimer(UINT_PTR id) {
   NavigateTo(m_refreshTarget, L"GET", std::string(), std::wstring(), true, -1);
 }
 
+// A browser slow to close, for tests of what a host shows meanwhile (README): with
+// TESTBROWSER_CLOSE_GATE naming a file, Close waits, without handling messages, until that
+// file exists (at most a minute).
+void CTestBrowser::WaitAtTheCloseGate() {
+  wchar_t gate[MAX_PATH];
+  const DWORD length = ::GetEnvironmentVariableW(L"TESTBROWSER_CLOSE_GATE", gate, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  const ULONGLONG start = ::GetTickCount64();
+  while (::GetFileAttributesW(gate) == INVALID_FILE_ATTRIBUTES && ::GetTickCount64() - start < 60000) {
+    ::Sleep(20);
+  }
+}
+
 void CTestBrowser::SetDocument(ComPtr<CHtmlDocument> document) {
   if (m_document) m_document->Detach();
   m_document = std::move(document);
@@ -724,7 +739,9 @@ void CTestBrowser::ReportScriptError(const TPageScript& script, size_t offset) {
   document->Context()->currentEvent = event;
   bool handled = false;
   ComPtr<IOleCommandTarget> target;
-  if (SUCCEEDED(QueryHost(IID_IOleCommandTarget, reinterpret_cast<void**>(target.GetAddressOf())))) {
+  QuerySite(IID_IOleCommandTarget, reinterpret_cast<void**>(target.GetAddressOf()));
+  if (!target && document->Context()->uiHandler) document->Context()->uiHandler.As(&target);
+  if (target) {
     CVariant in, out;
     in.Get().vt = VT_UNKNOWN;
     in.Get().punkVal = static_cast<IUnknown*>(static_cast<IHTMLDocument2*>(document.Get()));
@@ -744,7 +761,7 @@ void CTestBrowser::ReportScriptError(const TPageScript& script, size_t offset) {
 void CTestBrowser::OfferDownload(const TLoad& load, const std::wstring& rawHeaders, const std::wstring& disposition) {
   ComPtr<IServiceProvider> provider;
   bool taken = false;
-  if (SUCCEEDED(QueryHost(IID_IServiceProvider, reinterpret_cast<void**>(provider.GetAddressOf())))) {
+  if (SUCCEEDED(QuerySite(IID_IServiceProvider, reinterpret_cast<void**>(provider.GetAddressOf())))) {
     ComPtr<IUnknown> service;
     ComPtr<IDownloadManager> manager;
     if (SUCCEEDED(provider->QueryService(kIidDownloadManager, kIidDownloadManager,
@@ -1000,6 +1017,7 @@ HRESULT STDMETHODCALLTYPE CTestBrowser::SetHostNames(LPCOLESTR, LPCOLESTR) { ret
 
 HRESULT STDMETHODCALLTYPE CTestBrowser::Close(DWORD) {
   ComPtr<IOleObject> self(this);
+  WaitAtTheCloseGate();
   InPlaceDeactivate();
   DropLoads();
   CloseBoxes();

@@ -22,7 +22,8 @@
 //   loading      status >= 400 / no response    NavigateError; cancelled: stop;
 //                                               else its page (or an error page)     as below
 //   loading      a page                         ambient DLCONTROL read, document
-//                                               made, GetHostInfo, NavigateComplete2,
+//                                               made (the site asked for its UI
+//                                               handler), GetHostInfo, NavigateComplete2,
 //                                               TitleChange, CommandStateChange,
 //                                               scripts, frames' BeforeNavigate2     frames / done
 //   frames       every frame answered           DocumentComplete (frames', then top) idle
@@ -157,7 +158,6 @@ class CTestBrowser final : public CWebBrowser2Stub,
   HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** out) override;
 
   // IDocumentHost
-  void OnUIHandlerChanged() override;
   void OnPresentationChanged() override;
 
   // IPageViewHost
@@ -198,10 +198,15 @@ class CTestBrowser final : public CWebBrowser2Stub,
   IDispatch* TargetDispatch(int frame);
   bool IsActive() const { return m_view && m_view->Window() != nullptr; }
 
-  // Host services, looked up as the system's browser does: the UI handler from
-  // ICustomDoc::SetUIHandler first, then the client site.
+  // Host services, looked up where the system's browser looks for them: the UI handler the
+  // client site offered when the current document was made (before any document, the
+  // site's now), replaced by one given through ICustomDoc::SetUIHandler for every call after
+  // that; the command target of the site, else of that handler; the download manager from
+  // the site's IServiceProvider and the ambient properties from the site's IDispatch only.
   Microsoft::WRL::ComPtr<IDocHostUIHandler> UIHandler() const;
-  HRESULT QueryHost(REFIID iid, void** out) const;
+  HRESULT QuerySite(REFIID iid, void** out) const;
+  // A new document asks the site for its handlers, before the document is announced.
+  void AskSiteForDocumentHandlers(CHtmlDocument* document);
   void ReadHostInfo();
   void ReadAmbientDownloadControl();
 
@@ -221,6 +226,7 @@ class CTestBrowser final : public CWebBrowser2Stub,
   void OpenNewWindow(const std::wstring& url);
   void DropLoads();
   void CloseBoxes();
+  void WaitAtTheCloseGate();
   void ShowBox(const wchar_t* title, const std::wstring& text, const POINT* anchor);
   void SetDocument(Microsoft::WRL::ComPtr<CHtmlDocument> document);
   void UIActivate();
