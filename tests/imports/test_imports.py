@@ -33,7 +33,7 @@ CLIENTS = {
 # Everything that ships: the client, the operator's tool and the designer's preview.
 SHIPPED = ("microclient.exe", "trailer-stamp.exe", "skin-preview.exe")
 EXECUTABLES = [(arch, os.path.join(tree, name))
-               for arch, tree in (("i686", WIN32_BUILD), ("x86_64", BUILD)) for name in SHIPPED]
+               for arch, tree in (("i686", WIN32_BUILD), ("x86_64", WIN64_BUILD)) for name in SHIPPED]
 OBJDUMP = {"i686": "i686-w64-mingw32-objdump", "x86_64": "x86_64-w64-mingw32-objdump"}
 
 # HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs, on every Windows from 7 on.
@@ -130,7 +130,7 @@ WINDOWS7_EXPORTS = {
         "AdjustWindowRectEx", "AllowSetForegroundWindow", "BeginPaint", "CallWindowProcW",
         "CharNextW", "CreateAcceleratorTableW", "CreateWindowExW", "DefWindowProcW",
         "DestroyAcceleratorTable", "DestroyIcon", "DestroyMenu", "DestroyWindow",
-        "DispatchMessageW", "DrawTextW", "EnableWindow", "EndPaint", "FillRect",
+        "DispatchMessageW", "DrawTextW", "EnableWindow", "EndPaint", "EnumThreadWindows", "FillRect",
         "GetClassInfoExW", "GetClientRect", "GetCursorPos", "GetDC", "GetFocus", "GetKeyState",
         "GetMenu", "GetMessageW", "GetMonitorInfoW", "GetParent", "GetPropW", "GetSubMenu",
         "GetSystemMetrics", "GetUpdateRect", "GetWindow", "GetWindowLongW", "GetWindowRect",
