@@ -23,7 +23,8 @@
 #                       USER object counts after the first hundred events and at the end
 # For development: extra arguments of "test" go to ctest (e.g. -R core\.), MICROCLIENT_BUILD
 # names another build folder, MICROCLIENT_ARCHS=x86_64 (or i686) builds and tests one
-# architecture only.
+# architecture only, MICROCLIENT_BLACKBOX_ARCHS="i686 x86_64" runs the black-box tests against
+# the x86_64 twin too.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -344,14 +345,20 @@ cmd_test() {
   build_all
   finish_sessions
   # The trees whose tests run: both, but where 32-bit code cannot run, the x86_64 one only.
-  local arch trees=() bb_tree=""
+  local arch trees=() bb_tree
   for arch in $ARCHS; do
     if [[ $arch == i686 && $RUNS_32_BIT == 0 ]]; then continue; fi
     trees+=("$(tree_of "$arch")")
   done
   ((${#trees[@]})) || { log "no tree whose tests can run here"; exit 1; }
-  # The black-box tests run the shipped i686 client, or its twin where that cannot run.
-  if [[ " ${trees[*]} " == *" win32 "* ]]; then bb_tree=win32; else bb_tree=win64; fi
+  # The black-box tests run the shipped i686 client, or its twin where that cannot run
+  # (MICROCLIENT_BLACKBOX_ARCHS="i686 x86_64" runs them against both).
+  local bb_trees=() bb_arch
+  for bb_arch in ${MICROCLIENT_BLACKBOX_ARCHS:-i686}; do
+    bb_tree=$(tree_of "$bb_arch")
+    [[ " ${trees[*]} " == *" $bb_tree "* ]] && bb_trees+=("$bb_tree")
+  done
+  ((${#bb_trees[@]})) || bb_trees=("${trees[0]}")
   # A test program that stalls on its way out after its work is done, or that ends with a
   # failure before its main has begun (Wine now and then does either), is run once more by
   # the tree's wine-test and named here at the end; one that hangs before its work is done
@@ -367,9 +374,11 @@ cmd_test() {
       --no-tests=ignore --resource-spec-file "$spec" -LE '^blackbox$' "$@" || rc=$?
   done
   write_sessions 0 "$spec"
-  log "black-box tests against $BUILD/$bb_tree/microclient.exe ($(tree_arch "$bb_tree")), one a session"
-  MICROCLIENT_SESSIONS=$SESSIONS_TABLE ctest --test-dir "$BUILD/$bb_tree" --output-on-failure -j "${#SESSION_IDS[@]}" \
-    --no-tests=ignore --resource-spec-file "$spec" -L '^blackbox$' "$@" || rc=$?
+  for bb_tree in "${bb_trees[@]}"; do
+    log "black-box tests against $BUILD/$bb_tree/microclient.exe ($(tree_arch "$bb_tree")), one a session"
+    MICROCLIENT_SESSIONS=$SESSIONS_TABLE ctest --test-dir "$BUILD/$bb_tree" --output-on-failure -j "${#SESSION_IDS[@]}" \
+      --no-tests=ignore --resource-spec-file "$spec" -L '^blackbox$' "$@" || rc=$?
+  done
   if [[ -s "$MICROCLIENT_RETRY_LOG" ]]; then
     echo "Tests run once more after Wine stalled them on their way out or ended them before their main began ($(wc -l <"$MICROCLIENT_RETRY_LOG")):"
     sed 's/^/    /' "$MICROCLIENT_RETRY_LOG"

@@ -303,11 +303,14 @@ struct TChildRun {
   DWORD exitCode = ~0u;
 };
 
-TChildRun RunChild(const wchar_t* arguments) {
+TChildRun RunChildOnce(const wchar_t* arguments) {
   TChildRun run;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+  if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    run.output = "CreatePipe failed with error " + std::to_string(::GetLastError());
+    return run;
+  }
   ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
   wchar_t self[MAX_PATH];
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -321,7 +324,9 @@ TChildRun RunChild(const wchar_t* arguments) {
   PROCESS_INFORMATION process = {};
   const BOOL started = ::CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
                                         nullptr, &startup, &process);
+  const DWORD startError = ::GetLastError();
   ::CloseHandle(writeEnd);
+  if (!started) run.output = "CreateProcessW failed with error " + std::to_string(startError);
   if (started) {
     char buffer[4096];
     DWORD got = 0;
@@ -334,6 +339,33 @@ TChildRun RunChild(const wchar_t* arguments) {
     ::CloseHandle(process.hThread);
   }
   ::CloseHandle(readEnd);
+  return run;
+}
+
+// A child that printed nothing at all did not reach GoogleTest's first line: Wine now and then
+// refuses or ends a new process before its main begins (the test wrapper runs such a program
+// once more for the same reason). One more run tells that from a fault of ours, which ends the
+// same way again; the retry is said on the output.
+TChildRun RunChild(const wchar_t* arguments) {
+  TChildRun run = RunChildOnce(arguments);
+  if (run.exitCode != 0 && run.output.find("Google Test") == std::string::npos) {
+    fprintf(stderr, "NO START: a child run ended with status %lu before GoogleTest began (%s); running it once more\n",
+            static_cast<unsigned long>(run.exitCode), run.output.c_str());
+    // Named in the test command's list of runs made twice (a path of the Linux side).
+    char log[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableA("MICROCLIENT_RETRY_LOG", log, MAX_PATH);
+    if (length > 0 && length < MAX_PATH - 2) {
+      std::string path = std::string("Z:") + log;
+      for (char& c : path) {
+        if (c == '/') c = '\\';
+      }
+      if (FILE* file = fopen(path.c_str(), "a")) {
+        fprintf(file, "faults_tests.exe child of PlatformFault (no start)\n");
+        fclose(file);
+      }
+    }
+    run = RunChildOnce(arguments);
+  }
   return run;
 }
 
