@@ -10,7 +10,7 @@
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
 #include "app/MircroClientWebFrame.h"
-#include "app/ServicePageAddress.h"
+#include "app/WebAddress.h"
 #include "engine/activex/WebBrowserUI.h"
 #include "engine/controls/ControlUI.h"
 #include "engine/controls/MinimumLayoutSize.h"
@@ -238,7 +238,7 @@ void CMircroClientPlayFrame::OnClick(TNotifyUI& msg) {
 void CMircroClientPlayFrame::OpenCustomerService() {
   // Fewer than two fields, or a field that is no web address: the button does nothing.
   const TrailerWideText page = ReadTrailerField(2);
-  if (!page || !IsServicePageAddress(page.get())) return;
+  if (!page || !IsWebAddress(page.get())) return;
   ::ShellExecuteW(nullptr, L"open", page.get(), nullptr, nullptr, SW_SHOW);
 }
 

@@ -177,7 +177,8 @@ class TrailerStampTest(unittest.TestCase):
              'customer-service address "C:\\Windows\\System32\\calc.exe" is not a web address'),
             ("a file address as customer service", ["http://a/", "file:///C:/x.exe"],
              'customer-service address "file:///C:/x.exe" is not a web address'),
-            ("a scheme in capitals", ["HTTPS://a/"], 'must begin with "https://" in small letters'),
+            ("a quote in the address", ["http://a/\" --new-window"],
+             'holds a blank, a control character or a double quote'),
             ("no host", ["http://a/", "https://"], 'customer-service address "https://" names no host'),
         ]
         for name, addresses, message in cases:

@@ -31,7 +31,7 @@ const wchar_t kUsageText[] =
     L"      Writes a copy of <client.exe> to <output.exe> whose trailer holds the login page\n"
     L"      address and, when given, the customer-service page address. A trailer the\n"
     L"      client already has is replaced. Addresses must be web addresses (\"http://\" or\n"
-    L"      \"https://\", in small letters, and a host), ASCII (percent-encode other\n"
+    L"      \"https://\" and a host, no blank or double quote), ASCII (percent-encode other\n"
     L"      characters) and without \"|\"; the trailer may be at most 256 bytes.\n"
     L"      <output.exe> must differ from <client.exe>; an existing one is replaced.\n"
     L"  trailer-stamp brand <client.exe> <output.exe> [--config <config.xml>] [--skin <skin.zip>]\n"

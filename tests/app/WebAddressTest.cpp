@@ -1,9 +1,10 @@
-// Which customer-service addresses the game window gives the shell to open.
+// Which addresses the client opens (the customer-service page with the shell, the login page in
+// its browser) and the operator's tools let through.
 #include <gtest/gtest.h>
 
-#include "app/ServicePageAddress.h"
+#include "app/WebAddress.h"
 
-TEST(ServicePageAddressTest, OnlyWebAddressesAreOpened) {
+TEST(WebAddressTest, OnlyWebAddressesAreOpened) {
   struct Case {
     const wchar_t* address;
     bool opened;
@@ -29,7 +30,9 @@ TEST(ServicePageAddressTest, OnlyWebAddressesAreOpened) {
       {L"http://example.com/a b", false},
       {L"http://example.com/\ttab", false},
       {L"http://example.com/\x7F", false},
+      {L"http:///path", false},  // no host
+      {L"http://?x", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsServicePageAddress(c.address), c.opened) << c.address;
-  EXPECT_FALSE(IsServicePageAddress(nullptr));
+  for (const Case& c : cases) EXPECT_EQ(IsWebAddress(c.address), c.opened) << c.address;
+  EXPECT_FALSE(IsWebAddress(nullptr));
 }
