@@ -59,14 +59,17 @@ def open_tray_menu():
         time.sleep(0.5 * attempt)
         h.click(h.tray_icon_point(), 3)
         try:
-            menu = h.wait_until(lambda: h.find_windows(cls='#32768'), timeout=15, what='the tray menu')[0]
+            # The first click's menu often never comes (or goes at once, which looks the same):
+            # the first looks are short, and each next one longer, for a busy machine.
+            menu = h.wait_until(lambda: h.find_windows(cls='#32768'), timeout=5 * (attempt + 1),
+                                what='the tray menu')[0]
         except AssertionError:
             continue
         # A late activation that takes the menu down again has its chance.
         time.sleep(0.5)
         if h.find_windows(cls='#32768'):
             return menu
-    raise AssertionError('the tray menu did not stay up')
+    raise AssertionError('the tray menu did not stay up after 6 right-clicks on the tray icon')
 
 
 def choose(menu, item):
