@@ -13,13 +13,14 @@
 #include <string>
 
 #include "activex/HostWindow.h"
-#include "activex/MessagePump.h"
 #include "activex/RecordingHandler.h"
 #include "engine/activex/WebBrowserUI.h"
+#include "support/MessagePump.h"
 #include "support/RectChecks.h"
 
 using Microsoft::WRL::ComPtr;
 using SkinUI::CWebBrowserUI;
+using testsupport::PumpUntil;
 
 namespace activextest {
 namespace {
@@ -95,12 +96,12 @@ TEST_F(SystemBrowserTest, CancelInBeforeNavigate2StopsTheRequest) {
   ASSERT_NE(nullptr, control->GetWebBrowser2());
 
   control->Navigate2(server.WideUrl("/blocked").c_str());
-  ASSERT_TRUE(PumpUntil([&] { return !handler_.addresses.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !handler_.addresses.empty(); }, "BeforeNavigate2 of /blocked"));
   EXPECT_EQ(server.WideUrl("/blocked"), handler_.addresses[0]);
 
   // A navigation that is let through does reach the server; the cancelled one never did.
   control->Navigate2(server.WideUrl("/allowed").c_str());
-  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/allowed") > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/allowed") > 0; }, "the request for /allowed"));
   EXPECT_EQ(0u, server.CountRequests("/blocked"));
   EXPECT_EQ(server.WideUrl("/allowed"), handler_.addresses.back());
 }

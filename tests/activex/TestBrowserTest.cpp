@@ -16,15 +16,17 @@
 #include <vector>
 
 #include "activex/HostWindow.h"
-#include "activex/MessagePump.h"
 #include "engine/activex/WebBrowserUI.h"
 #include "support/DibCanvas.h"
+#include "support/MessagePump.h"
 #include "support/RectChecks.h"
 #include "support/TestPaths.h"
 #include "tools/test-browser/TestBrowserApi.h"
 
 using Microsoft::WRL::ComPtr;
 using SkinUI::CWebBrowserUI;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 namespace activextest {
 namespace {
@@ -142,8 +144,8 @@ class TestBrowserTest : public ::testing::Test {
   void TearDown() override {
     window_.reset();
     // Loading threads end on their own once the browser is gone.
-    PumpUntil([&] { return LiveBrowserObjects() == liveAtStart_; }, 10000);
-    EXPECT_EQ(liveAtStart_, LiveBrowserObjects()) << "a browser object was not let go of";
+    EXPECT_TRUE(AllBrowserObjectsGone()) << LiveBrowserObjects() - liveAtStart_
+                                         << " browser objects were not let go of";
   }
 
   // A browser control "wb" over 360 x 240 pixels, on the test browser, with `handler` (or
@@ -197,6 +199,13 @@ class TestBrowserTest : public ::testing::Test {
     return nullptr;
   }
   static bool BoxShown(const wchar_t* title) { return Box(title) != nullptr; }
+  ::testing::AssertionResult PageFinished(CWebBrowserUI* control) {
+    return PumpUntil([&] { return Finished(control); }, "the page to finish loading");
+  }
+  ::testing::AssertionResult AllBrowserObjectsGone() {
+    return PumpUntil([&] { return LiveBrowserObjects() == liveAtStart_; },
+                     "every browser object to be let go of");
+  }
   static void CloseBox(const wchar_t* title) {
     if (HWND box = Box(title)) ::DestroyWindow(box);
   }
@@ -210,7 +219,7 @@ TEST_F(TestBrowserTest, LoadsTheHomePageAndHostsItsDocument) {
   ObservingHandler handler;
   CWebBrowserUI* control = Browser(&handler, "/page.html");
   ASSERT_NE(nullptr, control->GetWebBrowser2());
-  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+  ASSERT_TRUE(PageFinished(control));
   EXPECT_EQ(1u, server_.CountRequests("/page.html"));
   const std::vector<std::wstring> expected = {L"about:blank", server_.WideUrl("/page.html")};
   EXPECT_EQ(expected, handler.navigations);
@@ -257,7 +266,7 @@ void ExpectNoScrollBarAndNoBorder(HWND page) {
 TEST_F(TestBrowserTest, FinishedPageHasNoScrollBarAndNoBorder) {
   server_.Route("/long.html", testsupport::HttpResponse::Html(LongPage()));
   CWebBrowserUI* control = Browser(nullptr, "/long.html");
-  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+  ASSERT_TRUE(PageFinished(control));
   ExpectNoScrollBarAndNoBorder(PageWindow(control));
 }
 
@@ -281,12 +290,13 @@ TEST_F(TestBrowserTest, TheFirstPageShowsNoScrollBarAndNoBorderWhileItLoads) {
   });
   ObservingHandler handler;
   CWebBrowserUI* control = Browser(&handler, "/loading.html");
-  ASSERT_TRUE(PumpUntil([&] { return server_.CountRequests("/held.html") == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return server_.CountRequests("/held.html") == 1; },
+                        "the request for the frame /held.html"));
   ASSERT_GE(handler.Count("NavigateComplete2"), 1);
   ASSERT_FALSE(Finished(control));
   ExpectNoScrollBarAndNoBorder(PageWindow(control));
   ::SetEvent(answer.get());
-  EXPECT_TRUE(PumpUntil([&] { return Finished(control); }));
+  EXPECT_TRUE(PageFinished(control));
 }
 
 // The three dialogs a page can cause, each with and without a window's handler.
@@ -296,7 +306,7 @@ TEST_F(TestBrowserTest, RightClickShowsNoMenu) {
     ObservingHandler handler;
     window_ = std::make_unique<HostWindow>(400, 300);
     CWebBrowserUI* control = Browser(withHandler ? &handler : nullptr, "/page.html");
-    ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+    ASSERT_TRUE(PageFinished(control));
     HWND page = PageWindow(control);
     ::SendMessageW(page, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 50));
     ::SendMessageW(page, WM_RBUTTONUP, 0, MAKELPARAM(50, 50));
@@ -304,7 +314,8 @@ TEST_F(TestBrowserTest, RightClickShowsNoMenu) {
     ::ClientToScreen(page, &screen);
     ::SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page),
                    MAKELPARAM(screen.x, screen.y));
-    PumpUntil([] { return false; }, 300);
+    // The menu would show inside the message; the pump gives a late one its chance.
+    PumpFor(300);
     EXPECT_FALSE(BoxShown(TESTBROWSER_CONTEXT_MENU_TITLE));
     if (withHandler) {
       EXPECT_GE(handler.Count("ShowContextMenu"), 1);
@@ -316,7 +327,7 @@ TEST_F(TestBrowserTest, RightClickShowsNoMenu) {
   lets.contextMenuAnswer = S_FALSE;
   window_ = std::make_unique<HostWindow>(400, 300);
   CWebBrowserUI* control = Browser(&lets, "/page.html");
-  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+  ASSERT_TRUE(PageFinished(control));
   HWND page = PageWindow(control);
   POINT screen = {50, 50};
   ::ClientToScreen(page, &screen);
@@ -324,7 +335,8 @@ TEST_F(TestBrowserTest, RightClickShowsNoMenu) {
   ::SendMessageW(page, WM_RBUTTONUP, 0, MAKELPARAM(50, 50));
   ::SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page),
                  MAKELPARAM(screen.x, screen.y));
-  EXPECT_TRUE(PumpUntil([] { return BoxShown(TESTBROWSER_CONTEXT_MENU_TITLE); }, 3000));
+  EXPECT_TRUE(PumpUntil([] { return BoxShown(TESTBROWSER_CONTEXT_MENU_TITLE); },
+                        "the browser's context menu"));
   CloseBox(TESTBROWSER_CONTEXT_MENU_TITLE);
 }
 
@@ -338,8 +350,8 @@ TEST_F(TestBrowserTest, ThrowingScriptShowsNoBoxAndThePageGoesOn) {
     window_ = std::make_unique<HostWindow>(400, 300);
     CWebBrowserUI* control = Browser(withHandler ? &handler : nullptr, "/throws.html");
     // The page finished after its script failed.
-    ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
-    PumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(PageFinished(control));
+    PumpFor(300);  // no box may follow
     EXPECT_FALSE(BoxShown(TESTBROWSER_SCRIPT_ERROR_TITLE));
     CloseBox(TESTBROWSER_SCRIPT_ERROR_TITLE);
   }
@@ -355,13 +367,17 @@ TEST_F(TestBrowserTest, DownloadShowsNoBoxAndWritesNoFile) {
     window_ = std::make_unique<HostWindow>(400, 300);
     server_.ClearRequests();
     CWebBrowserUI* control = Browser(withHandler ? &handler : nullptr, "/page.html");
-    ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+    ASSERT_TRUE(PageFinished(control));
     control->Navigate2(server_.WideUrl("/setup.exe").c_str());
-    ASSERT_TRUE(PumpUntil([&] { return server_.CountRequests("/setup.exe") > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return server_.CountRequests("/setup.exe") > 0; },
+                          "the request for /setup.exe"));
     if (withHandler) {
-      EXPECT_TRUE(PumpUntil([&] { return handler.Count("Download") > 0; }, 5000));
+      EXPECT_TRUE(PumpUntil([&] { return handler.Count("Download") > 0; },
+                            "the handler's Download"));
     } else {
-      PumpUntil([] { return false; }, 500);
+      // Nothing marks the end of a download no handler is told of: the pump gives a box
+      // that should not come its chance.
+      PumpFor(500);
     }
     EXPECT_FALSE(BoxShown(TESTBROWSER_DOWNLOAD_TITLE));
     CloseBox(TESTBROWSER_DOWNLOAD_TITLE);
@@ -371,22 +387,24 @@ TEST_F(TestBrowserTest, DownloadShowsNoBoxAndWritesNoFile) {
 TEST_F(TestBrowserTest, HomePageSetLaterWaitsForNavigateHomePage) {
   server_.Route("/later.html", testsupport::HttpResponse::Html(kPlainPage));
   CWebBrowserUI* control = Browser(nullptr, "/page.html");
-  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+  ASSERT_TRUE(PageFinished(control));
   control->SetHomePage(server_.WideUrl("/later.html").c_str());
-  PumpUntil([] { return false; }, 300);
+  PumpFor(300);  // no load may follow
   EXPECT_EQ(0u, server_.CountRequests("/later.html"));
   control->NavigateHomePage();
-  EXPECT_TRUE(PumpUntil([&] { return server_.CountRequests("/later.html") == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return server_.CountRequests("/later.html") == 1; },
+                        "the request for the new home page /later.html"));
 }
 
 TEST_F(TestBrowserTest, NullHandlerKeepsTheOldOne) {
   ObservingHandler handler;
   CWebBrowserUI* control = Browser(&handler, "/page.html");
-  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+  ASSERT_TRUE(PageFinished(control));
   control->SetWebBrowserEventHandler(nullptr);
   handler.navigations.clear();
   control->Navigate2(server_.WideUrl("/page.html?again").c_str());
-  EXPECT_TRUE(PumpUntil([&] { return !handler.navigations.empty(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !handler.navigations.empty(); },
+                        "BeforeNavigate2 at the old handler"));
 }
 
 TEST_F(TestBrowserTest, BlankTargetReachesNewWindow3) {
@@ -396,27 +414,27 @@ TEST_F(TestBrowserTest, BlankTargetReachesNewWindow3) {
                     "open the popup window from this long link text</a></body></html>"));
   ObservingHandler handler;
   CWebBrowserUI* control = Browser(&handler, "/links.html");
-  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+  ASSERT_TRUE(PageFinished(control));
   HWND page = PageWindow(control);
-  // The link is the page's first line, inside its 8-pixel margin.
+  // The link is the page's first line, inside its 8-pixel margin. NewWindow3 comes inside
+  // the click, so a point that misses the link shows at once; the short pump is for a miss.
   for (int x : {20, 40, 80}) {
     ::SendMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 14));
     ::SendMessageW(page, WM_LBUTTONUP, 0, MAKELPARAM(x, 14));
-    if (PumpUntil([&] { return handler.Count("NewWindow3") > 0; }, 1000)) break;
+    if (PumpUntil([&] { return handler.Count("NewWindow3") > 0; }, "NewWindow3", 1000)) break;
   }
   ASSERT_EQ(1, handler.Count("NewWindow3"));
   EXPECT_EQ(server_.WideUrl("/popup.html"), handler.newWindowUrl);
-  PumpUntil([] { return false; }, 300);
+  PumpFor(300);  // no load may follow
   EXPECT_EQ(0u, server_.CountRequests("/popup.html"));  // cancelled by the handler
 }
 
 TEST_F(TestBrowserTest, EveryReferenceComesBack) {
   ObservingHandler handler;
   CWebBrowserUI* control = Browser(&handler, "/page.html");
-  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+  ASSERT_TRUE(PageFinished(control));
   control->ReleaseControl();
-  PumpUntil([&] { return LiveBrowserObjects() == liveAtStart_; }, 10000);
-  EXPECT_EQ(liveAtStart_, LiveBrowserObjects());
+  EXPECT_TRUE(AllBrowserObjectsGone()) << LiveBrowserObjects() - liveAtStart_ << " left";
   control->AddRef();
   EXPECT_EQ(0u, control->Release());
 }

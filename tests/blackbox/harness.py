@@ -171,14 +171,20 @@ def find_windows(title=None, cls=None, visible=True):
     return found
 
 
-def wait_until(predicate, timeout=30.0, interval=0.2, what='condition'):
+def wait_until(predicate, timeout=30.0, interval=0.2, *, what):
+    """Asks predicate() every `interval` seconds until it gives something true, and answers
+    that. The limit only keeps a fault from hanging the test; it is sized for a machine
+    running fifteen test programs at once, and a wait that runs out names what it waited for.
+
+    A test that checks that something does not happen has no condition to wait for: it lets
+    a bounded time pass (time.sleep) and says so where it does."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f'timed out waiting for {what}')
+            raise AssertionError(f'waited {timeout:g} s for {what}')
         time.sleep(interval)
 
 
@@ -207,9 +213,28 @@ def click(point, button=1):
     xdotool('click', button)
 
 
-def wait_for_windows(title=None, cls=None, count=1, timeout=30.0):
+def wait_for_windows(title=None, cls=None, count=1, timeout=60.0):
+    """At least `count` visible windows of the title and class. The first window of a client
+    just started under Wine may take 10 s and more on a loaded machine."""
+    kind = f' of class {cls!r}' if cls is not None else ''
     return wait_until(lambda: (lambda ws: ws if len(ws) >= count else None)(find_windows(title, cls)),
-                      timeout, what=f'{count} window(s) titled {title!r}')
+                      timeout, what=f'{count} window(s) titled {title!r}{kind}')
+
+
+def recorded_lines(path):
+    """The whole lines a recorder (wintool record, as the shell's open command) has written to
+    `path` so far: the file exists before its line is in it."""
+    try:
+        with open(path, encoding='utf-8') as f:
+            text = f.read()
+    except FileNotFoundError:
+        return []
+    return text[:text.rfind('\n') + 1].splitlines()
+
+
+def wait_for_recorded(path, what='the shell asked to open'):
+    """The lines of `path` once the recorder has written one."""
+    return wait_until(lambda: recorded_lines(path), what=what)
 
 
 def post(window, msg, wparam=0, lparam=0):
@@ -482,7 +507,9 @@ def drag(origin, grab, dx, dy, what='the window moved', attempts=3):
             for step in range(1, 11):
                 time.sleep(0.05)
                 xdotool('mousemove', x + (to_x - x) * step // 10, y + (to_y - y) * step // 10)
-            deadline = time.monotonic() + 8
+            # Long enough for a busy client to take the press; a press that was lost is
+            # made again below.
+            deadline = time.monotonic() + 15
             while time.monotonic() < deadline:
                 time.sleep(0.3)
                 if arrived():
@@ -495,7 +522,7 @@ def drag(origin, grab, dx, dy, what='the window moved', attempts=3):
         time.sleep(0.3)
     if arrived():
         return
-    raise AssertionError(f'timed out waiting for {what} (at {tuple(origin())}, wanted {target})')
+    raise AssertionError(f'waited for {what} through {attempts} drags (at {tuple(origin())}, wanted {target})')
 
 
 def trailer_offset(image):

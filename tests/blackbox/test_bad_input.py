@@ -9,6 +9,7 @@ crashes. A client that ends with the skin failure box has let go of its single-i
 guard before the box shows: a start of the client meanwhile runs. (A login skin that does
 not parse is in test_login_window.)"""
 import os
+import sys
 import time
 import unittest
 import zipfile
@@ -125,12 +126,21 @@ class BadInputTest(h.ClientTestCase):
         h.xdotool('mousemove', 1599, 999)
         self.foreign = {w.hwnd for w in h.windows()}
 
-    def end(self, client):
-        """A client a failed row left running goes before the next row starts."""
+    def end(self, client, row=True):
+        """A client a failed row left running goes before the next row starts; at the row's
+        end (`row`) the next row waits until its windows, and those of a client it started,
+        have gone with it."""
         if client.poll() is None:
             client.kill()
             client.wait(timeout=30)
-            time.sleep(1)
+            if row:
+                try:
+                    h.wait_until(lambda: not (self.logins() or self.games() or
+                                              [w for w in self.boxes() if w.hwnd not in self.foreign]),
+                                 what="the windows of the killed client gone")
+                except AssertionError as error:
+                    # The row's own failure is the one its report must show.
+                    print(error, file=sys.stderr)
 
     def logins(self):
         return [w for w in h.find_windows(title='Varnholm', visible=None) if w.hwnd not in self.foreign]
@@ -162,6 +172,7 @@ class BadInputTest(h.ClientTestCase):
                 h.post(game, WM_USER_TRAY, 0, WM_RBUTTONDOWN)
         else:
             h.wait_until(self.logins, timeout=60, what='the login window')
+        # A message, a game window or a tray menu that must not come has its chance.
         time.sleep(2)
         self.assertEqual(self.boxes(), [], 'no message')
         self.assertIsNone(client.poll(), 'the client runs on')
@@ -196,7 +207,7 @@ class BadInputTest(h.ClientTestCase):
             h.post(new_login()[0], h.WM_CLOSE)
             self.assertEqual(other.wait(timeout=30), 0)
         finally:
-            self.end(other)
+            self.end(other, row=False)  # the row's client still runs: its end waits
 
     def test_each_bad_input_gives_its_message_or_its_silence(self):
         for name, how, with_game, expected in CASES:
@@ -234,7 +245,7 @@ class BadInputTest(h.ClientTestCase):
         box = h.wait_for_windows(title='提示')[0]
         self.assertIn('资源文件不存在，打开错误' + h.windows_path(exe), box.texts)
         h.command(box, h.IDOK)
-        h.wait_until(lambda: not h.find_windows(title='提示'), timeout=10, what='the box gone')
+        h.wait_until(lambda: not h.find_windows(title='提示'), what='the box gone')
         self.assertIsNone(client.poll(), 'the client runs on')
         self.close_login()
         self.assertEqual(client.wait(timeout=30), 0)

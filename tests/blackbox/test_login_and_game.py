@@ -59,13 +59,17 @@ def open_tray_menu():
         time.sleep(0.5 * attempt)
         h.click(h.tray_icon_point(), 3)
         try:
-            menu = h.wait_until(lambda: h.find_windows(cls='#32768'), timeout=5, what='the tray menu')[0]
+            # The first click's menu often never comes (or goes at once, which looks the same):
+            # the first looks are short, and each next one longer, for a busy machine.
+            menu = h.wait_until(lambda: h.find_windows(cls='#32768'), timeout=5 * (attempt + 1),
+                                what='the tray menu')[0]
         except AssertionError:
             continue
+        # A late activation that takes the menu down again has its chance.
         time.sleep(0.5)
         if h.find_windows(cls='#32768'):
             return menu
-    raise AssertionError('the tray menu did not stay up')
+    raise AssertionError('the tray menu did not stay up after 6 right-clicks on the tray icon')
 
 
 def choose(menu, item):
@@ -93,9 +97,10 @@ class LoginAndGameTest(h.ClientTestCase):
         self.controls = h.drive.wait_for('the login page', h.drive.frame_controls, 60)
 
     def log_in(self):
-        """Fills in the login page and clicks its button; answers the maximised game window."""
+        """Fills in the login page and clicks its button; answers the maximised game window
+        (the post, the redirect, a new window and its page: given longer than a state change)."""
         h.drive.log_in(ACCOUNT, PASSWORD)
-        return wait_for_state('Z')
+        return wait_for_state('Z', timeout=60)
 
     def frame(self):
         return h.find_windows(title='KamuWindow', visible=None)[0]
@@ -115,10 +120,10 @@ class LoginAndGameTest(h.ClientTestCase):
                            what='the login window moved')
                 left, top = h.find_windows(title='Varnholm')[0].rect[:2]
                 wanted = (left + WEB_RECT[0], top + WEB_RECT[1], left + WEB_RECT[2], top + WEB_RECT[3])
-                h.wait_until(lambda: self.frame().rect == wanted, timeout=10, what=f'the frame at {wanted}')
+                h.wait_until(lambda: self.frame().rect == wanted, what=f'the frame at {wanted}')
                 # The page itself shows there, over the login window: its fields, its button and,
                 # low in the frame where the page has nothing, its own background.
-                h.drive.wait_for('the login page', h.drive.frame_controls, 10)
+                h.drive.wait_for('the login page', h.drive.frame_controls, 30)
                 self.assertTrue(h.close_colour(h.screen_pixel(wanted[0] + 300, wanted[3] - 20), LOGIN_PAGE_COLOUR))
 
     def test_login_opens_one_maximised_game_window_with_the_page_title(self):
@@ -149,14 +154,14 @@ class LoginAndGameTest(h.ClientTestCase):
         login = h.find_windows(title='Varnholm', visible=None)[0]
         h.run_windows([h.WINTOOL, 'show', str(login.hwnd), '5'])
         h.run_windows([h.WINTOOL, 'show', str(self.frame().hwnd), '5'])
-        h.wait_until(lambda: self.frame().visible, timeout=10, what='the frame shown again')
+        h.wait_until(lambda: self.frame().visible, what='the frame shown again')
         requested = len(self.game_requests())
         h.click(self.controls[2])  # the fields still hold what was typed
         h.wait_until(lambda: len(self.requests('POST')) == 2, timeout=30, what='the second post')
         wait_for_state('Z')
-        h.wait_until(lambda: not self.frame().visible, timeout=10, what='the frame hidden again')
+        h.wait_until(lambda: not self.frame().visible, what='the frame hidden again')
         self.assertFalse(h.find_windows(title='Varnholm', visible=None)[0].visible)
-        time.sleep(1)
+        time.sleep(1)  # a second game window or request that must not come has its chance
         self.assertEqual(len(game_windows(visible=None)), 1)
         self.assertEqual(len(self.game_requests()), requested, 'the game window was not sent anywhere')
 
@@ -178,10 +183,9 @@ class LoginAndGameTest(h.ClientTestCase):
         self.assertEqual(self.game_requests()[0], self.game_requests()[1])
 
         h.click(h.title_button_point(game, 'kefubtn'))
-        h.wait_until(lambda: os.path.exists(self.shell_record), timeout=30, what='the shell asked to open')
-        time.sleep(0.5)
-        with open(self.shell_record, encoding='utf-8') as f:
-            self.assertEqual(f.read().splitlines(), [self.site.url('/service.html')])
+        h.wait_for_recorded(self.shell_record)
+        time.sleep(0.5)  # a second open that must not come has its chance
+        self.assertEqual(h.recorded_lines(self.shell_record), [self.site.url('/service.html')])
         # The shell's program opened it; the game window stays as it was.
         self.assertEqual(wait_for_state('Z').rect, SCREEN)
 
@@ -198,7 +202,7 @@ class LoginAndGameTest(h.ClientTestCase):
         h.xdotool('click', '--repeat', 2, '--delay', 80, 1)
         self.assertEqual(wait_for_state('N').rect, RESTORED)
         h.click(h.title_button_point(the_game_window(), 'restorebtn'))
-        time.sleep(1.5)
+        time.sleep(1.5)  # a maximise that must not come has its chance
         self.assertEqual(wait_for_state('N').rect, RESTORED)
         h.click(h.title_button_point(the_game_window(), 'maxbtn'))
         self.assertEqual(wait_for_state('Z').rect, SCREEN)
@@ -208,13 +212,13 @@ class LoginAndGameTest(h.ClientTestCase):
         point = h.tray_icon_point()
         h.xdotool('mousemove', point[0] - 1, point[1])
         h.xdotool('mousemove', *point)
-        tip = h.wait_until(lambda: [w for w in h.find_windows(cls='tooltips_class32') if w.title], timeout=10,
+        tip = h.wait_until(lambda: [w for w in h.find_windows(cls='tooltips_class32') if w.title],
                            what='the tray icon tooltip')
         self.assertEqual(tip[0].title, CLIENT_NAME)
 
         # Hidden: the show command shows it.
         h.run_windows([h.WINTOOL, 'show', str(game.hwnd), str(SW_HIDE)])
-        h.wait_until(lambda: not the_game_window().visible, timeout=10, what='the game window hidden')
+        h.wait_until(lambda: not the_game_window().visible, what='the game window hidden')
         choose(open_tray_menu(), 0)
         self.assertEqual(wait_for_state('Z').rect, SCREEN)
 
@@ -223,10 +227,10 @@ class LoginAndGameTest(h.ClientTestCase):
         wait_for_state('I')
         choose(open_tray_menu(), 0)
         self.assertEqual(wait_for_state('Z').rect, SCREEN)
-        h.wait_until(lambda: h.gui_thread(game)[0] == game.hwnd, timeout=10, what='the game window active')
+        h.wait_until(lambda: h.gui_thread(game)[0] == game.hwnd, what='the game window active')
         # Visible as it is: the show command leaves it so.
         choose(open_tray_menu(), 0)
-        time.sleep(1.5)
+        time.sleep(1.5)  # a change that must not come has its chance
         self.assertEqual(wait_for_state('Z', timeout=1).rect, SCREEN)
         self.assertIsNone(self.client.poll())
 
@@ -247,8 +251,8 @@ class LoginAndGameTest(h.ClientTestCase):
             with self.subTest(way=way.__name__):
                 way()
                 h.command(exit_question(), IDNO)
-                h.wait_until(lambda: not h.find_windows(title='提示'), timeout=10, what='the question answered')
-                time.sleep(0.5)
+                h.wait_until(lambda: not h.find_windows(title='提示'), what='the question answered')
+                time.sleep(0.5)  # an exit that must not come has its chance
                 self.assertIsNone(self.client.poll())
                 self.assertEqual(wait_for_state('Z').rect, SCREEN)
                 self.assertTrue(h.find_windows(title=h.TRAY_TITLE), 'the tray icon stays')
@@ -275,7 +279,7 @@ class LoginAndGameTest(h.ClientTestCase):
         page = (frame.rect[0] + 300, frame.rect[3] - 40)  # an empty part of the login page
         h.click(page, 3)
         h.xdotool('key', 'Escape')
-        time.sleep(1.5)
+        time.sleep(1.5)  # a menu or a close that must not come has its chance
         self.assertEqual(h.find_windows(cls='TestBrowserBox'), [], 'no context menu')
         self.assertTrue(self.frame().visible)
         self.assertTrue(h.find_windows(title='Varnholm'))
@@ -283,7 +287,7 @@ class LoginAndGameTest(h.ClientTestCase):
         self.log_in()
         h.click((800, 700), 3)
         h.xdotool('key', 'Escape')
-        time.sleep(1.5)
+        time.sleep(1.5)  # a menu, a question or a restore that must not come has its chance
         self.assertEqual(h.find_windows(cls='TestBrowserBox'), [], 'no context menu')
         self.assertEqual(h.find_windows(title='提示'), [])
         self.assertEqual(wait_for_state('Z').rect, SCREEN)

@@ -82,12 +82,12 @@ class LoginWindowTest(h.ClientTestCase):
         login = self.window.hwnd
         # A click on the background makes the login window the active one, with the focus.
         h.click(self.at(*BACKGROUND_POINT))
-        h.wait_until(lambda: h.gui_thread(self.window) == (login, login), timeout=10,
+        h.wait_until(lambda: h.gui_thread(self.window) == (login, login),
                      what='the login window active with the keyboard focus')
         before = self.rect()
         h.drag(lambda: self.rect()[:2], BACKGROUND_POINT, 60, 40)
         h.wait_until(lambda: h.find_windows(title='KamuWindow')[0].rect[:2] == (frame.rect[0] + 60, frame.rect[1] + 40),
-                     timeout=10, what='the frame moved with the login window')
+                     what='the frame moved with the login window')
         self.assertEqual(self.rect(), tuple(v + d for v, d in zip(before, (60, 40, 60, 40))))
         self.assertEqual(h.gui_thread(self.window), (login, login),
                          'the login window stays active with the focus; the frame was not activated')
@@ -103,7 +103,7 @@ class LoginWindowTest(h.ClientTestCase):
                 def shows(picture):
                     wanted = centre_pixel(picture)
                     h.wait_until(lambda: h.close_colour(h.screen_pixel(*centre), wanted),
-                                 timeout=10, what=f'{name} to show {picture}')
+                                 what=f'{name} to show {picture}')
 
                 shows(stem + '_n.png')
                 h.xdotool('mousemove', *centre)
@@ -113,14 +113,14 @@ class LoginWindowTest(h.ClientTestCase):
                 h.xdotool('mousemove', *away)
                 shows(stem + '_n.png')
                 h.xdotool('mouseup', 1)
-        time.sleep(0.5)
+        time.sleep(0.5)  # a close, a minimise or a move that must not come has its chance
         self.assertIsNone(self.client.poll(), 'a press released off the close button closes nothing')
         self.assertEqual(self.rect()[:2], self.expected_origin(), 'nothing was minimised or moved')
 
     def test_minimise_button_minimises_the_window(self):
         h.xdotool('mousemove', *self.button_centre('minbtn'))
         h.xdotool('click', 1)
-        h.wait_until(lambda: h.find_windows(title='Varnholm', visible=None)[0].state == 'I', timeout=10,
+        h.wait_until(lambda: h.find_windows(title='Varnholm', visible=None)[0].state == 'I',
                      what='the window to be minimised')
         self.assertIsNone(self.client.poll())
         # The web login frame goes out of sight with it, and comes back in its place.
@@ -129,10 +129,10 @@ class LoginWindowTest(h.ClientTestCase):
                          frame.rect[2] > 0 and frame.rect[3] > 0, frame)
         h.post(self.window, WM_SYSCOMMAND, SC_RESTORE)
         left, top = self.expected_origin()
-        h.wait_until(lambda: self.rect()[:2] == (left, top), timeout=10, what='the window restored')
+        h.wait_until(lambda: self.rect()[:2] == (left, top), what='the window restored')
         web = configured('loginWebRect')
         h.wait_until(lambda: h.find_windows(title='KamuWindow')[0].rect ==
-                     (left + web[0], top + web[1], left + web[2], top + web[3]), timeout=10,
+                     (left + web[0], top + web[1], left + web[2], top + web[3]),
                      what='the frame back in its place')
 
     def test_escape_does_not_close_the_window_but_alt_f4_does(self):
@@ -140,7 +140,7 @@ class LoginWindowTest(h.ClientTestCase):
         h.xdotool('mousemove', *self.at(*BACKGROUND_POINT))
         h.xdotool('click', 1)
         h.xdotool('key', 'Escape')
-        time.sleep(1.0)
+        time.sleep(1.0)  # a close that must not come has its chance
         self.assertIsNone(self.client.poll())
         self.assertEqual(len(h.find_windows(title='Varnholm')), 1)
         # The same way in, Alt+F4 reaches the window and closes it through the system menu's

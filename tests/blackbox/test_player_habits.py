@@ -57,7 +57,7 @@ class StartTest(h.ClientTestCase):
         pair = h.wait_for_windows(title='Varnholm', count=2)
         covering = [w for w in pair if w.hwnd != original.hwnd][0]
         h.wait_until(lambda: (lambda o: o[1] < o[0])(z_order(h.windows(), [original.hwnd, covering.hwnd])),
-                     timeout=10, what='the other client in front')
+                     what='the other client in front')
 
         second = self.start(h.CLIENT)
         box = h.wait_for_windows(title='提示')[0]
@@ -65,7 +65,7 @@ class StartTest(h.ClientTestCase):
         h.command(box, h.IDOK)
         self.assertEqual(0, second.wait(timeout=30))
         h.wait_until(lambda: (lambda o: o[0] < o[1])(z_order(h.windows(), [original.hwnd, covering.hwnd])),
-                     timeout=10, what='the running client in front')
+                     what='the running client in front')
         self.assertEqual(2, len(h.find_windows(title='Varnholm')))
 
         self.close_all('Varnholm')
@@ -80,10 +80,10 @@ class ShellRestartTest(game.LoginAndGameTest):
         h.wait_for_windows(title=h.TRAY_TITLE)
         # The shell forgets the icon; Wine takes its tray window away with the last icon.
         h.run_windows([h.WINTOOL, 'tray-forget', str(window.hwnd)])
-        h.wait_until(lambda: not h.find_windows(title=h.TRAY_TITLE), timeout=20, what='the icon gone')
+        h.wait_until(lambda: not h.find_windows(title=h.TRAY_TITLE), what='the icon gone')
         # The restarted shell tells every top-level window.
         h.run_windows([h.WINTOOL, 'broadcast', 'TaskbarCreated'])
-        h.wait_for_windows(title=h.TRAY_TITLE, timeout=20)
+        h.wait_for_windows(title=h.TRAY_TITLE, timeout=30)
         # The icon answers as before: its menu comes up.
         game.open_tray_menu()
         h.xdotool("key", "Escape")
@@ -131,11 +131,11 @@ class GameWindowHabitsTest(game.LoginAndGameTest):
         self.assertNotEqual(wanted[0][:2], wanted[1][:2], 'a large and a small icon')
         for title in ('Varnholm', 'KamuWindow'):
             with self.subTest(window=title):
-                h.wait_until(lambda: sorted(h.x_window_icons(title)) == wanted, timeout=10,
+                h.wait_until(lambda: sorted(h.x_window_icons(title)) == wanted,
                              what=f'the program icon on {title}')
         self.log_in()
         with self.subTest(window='vumo'):
-            h.wait_until(lambda: sorted(h.x_window_icons('vumo')) == wanted, timeout=10,
+            h.wait_until(lambda: sorted(h.x_window_icons('vumo')) == wanted,
                          what='the program icon on the game window')
 
     def test_a_click_on_the_tray_icon_restores_the_minimised_game_window(self):
@@ -146,7 +146,7 @@ class GameWindowHabitsTest(game.LoginAndGameTest):
                 game.wait_for_state('I')
                 h.click(h.tray_icon_point())
                 self.assertEqual(game.wait_for_state('Z').rect, h.SCREEN)
-                h.wait_until(lambda: h.gui_thread(window)[0] == window.hwnd, timeout=10,
+                h.wait_until(lambda: h.gui_thread(window)[0] == window.hwnd,
                              what='the game window active')
 
     def test_the_whole_size_box_resizes_the_window_on_every_edge_and_corner(self):
@@ -189,7 +189,7 @@ class GameWindowHabitsTest(game.LoginAndGameTest):
                 h.xdotool('mousemove', *far)
                 return size() == GAME_MINIMUM
 
-            h.wait_until(at_its_smallest, timeout=20,
+            h.wait_until(at_its_smallest,
                          what=f'the window at its smallest size, {GAME_MINIMUM[0]} x {GAME_MINIMUM[1]}')
         finally:
             h.xdotool('mouseup', 1)

@@ -91,10 +91,9 @@ class SignedCopyTest(h.ClientTestCase):
         h.drive.log_in(game.ACCOUNT, game.PASSWORD)
         window = game.wait_for_state('Z')
         h.click(h.title_button_point(window, 'kefubtn'))
-        h.wait_until(lambda: os.path.exists(self.shell_record), timeout=30, what='the shell asked to open')
-        time.sleep(0.5)
-        with open(self.shell_record, encoding='utf-8') as f:
-            self.assertEqual(f.read().splitlines(), [self.site.url('/service.html')])
+        h.wait_for_recorded(self.shell_record)
+        time.sleep(0.5)  # a second open that must not come has its chance
+        self.assertEqual(h.recorded_lines(self.shell_record), [self.site.url('/service.html')])
 
 
 if __name__ == '__main__':

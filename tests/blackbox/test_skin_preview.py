@@ -359,7 +359,7 @@ class GameWindowTest(PreviewCase, game.LoginAndGameTest):
         # it covers the work area.
         window = h.wait_until(
             lambda: next((g for g in game.game_windows() if g.state == 'Z' and g.rect == game.SCREEN), None),
-            timeout=30, what='the game window maximised over the work area')
+            timeout=60, what='the game window maximised over the work area')
         left, top, right, bottom = window.rect
         width, height = right - left, bottom - top
         # The page's own windows fill the page's place, below the title bar and inside the border.
@@ -386,7 +386,7 @@ class GameWindowTest(PreviewCase, game.LoginAndGameTest):
         centre = (button[0] + 13) * 4 + 13 * width * 4
         h.xdotool('mousemove', *h.title_button_point(window, 'refreshbtn'))
         h.wait_until(lambda: h.screen_pixel(left + button[0] + 13, top + 13) == tuple(hot[centre:centre + 3]),
-                     timeout=10, what='the refresh button drawn hot')
+                     what='the refresh button drawn hot')
         everything_else = [(0, 0, button[0], height), (button[2], 0, width, height), (0, button[3], width, height)]
         self.assert_matches_screen(hot, window.rect, everything_else, minimum=27 * 27 // 2)
 

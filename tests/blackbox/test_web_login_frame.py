@@ -45,7 +45,7 @@ class WineBrowserTest(h.ClientTestCase):
         # The game window opens the address; the login frame, which saw it first, never does.
         h.wait_until(lambda: self.site.log.requests('GET', game_address, since=self.since), timeout=30,
                      what='the game page requested')
-        time.sleep(1.5)
+        time.sleep(1.5)  # a request of the login frame's that must not come has its chance
         self.assertEqual(self.site.log.requests('GET', since=self.since), [('GET', game_address)])
         self.assertIsNone(client.poll())
 
@@ -55,7 +55,7 @@ class WineBrowserTest(h.ClientTestCase):
         client = self.start(exe)
         game = h.wait_for_maximised(lambda: h.find_windows(title='vumo', cls='vumo'))
         h.click(h.title_button_point(game, 'kefubtn'))
-        time.sleep(2)
+        time.sleep(2)  # an open, a box or an exit that must not come has its chance
         self.assertFalse(os.path.exists(self.shell_record), 'the shell was asked to open something')
         self.assertIsNone(client.poll())
         self.assertEqual(h.find_windows(title='提示'), [])
@@ -99,17 +99,15 @@ class WineBrowserTest(h.ClientTestCase):
         window = h.wait_for_maximised(lambda: h.find_windows(title='vumo', cls='vumo'))
         h.click(h.title_button_point(window, 'kefubtn'))
         if opened:
-            h.wait_until(lambda: os.path.exists(self.shell_record), timeout=30,
-                         what='the shell asked to open the page')
-            with open(self.shell_record, encoding='utf-8') as f:
-                self.assertEqual(f.read().lower().split(), [address.lower()])
+            opened = h.wait_for_recorded(self.shell_record, what='the shell asked to open the page')
+            self.assertEqual([line.lower() for line in opened], [address.lower()])
             return
         # The title bar took the click: the same click on the minimise button minimises, and
         # the shell had its time.
         h.click(h.title_button_point(window, 'minbtn'))
         h.wait_until(lambda: [w for w in h.find_windows(title='vumo', cls='vumo', visible=None) if w.state == 'I'],
                      timeout=30, what='the game window minimised')
-        time.sleep(2)
+        time.sleep(2)  # the shell had its time: an open or a run that must not come has its chance
         self.assertFalse(os.path.exists(self.shell_record), 'the shell was asked to open it')
         self.assertFalse(os.path.exists(ran), 'the program ran')
 
@@ -121,7 +119,7 @@ class WineBrowserTest(h.ClientTestCase):
                 client = self.start(exe)
                 h.wait_for_windows(title='KamuWindow')
                 login = h.wait_for_windows(title='Varnholm')[0]
-                time.sleep(2)
+                time.sleep(2)  # a game window, a box or an exit that must not come has its chance
                 self.assertIsNone(client.poll())
                 self.assertEqual(h.find_windows(title='vumo', cls='vumo', visible=None), [])
                 self.assertEqual(h.find_windows(title='提示'), [], 'no message either')
@@ -140,7 +138,7 @@ class WineBrowserTest(h.ClientTestCase):
         h.drag(lambda: h.find_windows(title='Varnholm')[0].rect[:2], BACKGROUND_POINT, 60, 40,
                what='the login window moved')
         h.wait_until(lambda: h.find_windows(title='KamuWindow')[0].rect == moved + (moved[0] + 596, moved[1] + 416),
-                     timeout=10, what='the frame at the moved corner')
+                     what='the frame at the moved corner')
 
 
 if __name__ == '__main__':

@@ -23,6 +23,7 @@
 #include "soak/ProcessSample.h"
 #include "soak/SyntheticInput.h"
 #include "support/GdiObjectCounter.h"
+#include "support/MessagePump.h"
 #include "support/UserObjectCounter.h"
 
 using SkinUI::CPaintManagerUI;
@@ -72,9 +73,8 @@ const RECT kGameCloseButton = {27, 0, 0, 27};
 const RECT kGameServiceButton = {135, 0, 108, 27};
 
 // Wine's browser object makes its document window a moment after the first navigation; a
-// window made during the run would count as one the run left behind. Handles messages
-// until it is there, or for at most half a minute (then the run goes on and the count
-// shows it).
+// window made during the run would count as one the run left behind, so the run starts once
+// it is there.
 BOOL CALLBACK FindDocumentView(HWND child, LPARAM found) {
   wchar_t name[64] = {};
   ::GetClassNameW(child, name, 64);
@@ -83,14 +83,14 @@ BOOL CALLBACK FindDocumentView(HWND child, LPARAM found) {
   return FALSE;
 }
 
-void WaitForBrowserDocument(HWND frame) {
-  const DWORD start = ::GetTickCount();
-  bool found = false;
-  while (!found && ::GetTickCount() - start < 30000) {
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    CSyntheticInput::Pump();
-    ::EnumChildWindows(frame, FindDocumentView, reinterpret_cast<LPARAM>(&found));
-  }
+::testing::AssertionResult WaitForBrowserDocument(HWND frame) {
+  return testsupport::WaitUntil(
+      [frame] {
+        bool found = false;
+        ::EnumChildWindows(frame, FindDocumentView, reinterpret_cast<LPARAM>(&found));
+        return found;
+      },
+      "the browser's document window (class \"Shell DocObject View\")", &CSyntheticInput::Pump);
 }
 
 // Windows that other code makes once, a moment after the first use (Wine's download
@@ -243,7 +243,7 @@ TEST_F(FrameSoakTest, GameWindowHoldsNoMoreAfterALongRun) {
   game->CenterWindow();
   ::SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   CSyntheticInput::Pump();
-  WaitForBrowserDocument(window);
+  ASSERT_TRUE(WaitForBrowserDocument(window));
 
   CSyntheticInput input(window, partner.window, 20261216u);
   // The close button asks the exit question (a modal box); customer service would start

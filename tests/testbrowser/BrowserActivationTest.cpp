@@ -78,7 +78,7 @@ TEST_F(BrowserTest, NavigationBeforeInPlaceActivationFailsAndRequestsNothing) {
   EXPECT_EQ(E_FAIL, Navigate("/page.html"));
   CScopedBstr url(server.WideUrl("/page.html").c_str());
   EXPECT_EQ(E_FAIL, web->Navigate(url.Get(), nullptr, nullptr, nullptr, nullptr));
-  PumpFor(200);
+  PumpFor(200);  // a request or an event that should not come has its chance
   EXPECT_EQ(0u, server.CountRequests());
   EXPECT_TRUE(events.events.empty());
   ComPtr<IDispatch> document;
@@ -206,10 +206,11 @@ TEST_F(BrowserTest, AHostThatLetsGoInsideAnEventLeavesNothingBehind) {
       }
     };
     Navigate("/page.html");  // /f answers 404: a frame's NavigateError
-    ASSERT_TRUE(PumpUntil([&] { return released; }));
-    PumpFor(200);
+    ASSERT_TRUE(PumpUntil([&] { return released; }, "the event that lets the browser go"));
+    PumpFor(200);  // whatever the released browser still had queued runs into what is gone
     events.onEvent = nullptr;
-    EXPECT_TRUE(PumpUntil([] { return CTestBrowserModule::LiveObjects() == 0; }));
+    EXPECT_TRUE(PumpUntil([] { return CTestBrowserModule::LiveObjects() == 0; },
+                          "every object of the browser to be freed"));
   }
 }
 

@@ -267,6 +267,8 @@ TEST_F(BrowserDocumentHostTest, ARightClickShowsTheBrowsersMenuUnlessTheHandlerA
     HWND view = BrowserWindow();
     ::SendMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 30));
     ::SendMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(30, 30));
+    // The button's release sends WM_CONTEXTMENU, and the menu shows inside it; the pump gives
+    // a call or a box that should not come its chance.
     PumpFor(100);
     EXPECT_EQ(c.handler ? 1 : 0, host->contextMenuCalls);
     if (c.handler) {
@@ -374,7 +376,8 @@ TEST_F(BrowserDocumentHostTest, AnAttachmentGoesToTheHostsDownloadManagerOrTheSa
     ASSERT_TRUE(Load("/start.html", "<title>Start</title>"));
     events.events.clear();
     ASSERT_EQ(S_OK, Navigate("/report"));
-    ASSERT_TRUE(PumpUntil([&] { return !offering->downloads.urls.empty() || FindBox(TESTBROWSER_DOWNLOAD_TITLE); }));
+    ASSERT_TRUE(PumpUntil([&] { return !offering->downloads.urls.empty() || FindBox(TESTBROWSER_DOWNLOAD_TITLE); },
+                          "the download at the manager or in the browser's box"));
     if (c.manager && !c.throughSetUIHandler) {
       ASSERT_EQ(1u, offering->downloads.urls.size());
       EXPECT_EQ(server.WideUrl("/report"), offering->downloads.urls[0]);
@@ -427,7 +430,7 @@ TEST_F(BrowserDocumentHostTest, TypingIntoFieldsAndClickingSubmitPostsWhatWasTyp
   EXPECT_GT(shot->CountOther(RECT{180, 12, 330, 30}, kWhite), 10);
   // Enter in the password field submits its own form.
   ::SendMessageW(view, WM_CHAR, L'\r', 0);
-  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/login") == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/login") == 1; }, "the post to /login"));
   testsupport::HttpRequest post;
   ASSERT_TRUE(server.LastRequest("/login", &post));
   EXPECT_EQ("user=ann&pass=s%26cret+%E4%B8%AD", post.body);
@@ -438,7 +441,7 @@ TEST_F(BrowserDocumentHostTest, TypingIntoFieldsAndClickingSubmitPostsWhatWasTyp
                    "<form method=post action=login><input name=user></form>"
                    "<form method=post action=login><p><input type=submit name=go value=Login></p></form>"));
   Click(20, 50);
-  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/login") == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/login") == 2; }, "the second post to /login"));
   ASSERT_TRUE(server.LastRequest("/login", &post));
   EXPECT_EQ("go=Login", post.body);
 }
@@ -449,7 +452,7 @@ TEST_F(BrowserDocumentHostTest, AGetFormPutsItsFieldsIntoTheQuery) {
                                  "name=lang value=zh></form>"));
   ::SendMessageW(BrowserWindow(), WM_KEYDOWN, VK_TAB, 0);
   ::SendMessageW(BrowserWindow(), WM_CHAR, L'\r', 0);
-  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/search") == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/search") == 1; }, "the request for /search"));
   testsupport::HttpRequest get;
   ASSERT_TRUE(server.LastRequest("/search", &get));
   EXPECT_EQ("GET", get.method);
@@ -552,7 +555,8 @@ TEST_F(BrowserDocumentHostTest, ANewWindowTheHostHandsBackOpensTheAddressInstead
   events.events.clear();
   events.newWindow = otherDispatch.Get();
   Click(14, 16);
-  ASSERT_TRUE(PumpUntil([&] { return otherEvents.Count(DISPID_DOCUMENTCOMPLETE) == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return otherEvents.Count(DISPID_DOCUMENTCOMPLETE) == 1; },
+                        "DocumentComplete in the new window's browser"));
   events.newWindow = nullptr;
   EXPECT_EQ(1, events.Count(DISPID_NEWWINDOW3));
   EXPECT_EQ(0, events.Count(DISPID_BEFORENAVIGATE2));
@@ -572,13 +576,18 @@ TEST_F(BrowserDocumentHostTest, ANewWindowTheHostHandsBackOpensTheAddressInstead
 TEST_F(BrowserDocumentHostTest, AMarqueeMovesOnATimer) {
   ASSERT_TRUE(Load("/game.html", "<body bgcolor=\"#3366CC\"><marquee>RUNNING TEXT</marquee></body>"));
   auto first = Snapshot();
-  PumpFor(300);
-  auto second = Snapshot();
-  int different = 0;
-  for (int y = 0; y < 40; ++y) {
-    for (int x = 0; x < first->Width(); ++x) different += first->Color(x, y) != second->Color(x, y);
-  }
-  EXPECT_GT(different, 0);
+  // The text moves on the browser's timer: the band it runs in shows something else.
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        auto now = Snapshot();
+        for (int y = 0; y < 40; ++y) {
+          for (int x = 0; x < first->Width(); ++x) {
+            if (first->Color(x, y) != now->Color(x, y)) return true;
+          }
+        }
+        return false;
+      },
+      "the marquee to move"));
   EXPECT_EQ(0x3366CCu, first->Color(first->Width() / 2, first->Height() - 20));  // the body's colour
 }
 

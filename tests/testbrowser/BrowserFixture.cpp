@@ -1,5 +1,6 @@
 #include "testbrowser/BrowserFixture.h"
 
+#include <exdispid.h>
 #include <ocidl.h>
 
 #include "support/TestPaths.h"
@@ -96,31 +97,25 @@ HRESULT BrowserTest::Navigate(const std::wstring& url) {
   return hr;
 }
 
-bool BrowserTest::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = ::GetTickCount();
-  for (;;) {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-      if (done()) return true;
-    }
-    if (done()) return true;
-    if (::GetTickCount() - start > timeoutMs) return done();
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
+::testing::AssertionResult BrowserTest::WaitForDocumentComplete(int count) {
+  ::testing::AssertionResult done = PumpUntil(
+      [&] { return events.Count(DISPID_DOCUMENTCOMPLETE) >= count; },
+      "DocumentComplete number " + std::to_string(count));
+  if (!done) done << " (" << events.Count(DISPID_DOCUMENTCOMPLETE) << " came)";
+  return done;
 }
 
-void BrowserTest::PumpFor(DWORD ms) {
-  const DWORD start = ::GetTickCount();
-  PumpUntil([&] { return ::GetTickCount() - start >= ms; }, ms + 1000);
-}
-
-bool BrowserTest::Load(const std::string& path, const std::string& html) {
+::testing::AssertionResult BrowserTest::Load(const std::string& path, const std::string& html) {
   server.Route(path, testsupport::HttpResponse::Html(html));
-  const int before = events.Count(259);
-  if (Navigate(path) != S_OK) return false;
-  return WaitForDocumentComplete(before + 1);
+  const int before = events.Count(DISPID_DOCUMENTCOMPLETE);
+  const HRESULT navigated = Navigate(path);
+  if (navigated != S_OK) {
+    return ::testing::AssertionFailure() << "Navigate2 to " << path << " answered 0x" << std::hex
+                                         << navigated;
+  }
+  ::testing::AssertionResult done = WaitForDocumentComplete(before + 1);
+  if (!done) done << " loading " << path;
+  return done;
 }
 
 HWND BrowserTest::BrowserWindow() {
@@ -175,7 +170,8 @@ void BrowserTest::Click(int x, int y) {
 void BrowserTest::TearDown() {
   ReleaseBrowser();
   // Loads still in flight end on their own; their threads count as live objects until then.
-  EXPECT_TRUE(PumpUntil([] { return CTestBrowserModule::LiveObjects() == 0; }))
+  EXPECT_TRUE(PumpUntil([] { return CTestBrowserModule::LiveObjects() == 0; },
+                        "every object of the browser to be freed"))
       << CTestBrowserModule::LiveObjects() << " objects of the browser are still alive";
   EXPECT_EQ(S_OK, CTestBrowserModule::CanUnloadNow());
   if (host) {

@@ -15,14 +15,19 @@
 #include <ole2.h>
 #include <wrl/client.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "support/MessagePump.h"
 #include "testbrowser/BrowserEventRecorder.h"
 #include "testbrowser/BrowserTestHost.h"
 
 namespace browsertest {
+
+// Waits run the message loop until their condition holds; PumpFor only where a test checks
+// that nothing (more) happens.
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 // The DLL, loaded once for the test process and kept.
 class CTestBrowserModule {
@@ -46,16 +51,10 @@ class BrowserTest : public ::testing::Test {
   void Advise();
   HRESULT Navigate(const std::wstring& url);
   HRESULT Navigate(const std::string& serverPath) { return Navigate(server.WideUrl(serverPath)); }
-  // Runs the message loop until the condition holds or the time is up; the answer is the
-  // condition's. The time is a guard against hanging, not a measure.
-  bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
-  // Runs the message loop for a while (for "nothing more happens" checks).
-  void PumpFor(DWORD ms);
-  bool WaitForDocumentComplete(int count = 1) {
-    return PumpUntil([&] { return events.Count(259) >= count; });
-  }
+  // Runs the message loop until the browser has fired `count` DocumentComplete events.
+  ::testing::AssertionResult WaitForDocumentComplete(int count = 1);
   // Loads a page served at the path and waits for its DocumentComplete.
-  bool Load(const std::string& path, const std::string& html);
+  ::testing::AssertionResult Load(const std::string& path, const std::string& html);
   HWND BrowserWindow();
   Microsoft::WRL::ComPtr<IHTMLDocument2> Document();
   // Closes, disconnects and releases the browser as a host does.

@@ -71,7 +71,7 @@ TEST_F(BrowserNavigationTest, CancelInBeforeNavigate2StopsTheRequestBeforeItLeav
   server.Route("/page.html", HttpResponse::Html("<p>never</p>"));
   events.cancel = [](const TBrowserEvent& e) { return e.id == DISPID_BEFORENAVIGATE2; };
   EXPECT_EQ(S_OK, Navigate("/page.html"));
-  PumpFor(500);
+  PumpFor(500);  // a request or an event that should not come has its chance
   EXPECT_EQ(0u, server.CountRequests());
   EXPECT_EQ(1, events.Count(DISPID_BEFORENAVIGATE2));
   EXPECT_EQ(0, events.Count(DISPID_NAVIGATECOMPLETE2));
@@ -84,7 +84,7 @@ TEST_F(BrowserNavigationTest, TheLaterOfTwoNavigationsInARowWins) {
   ASSERT_EQ(S_OK, Navigate(std::wstring(L"about:blank")));
   ASSERT_EQ(S_OK, Navigate("/home.html"));
   ASSERT_TRUE(WaitForDocumentComplete());
-  PumpFor(200);
+  PumpFor(200);  // about:blank's events, if any, would come by now
   EXPECT_EQ(2, events.Count(DISPID_BEFORENAVIGATE2));
   const std::wstring home = server.WideUrl("/home.html");
   EXPECT_EQ((std::vector<std::wstring>{L"252 " + home, L"259 " + home}),
@@ -132,10 +132,11 @@ TEST_F(BrowserNavigationTest, AFormPostAnsweredByARedirectAsksBeforeFollowingIt)
     ::SendMessageW(view, WM_KEYDOWN, VK_TAB, 0);
     ::SendMessageW(view, WM_CHAR, L'\r', 0);
     if (c.finalMethod != nullptr) {
-      ASSERT_TRUE(PumpUntil([&] { return events.Count(DISPID_DOCUMENTCOMPLETE) >= 1; }));
+      ASSERT_TRUE(WaitForDocumentComplete());
     } else {
-      ASSERT_TRUE(PumpUntil([&] { return events.Count(DISPID_BEFORENAVIGATE2) >= 2; }));
-      PumpFor(300);
+      ASSERT_TRUE(PumpUntil([&] { return events.Count(DISPID_BEFORENAVIGATE2) >= 2; },
+                            "BeforeNavigate2 of the redirect"));
+      PumpFor(300);  // the cancelled redirect's request and document, if any, would come by now
     }
     events.cancel = nullptr;
 
@@ -172,8 +173,8 @@ TEST_F(BrowserNavigationTest, AFormPostAnsweredByARedirectAsksBeforeFollowingIt)
 TEST_F(BrowserNavigationTest, ARedirectLoopEndsInNavigateErrorAfterTenRedirects) {
   server.Redirect("/loop", 302, "/loop");
   ASSERT_EQ(S_OK, Navigate("/loop"));
-  ASSERT_TRUE(PumpUntil([&] { return events.Count(DISPID_NAVIGATEERROR) == 1; }));
-  PumpFor(300);
+  ASSERT_TRUE(PumpUntil([&] { return events.Count(DISPID_NAVIGATEERROR) == 1; }, "NavigateError"));
+  PumpFor(300);  // a twelfth request, if any, would come by now
   EXPECT_EQ(11u, server.CountRequests("/loop"));
   EXPECT_EQ(11, events.Count(DISPID_BEFORENAVIGATE2));
   EXPECT_EQ(static_cast<long>(0x800C0014), events.Of(DISPID_NAVIGATEERROR)[0].status);
@@ -192,8 +193,9 @@ TEST_F(BrowserNavigationTest, AMetaRefreshNavigatesThroughBeforeNavigate2AndALoo
   // A page that refreshes itself at once stops after a bounded number of refreshes.
   server.Route("/again.html", HttpResponse::Html("<meta http-equiv=refresh content=0>"));
   ASSERT_TRUE(Load("/again.html", "<meta http-equiv=refresh content=0>"));
-  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/again.html") >= 21; }));
-  PumpFor(500);
+  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/again.html") >= 21; },
+                        "21 requests for /again.html"));
+  PumpFor(500);  // a 22nd, if any, would come by now
   EXPECT_EQ(21u, server.CountRequests("/again.html"));
 }
 
@@ -217,7 +219,7 @@ TEST_F(BrowserNavigationTest, AnIframeNavigatesThroughBeforeNavigate2WithItsOwnD
   server.ClearRequests();
   events.cancel = [&](const TBrowserEvent& e) { return e.id == DISPID_BEFORENAVIGATE2 && e.url == inner; };
   ASSERT_TRUE(Load("/outer.html", "<p>outer</p><iframe src=\"inner.html\"></iframe>"));
-  PumpFor(300);
+  PumpFor(300);  // the cancelled frame's request, if any, would come by now
   EXPECT_EQ(0u, server.CountRequests("/inner.html"));
   EXPECT_EQ((std::vector<std::wstring>{L"259 " + outer}), events.Trace({DISPID_DOCUMENTCOMPLETE}));
 }
@@ -247,8 +249,8 @@ TEST_F(BrowserNavigationTest, NavigateErrorCarriesTheStatusAndItsCancelKeepsTheO
   events.events.clear();
   events.cancel = [](const TBrowserEvent& e) { return e.id == DISPID_NAVIGATEERROR; };
   ASSERT_EQ(S_OK, Navigate("/gone.html"));
-  ASSERT_TRUE(PumpUntil([&] { return events.Count(DISPID_NAVIGATEERROR) == 1; }));
-  PumpFor(300);
+  ASSERT_TRUE(PumpUntil([&] { return events.Count(DISPID_NAVIGATEERROR) == 1; }, "NavigateError"));
+  PumpFor(300);  // the error page's events, if any, would come by now
   EXPECT_EQ(0, events.Count(DISPID_NAVIGATECOMPLETE2));
   CScopedBstr location;
   web->get_LocationURL(location.Out());
@@ -278,6 +280,8 @@ TEST_F(BrowserNavigationTest, ABlankTargetLinkFiresNewWindow3AndOpensInPlaceUnle
     events.events.clear();
     events.cancel = [cancel](const TBrowserEvent& e) { return cancel && e.id == DISPID_NEWWINDOW3; };
     // The link is the page's first word: at the top left inside the border and margin.
+    // NewWindow3 comes inside the click; the pump gives the navigation a cancel must stop
+    // its chance.
     Click(14, 16);
     PumpFor(300);
     const auto opened = events.Of(DISPID_NEWWINDOW3);
@@ -314,7 +318,7 @@ TEST_F(BrowserNavigationTest, ALinkClickNavigatesToItsResolvedAddress) {
   Click(14, 16);
   ::SendMessageW(BrowserWindow(), WM_KEYDOWN, VK_TAB, 0);
   ::SendMessageW(BrowserWindow(), WM_CHAR, L'\r', 0);
-  PumpFor(300);
+  PumpFor(300);  // a navigation, if any, would begin by now
   EXPECT_TRUE(events.events.empty());
   EXPECT_EQ(0u, server.CountRequests());
 }
@@ -368,7 +372,8 @@ TEST_F(BrowserNavigationTest, TheWindowKeepsWorkingWhileAPageLoadsAndStopDropsTh
     return HttpResponse::Html("<title>Slow</title>");
   });
   ASSERT_EQ(S_OK, Navigate("/slow.html"));
-  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/slow.html") == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/slow.html") == 1; },
+                        "the request for /slow.html"));
   VARIANT_BOOL busy = VARIANT_FALSE;
   web->get_Busy(&busy);
   EXPECT_EQ(VARIANT_TRUE, busy);
@@ -382,10 +387,11 @@ TEST_F(BrowserNavigationTest, TheWindowKeepsWorkingWhileAPageLoadsAndStopDropsTh
   ::ResetEvent(release);
   events.events.clear();
   ASSERT_EQ(S_OK, Navigate("/slow.html"));
-  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/slow.html") == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return server.CountRequests("/slow.html") == 2; },
+                        "the second request for /slow.html"));
   EXPECT_EQ(S_OK, web->Stop());
   ::SetEvent(release);
-  PumpFor(500);
+  PumpFor(500);  // the dropped answer's events, if any, would come by now
   EXPECT_EQ(0, events.Count(DISPID_NAVIGATECOMPLETE2));
   EXPECT_EQ(0, events.Count(DISPID_DOCUMENTCOMPLETE));
   server.Stop();  // the handler must have returned before the event goes

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "support/MessagePump.h"
+
 using testsupport::CLoopbackHttpServer;
 using testsupport::HttpRequest;
 using testsupport::HttpResponse;
@@ -172,7 +174,8 @@ TEST(LoopbackHttpServer, RecordsARequestBeforeItsHandlerReturns) {
   ASSERT_TRUE(server.Start());
   Reply reply;
   std::thread client([&] { reply = Fetch(server.Port(), L"GET", L"/slow"); });
-  EXPECT_TRUE(server.WaitForRequests(1, 20000));
+  EXPECT_TRUE(server.WaitForRequests(1, testsupport::kWaitLimitMs))
+      << "waited " << testsupport::kWaitLimitMs / 1000 << " s for the request for /slow";
   EXPECT_EQ(1u, server.CountRequests("/slow"));
   EXPECT_FALSE(reply.ok);
   ::SetEvent(release);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/window/WindowShadowInfo.h"
 #include "support/DibCanvas.h"
 #include "support/GdiObjectCounter.h"
+#include "support/MessagePump.h"
 #include "support/NotifyRecorder.h"
 #include "support/ResourcePathScope.h"
 #include "support/TestFiles.h"
@@ -27,6 +29,8 @@
 using testsupport::CDibCanvas;
 using testsupport::CGdiObjectCounter;
 using testsupport::CNotifyRecorder;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 using SkinUI::CControlUI;
 using SkinUI::CPaintManagerUI;
 using SkinUI::CVerticalLayoutUI;
@@ -70,36 +74,6 @@ class Probe : public Base {
 using ProbeLayout = Probe<CVerticalLayoutUI>;
 using ProbeControl = Probe<CControlUI>;
 
-// Dispatches messages for the given time, waiting for them in between.
-void PumpFor(DWORD milliseconds) {
-  const DWORD start = ::GetTickCount();
-  for (;;) {
-    const DWORD elapsed = ::GetTickCount() - start;
-    if (elapsed >= milliseconds) break;
-    MSG msg;
-    if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-      continue;
-    }
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
-  }
-}
-
-// Dispatches messages until `done` answers true, for up to 20 s (a machine running other test
-// programs may leave this one waiting for its turn); answers `done`'s last answer.
-template <class Done>
-::testing::AssertionResult PumpUntil(Done done, const char* what) {
-  const DWORD start = ::GetTickCount();
-  while (!done()) {
-    if (::GetTickCount() - start > 20000) {
-      return ::testing::AssertionFailure() << "waited 20 s for " << what;
-    }
-    PumpFor(20);
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // Copies a rectangle of a device context into a canvas of its size.
 std::unique_ptr<CDibCanvas> Grab(HDC source, int x, int y, int width, int height) {
   auto canvas = std::make_unique<CDibCanvas>(width, height, 0);
@@ -131,31 +105,40 @@ BOOL CALLBACK RepaintWindow(HWND hwnd, LPARAM /*unused*/) {
   return TRUE;
 }
 
-// Whether the screen shows one colour in `part` (relative to `place`). What a test has just
+// A part of a screen rectangle (relative to it) and the colour it should show.
+struct TScreenPart {
+  RECT part;
+  DWORD argb;
+};
+
+// Whether the screen shows each part's colour in `place`, all at once. What a test has just
 // changed reaches the screen as the display server exposes it, so the look is repeated, for
-// up to 20 s on a machine busy with other test programs, before the answer is no. Under
-// Wine, a window that has just turned layered has now and then (twice in a dozen full test
-// runs, while other tests' windows came and went) stayed off the screen for the whole wait;
-// every two seconds the thread's windows paint once more, so that the answer is about what
-// they paint rather than about that first showing.
-::testing::AssertionResult ScreenShows(const RECT& place, const RECT& part, DWORD argb) {
-  ::testing::AssertionResult result = ::testing::AssertionFailure();
-  const DWORD start = ::GetTickCount();
-  DWORD repainted = start;
-  for (;;) {
-    result = GrabScreen(place)->AllPixels(part, argb & 0x00FFFFFF, 0x00FFFFFF);
-    if (result) break;
-    const DWORD now = ::GetTickCount();
-    if (now - start > 20000) {
-      result << " (the screen still showed this after 20 s)";
-      break;
+// up to the wait limit on a machine busy with other test programs, before the answer is no.
+// Under Wine, a window that has just turned layered has now and then (twice in a dozen full
+// test runs, while other tests' windows came and went) stayed off the screen for the whole
+// wait; every two seconds the thread's windows paint once more, so that the answer is about
+// what they paint rather than about that first showing.
+::testing::AssertionResult ScreenShows(const RECT& place, std::initializer_list<TScreenPart> parts) {
+  std::string last;
+  DWORD repainted = ::GetTickCount();
+  const auto shows = [&] {
+    const auto shot = GrabScreen(place);
+    last.clear();
+    for (const TScreenPart& p : parts) {
+      const ::testing::AssertionResult one = shot->AllPixels(p.part, p.argb & 0x00FFFFFF, 0x00FFFFFF);
+      if (!one) last += std::string(last.empty() ? "" : "; ") + one.message();
     }
-    if (now - repainted > 2000) {
+    if (last.empty()) return true;
+    if (::GetTickCount() - repainted > 2000) {
       ::EnumThreadWindows(::GetCurrentThreadId(), &RepaintWindow, 0);
-      repainted = now;
+      repainted = ::GetTickCount();
     }
-    PumpFor(50);
-  }
+    return false;
+  };
+  // Looked at every 50 ms: a grab of the screen is not free.
+  ::testing::AssertionResult result = testsupport::WaitUntil(
+      shows, "the screen to show the window", [] { PumpFor(50); });
+  if (!result) result << " (it still showed: " << last << ")";
   return result;
 }
 
@@ -265,7 +248,7 @@ TEST_F(PaintManagerPaintTest, WindowInitWaitsForANonEmptyClientArea) {
   BandTree tree;
   ASSERT_TRUE(pw.manager.AttachDialog(tree.root));
   pw.Paint();
-  PumpFor(50);
+  PumpFor(50);  // a layout of the empty window, if any, would come by now
   EXPECT_EQ(pw.listener.Count(L"windowinit"), 0);
   EXPECT_EQ(tree.root->layouts, 0);
 
@@ -343,7 +326,7 @@ TEST_F(BandWindowTest, OnlyTheDirtyRectangleIsPainted) {
 }
 
 TEST_F(BandWindowTest, ALayoutRequestWhilePaintingBringsExactlyOneMorePaint) {
-  PumpFor(50);
+  PumpFor(50);  // what the first paint left queued is done before the paints are counted
   // The request reaches only the manager (no control invalidates anything): the manager
   // itself must ask for the paint that lays out.
   bool asked = false;
@@ -356,7 +339,7 @@ TEST_F(BandWindowTest, ALayoutRequestWhilePaintingBringsExactlyOneMorePaint) {
   RECT dirty = {0, 40, 10, 50};
   ::InvalidateRect(pw.hwnd(), &dirty, FALSE);
   ASSERT_TRUE(PumpUntil([&] { return pw.paints >= before + 2; }, "the second paint"));
-  PumpFor(200);
+  PumpFor(200);  // a third, if any, would come by now
   EXPECT_EQ(pw.paints, before + 2);
   const RECT whole = {0, 0, 120, 80};
   EXPECT_TRUE(::EqualRect(&tree.root->lastPaint, &whole));
@@ -393,7 +376,7 @@ TEST_F(BandWindowTest, ShowUpdateRectFramesTheDirtyRectangleInRed) {
 TEST_F(PaintManagerPaintTest, WithoutATreeAPaintOnlyValidates) {
   PaintedWindow pw(40, 40, 120, 80);
   pw.Paint();
-  PumpFor(50);
+  PumpFor(50);  // a paint left pending, if any, would show by now
   RECT update = {};
   EXPECT_FALSE(::GetUpdateRect(pw.hwnd(), &update, FALSE));
   EXPECT_EQ(pw.manager.GetPaintOffscreenBitmap(), nullptr);
@@ -401,9 +384,9 @@ TEST_F(PaintManagerPaintTest, WithoutATreeAPaintOnlyValidates) {
 }
 
 TEST_F(BandWindowTest, AnIdleWindowIsNotRepainted) {
-  PumpFor(100);
+  PumpFor(100);  // what the first paint left queued is done before the paints are counted
   const int before = pw.paints;
-  PumpFor(500);
+  PumpFor(500);  // a repaint, if any, would come by now
   EXPECT_EQ(pw.paints, before);
 }
 
@@ -503,8 +486,7 @@ TEST_F(PaintManagerPaintTest, LayeredPathShowsWhatLiesBelowWherePicturesAreKeyed
   EXPECT_EQ(pw.listener.Count(L"windowinit"), 1);
   EXPECT_EQ(pw.manager.GetPaintOffscreenBitmap(), nullptr);  // the normal path's
 
-  EXPECT_TRUE(ScreenShows(place, {2, 2, 38, 58}, kRed));
-  EXPECT_TRUE(ScreenShows(place, {42, 2, 78, 58}, kBlue));
+  EXPECT_TRUE(ScreenShows(place, {{{2, 2, 38, 58}, kRed}, {{42, 2, 78, 58}, kBlue}}));
 
   // Every paint paints the whole client area anew, and nothing repaints while idle.
   const int paints = root->paints;
@@ -514,7 +496,7 @@ TEST_F(PaintManagerPaintTest, LayeredPathShowsWhatLiesBelowWherePicturesAreKeyed
   ::UpdateWindow(pw.hwnd());
   EXPECT_EQ(root->paints, paints + 1);
   ASSERT_TRUE(PumpUntil([&] { return pw.paints >= windowPaints + 1; }, "the window's paint"));
-  PumpFor(300);
+  PumpFor(300);  // a second, if any, would come by now
   EXPECT_EQ(pw.paints, windowPaints + 1);
 }
 
@@ -533,12 +515,11 @@ TEST_F(PaintManagerPaintTest, LayeredWindowFollowsItsNewSizeAndPlace) {
   pw.Paint();
   ::SetWindowPos(pw.hwnd(), nullptr, 1310, 830, 80, 60, SWP_NOZORDER | SWP_NOACTIVATE);
   pw.Paint();
-  PumpFor(100);
   const RECT expected = {0, 0, 80, 60};
-  EXPECT_TRUE(::EqualRect(&root->GetPos(), &expected));
+  EXPECT_TRUE(PumpUntil([&] { return ::EqualRect(&root->GetPos(), &expected) != FALSE; },
+                        "the tree laid out at 80 x 60"));
   const RECT around = {1300, 820, 1400, 900};
-  EXPECT_TRUE(ScreenShows(around, {10, 10, 90, 70}, kGreen));
-  EXPECT_TRUE(ScreenShows(around, {0, 0, 100, 10}, kBlue));
+  EXPECT_TRUE(ScreenShows(around, {{{10, 10, 90, 70}, kGreen}, {{0, 0, 100, 10}, kBlue}}));
 }
 
 // ---------------------------------------------------------------- the drawn shadow
@@ -616,13 +597,12 @@ TEST_F(PaintManagerPaintTest, LayeredWindowWithShadowPaintsTheTreeInsideTheShado
   root->SetBkImage(L"green.png");
   ASSERT_TRUE(pw.manager.AttachDialog(root));
   pw.Paint();
-  PumpFor(100);
   // The tree is laid out over the whole client area but painted only inside the shadow.
-  EXPECT_TRUE(ScreenShows(place, {0, 0, 80, 5}, kRed));
-  EXPECT_TRUE(ScreenShows(place, {0, 55, 80, 60}, kRed));
-  EXPECT_TRUE(ScreenShows(place, {0, 5, 5, 55}, kRed));
-  EXPECT_TRUE(ScreenShows(place, {75, 5, 80, 55}, kRed));
-  EXPECT_TRUE(ScreenShows(place, {5, 5, 75, 55}, kGreen));
+  EXPECT_TRUE(ScreenShows(place, {{{0, 0, 80, 5}, kRed},
+                                  {{0, 55, 80, 60}, kRed},
+                                  {{0, 5, 5, 55}, kRed},
+                                  {{75, 5, 80, 55}, kRed},
+                                  {{5, 5, 75, 55}, kGreen}}));
 }
 
 // ---------------------------------------------------------------- resources
