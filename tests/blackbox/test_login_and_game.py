@@ -3,6 +3,7 @@ page in the web login frame, a real login through the demo operator site, and th
 window with its title bar, tray icon and exit question. Input is real: pointer and keys
 through xdotool on the test display."""
 import os
+import subprocess
 import time
 import unittest
 
@@ -51,16 +52,24 @@ def exit_question():
 
 
 def open_tray_menu():
-    """Right-clicks the tray icon until its menu is up. Without a window manager, the click
-    also activates Wine's tray window in another process, and now and then that comes after
-    the client has brought itself to the front and takes the menu down again at once."""
+    """Right-clicks the tray icon until its menu is up. Without a window manager, a click on
+    Wine's tray window (in the desktop process) also activates that window, and when the
+    activation came after the client had brought itself to the front for its menu, it took
+    the menu down again at once: the first click of a test nearly always. The tray window is
+    therefore given the keyboard focus first; a menu that still does not come is asked for
+    again."""
     for attempt in range(6):
         # Let the previous attempt's activations settle before the next click.
         time.sleep(0.5 * attempt)
-        h.click(h.tray_icon_point(), 3)
+        point = h.tray_icon_point()
+        # Wine's tray window in the desktop process takes the activation first, so that the
+        # click's own activation of it cannot come after the client's menu is up.
+        for window in subprocess.run(['xdotool', 'search', '--name', '^%s$' % h.TRAY_TITLE],
+                                     capture_output=True, timeout=60).stdout.decode().split():
+            subprocess.run(['xdotool', 'windowfocus', '--sync', window], timeout=60)
+        h.click(point, 3)
         try:
-            # The first click's menu often never comes (or goes at once, which looks the same):
-            # the first looks are short, and each next one longer, for a busy machine.
+            # Each look longer than the last, for a busy machine.
             menu = h.wait_until(lambda: h.find_windows(cls='#32768'), timeout=5 * (attempt + 1),
                                 what='the tray menu')[0]
         except AssertionError:
