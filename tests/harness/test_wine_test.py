@@ -29,14 +29,15 @@ class WineTestHarnessTest(unittest.TestCase):
         return result, retried
 
     def test_outcomes(self):
-        # mode, exit status (None: any but those of the harness's own verdicts), times
-        # named in the retry log, what the harness says
+        # mode, exit status (None: any but those of the harness's own verdicts), the runs
+        # named in the retry log (as what), what the harness says
         cases = [
-            ("pass", 0, 0, None),
-            ("crash", None, 0, None),
-            ("hang", 124, 0, "HANG: harness_probe.exe did not finish its work"),
-            ("stall", 125, 1, "stalled on its way out twice"),
-            ("nostart", 3, 1, "ended with status 3 without saying it had started, twice"),
+            ("pass", 0, [], None),
+            ("crash", None, [], None),
+            ("hang", 124, [], "HANG: harness_probe.exe did not finish its work"),
+            ("stall", 125, ["stalled on its way out"], "stalled on its way out twice"),
+            ("nostart", 3, ["ended with status 3 before its main began"],
+             "ended with status 3 without saying it had started, twice"),
         ]
         for mode, status, retries, message in cases:
             with self.subTest(mode=mode):
@@ -47,7 +48,10 @@ class WineTestHarnessTest(unittest.TestCase):
                     self.assertNotIn("STALL", result.stderr)
                 else:
                     self.assertEqual(result.returncode, status, result.stderr)
-                self.assertEqual(retried, ["harness_probe.exe"] * retries)
+                self.assertEqual(len(retried), len(retries), retried)
+                for line, kind in zip(retried, retries):
+                    self.assertTrue(line.startswith("harness_probe.exe ("), line)
+                    self.assertTrue(line.endswith(": " + kind), line)
                 if message is not None:
                     self.assertIn(message, result.stderr)
 
