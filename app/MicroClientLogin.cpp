@@ -105,7 +105,9 @@ void CMicroClientLogin::ForgetWebFrame(const CMircroClientWebFrame* frame) {
 void CMicroClientLogin::InitWindow() {
   const ClientConfig& config = GetClientConfig();
   SetIcon(IDI_MICROCLIENT);
-  ResizeClient(config.loginFrameSize.cx, config.loginFrameSize.cy);
+  // The configuration is in 96-DPI units; the window is that size at its display's scale.
+  const SIZE size = GetScale().Scale(config.loginFrameSize);
+  ResizeClient(size.cx, size.cy);
   // The band is as high as the window is wide: with the shipped size it covers the whole
   // background, which drags the window wherever there is no button.
   RECT caption = {0, 0, 0, config.loginFrameSize.cx};
@@ -158,6 +160,13 @@ LRESULT CMicroClientLogin::OnClose(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lP
   ::EnumThreadWindows(::GetCurrentThreadId(), HideShownWindow, 0);
   bHandled = FALSE;
   return 0;
+}
+
+LRESULT CMicroClientLogin::OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                        BOOL& bHandled) {
+  const LRESULT result = WindowImplBase::OnDpiChanged(uMsg, wParam, lParam, bHandled);
+  KeepWebFrameInPlace();
+  return result;
 }
 
 LRESULT CMicroClientLogin::OnDestroy(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lParam*/,

@@ -29,10 +29,15 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
   LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
   // Ends the message loop; the default processing of the message goes on.
   LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  // The base's, and the web login frame follows to its place at the new scale, also when
+  // the window's rectangle stays as it was.
+  LRESULT OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
   // Called by the web login frame as it goes.
   void ForgetWebFrame(const CMircroClientWebFrame* frame);
   CMircroClientWebFrame* WebFrame() const { return webFrame; }
+  // Moves the web login frame to its place over the background.
+  void KeepWebFrameInPlace();
 
  protected:
   // Without its skin the login window is nothing a player could see or close: a missing
@@ -45,8 +50,6 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
 
   // Places a control by a configured rectangle (left, top, right, bottom of the window).
   void PlaceButton(LPCWSTR name, const RECT& rect);
-  // Moves the web login frame to its place over the background.
-  void KeepWebFrameInPlace();
   // Puts the web login frame back over the login window once that has appeared.
   void KeepWebFrameOnTop();
 

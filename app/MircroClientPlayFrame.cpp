@@ -15,6 +15,7 @@
 #include "engine/controls/ControlUI.h"
 #include "engine/controls/MinimumLayoutSize.h"
 #include "engine/render/RenderEngine.h"
+#include "engine/window/OwnedIcon.h"
 #include "resources/resource.h"
 
 using Microsoft::WRL::ComPtr;
@@ -90,13 +91,23 @@ void CMircroClientPlayFrame::InitWindow() {
   maxButton = paintManager.FindControl(L"maxbtn");
   restoreButton = paintManager.FindControl(L"restorebtn");
   KeepTitleBarWhole();
-  ResizeClient(kGameWidth, kGameHeight);
+  // 96-DPI units, like the skin: the window is that size at its display's scale.
+  const SIZE size = GetScale().Scale(SIZE{kGameWidth, kGameHeight});
+  ResizeClient(size.cx, size.cy);
 
   HICON icon = static_cast<HICON>(::LoadImageW(
       SkinUI::CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(IDI_MICROCLIENT), IMAGE_ICON,
       ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   trayIcon.Add(hwnd, icon, GetClientConfig().clientName);
-  ShowLogo(icon);
+  ShowLogo();
+}
+
+LRESULT CMircroClientPlayFrame::OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                             BOOL& bHandled) {
+  // Made by code, the icon's picture is not loaded again with the skin's.
+  const LRESULT result = WindowImplBase::OnDpiChanged(uMsg, wParam, lParam, bHandled);
+  ShowLogo();
+  return result;
 }
 
 void CMircroClientPlayFrame::KeepTitleBarWhole() {
@@ -111,19 +122,36 @@ void CMircroClientPlayFrame::KeepTitleBarWhole() {
   paintManager.SetMinInfo(minimum.cx, minimum.cy);
 }
 
-void CMircroClientPlayFrame::ShowLogo(HICON icon) {
-  if (icon == nullptr) return;
-  TImageInfo* image = CRenderEngine::LoadImageFromHICON(icon);
+void CMircroClientPlayFrame::ShowLogo() {
+  CControlUI* logo = paintManager.FindControl(L"logo");
+  // The place of the icon is 96-DPI units of the skin: the icon is loaded at the size that
+  // place has on this display (the small icon's where it has no size of its own), so that it
+  // is drawn sharp rather than stretched.
+  SIZE side = {::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)};
+  if (logo != nullptr && logo->GetFixedWidth() > 0 && logo->GetFixedHeight() > 0) {
+    side = GetScale().Scale(SIZE{logo->GetFixedWidth(), logo->GetFixedHeight()});
+  }
+  SkinUI::COwnedIcon icon;
+  icon.Reset(static_cast<HICON>(
+      ::LoadImageW(SkinUI::CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(IDI_MICROCLIENT),
+                   IMAGE_ICON, side.cx, side.cy, LR_DEFAULTCOLOR)));
+  if (icon.Get() == nullptr) return;
+  TImageInfo* image = CRenderEngine::LoadImageFromHICON(icon.Get());
   if (image == nullptr) return;
-  if (paintManager.AddImage(kLogoImage, image->bitmap, image->width, image->height, false) ==
-      nullptr) {
+  // A picture of an earlier scale makes way.
+  paintManager.RemoveImage(kLogoImage);
+  if (paintManager.AddScaledImage(kLogoImage, image->bitmap, image->width, image->height,
+                                  false) == nullptr) {
     CRenderEngine::FreeImage(image);
     return;
   }
   // The bitmap belongs to the paint manager now; only the record is ours.
   image->bitmap = nullptr;
   CRenderEngine::FreeImage(image);
-  if (CControlUI* logo = paintManager.FindControl(L"logo")) logo->SetBkImage(kLogoImage);
+  if (logo != nullptr) {
+    logo->SetBkImage(kLogoImage);
+    logo->Invalidate();
+  }
 }
 
 // ---------------------------------------------------------------- messages

@@ -55,6 +55,8 @@ class CMircroClientPlayFrame : public SkinUI::WindowImplBase,
   LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
   SkinUI::SKIN_RESOURCETYPE GetResourceType() const override;
   UINT32 GetResourceID() const override;
+  // The base's, and the program icon is made again for the new scale.
+  LRESULT OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
   void NavigateComplete2(IDispatch* pDisp, VARIANT*& url,
                          SkinUI::CSkinString controlName) override;
@@ -70,7 +72,8 @@ class CMircroClientPlayFrame : public SkinUI::WindowImplBase,
   void BringToPlayer();
   void ConfirmExit();
   void KeepTitleBarWhole();
-  void ShowLogo(HICON icon);
+  // The program icon in the title bar, made at the size its place has at the window's scale.
+  void ShowLogo();
   void OpenCustomerService();
 
   SkinUI::CWebBrowserUI* browser;

@@ -92,6 +92,13 @@ LRESULT CMircroClientWebFrame::OnClose(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM 
   return 0;
 }
 
+LRESULT CMircroClientWebFrame::OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                            BOOL& bHandled) {
+  if (loginWindow == nullptr) return WindowImplBase::OnDpiChanged(uMsg, wParam, lParam, bHandled);
+  loginWindow->KeepWebFrameInPlace();
+  return 0;
+}
+
 void CMircroClientWebFrame::InitWindow() {
   // Every window of the client shows the program's icon wherever the system lists windows.
   SetIcon(IDI_MICROCLIENT);
@@ -120,11 +127,15 @@ void CMircroClientWebFrame::PlaceFrame(RECT rc) {
     rc.top = 0;
   }
   if (hwnd == nullptr) return;
+  if (loginWindow != nullptr) paintManager.SetScale(loginWindow->GetScale());
+  const RECT recorded = {offsetX, offsetY, offsetX + width, offsetY + height};
+  const RECT place = GetScale().ScaleRect(recorded);
   // Following the login window only moves the frame: the window the player is dragging stays
   // the active one with the keyboard focus, and the frame keeps its place above it (it is
   // owned by the login window). Whether the frame shows is left to whoever shows or hides it
   // and to the system, which hides and shows it with its owner.
-  ::SetWindowPos(hwnd, nullptr, rc.left + offsetX, rc.top + offsetY, width, height,
+  ::SetWindowPos(hwnd, nullptr, rc.left + place.left, rc.top + place.top,
+                 place.right - place.left, place.bottom - place.top,
                  SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
 }
 

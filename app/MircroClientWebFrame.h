@@ -10,13 +10,18 @@
 //   call to PlaceFrame      | the frame's window | what happens
 //   ------------------------+--------------------+-----------------------------------------
 //   first (loginWebRect)    | none yet           | offset and size are recorded
-//   every later one (the    | exists             | moved to the rectangle's top-left plus
-//   login window's screen   |                    | the offset, at the recorded size; its
-//   rectangle)              |                    | activation, focus, place in the z-order
-//                           |                    | and visibility stay as they are
+//   every later one (the    | exists             | takes the login window's display scale;
+//   login window's screen   |                    | moved to the rectangle's top-left plus
+//   rectangle)              |                    | the offset, at the recorded size, both
+//                           |                    | scaled; its activation, focus, place in
+//                           |                    | the z-order and visibility stay as they
+//                           |                    | are
 //
 // The first call is told apart by a flag rather than by the offset being (0, 0), so a
-// `loginWebRect` at the very corner of the background follows the login window too.
+// `loginWebRect` at the very corner of the background follows the login window too. The
+// recorded offset and size are the configuration's 96-DPI units; the frame lies over the
+// login window, so it is drawn, and its page zoomed, at that window's scale, and it leaves
+// its own WM_DPICHANGED to the login window, which places it.
 #pragma once
 
 #include "engine/activex/WebBrowserEventHandler.h"
@@ -44,6 +49,9 @@ class CMircroClientWebFrame : public SkinUI::WindowImplBase,
   // A request to close the frame (Alt+F4 while the page has the keyboard) closes the login
   // window instead, as the player sees one window.
   LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  // The login window places the frame, at its own scale; the rectangle the system suggests
+  // is not taken.
+  LRESULT OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
   void BeforeNavigate2(IDispatch* pDisp, VARIANT*& url, VARIANT*& Flags,
                        VARIANT*& TargetFrameName, VARIANT*& PostData, VARIANT*& Headers,

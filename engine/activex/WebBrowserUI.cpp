@@ -9,6 +9,7 @@
 
 #include "engine/activex/WebBrowserDownloadManager.h"
 #include "engine/window/PaintManagerUI.h"
+#include "engine/window/WindowDpi.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -165,8 +166,30 @@ bool CWebBrowserUI::DoCreateControl() {
   return true;
 }
 
+void CWebBrowserUI::SetPos(RECT rc) {
+  CActiveXUI::SetPos(rc);
+  ApplyZoom(false);
+}
+
+void CWebBrowserUI::ApplyZoom(bool always) {
+  if (webBrowser2 == nullptr || manager == nullptr) return;
+  const UINT percent = manager->GetScale().Percent();
+  if (!always && percent == zoomPercent) return;
+  VARIANT zoom;
+  ::VariantInit(&zoom);
+  zoom.vt = VT_I4;
+  zoom.lVal = static_cast<LONG>(percent);
+  // Taken only once there is a document; until then the next document is given it.
+  ComPtr<IWebBrowser2> browser = webBrowser2;
+  if (SUCCEEDED(browser->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &zoom,
+                                nullptr))) {
+    zoomPercent = percent;
+  }
+}
+
 void CWebBrowserUI::ReleaseControl() {
   created = false;
+  zoomPercent = 0;
   if (manager != nullptr) manager->RemoveTranslateAccelerator(this);
   // The document gives back the handler it was given: nothing of the browser is to call
   // into this control once it has let go.
@@ -350,6 +373,7 @@ HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
     }
     case DISPID_NAVIGATECOMPLETE2: {
       InstallDocHostHandler();
+      ApplyZoom(true);
       if (handler == nullptr) return S_OK;
       if (!args.Has(2)) return DISP_E_BADPARAMCOUNT;
       IDispatch* frame = args.Dispatch(0);
@@ -360,6 +384,7 @@ HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
     }
     case DISPID_DOCUMENTCOMPLETE:
       StyleDocument();
+      ApplyZoom(false);
       return S_OK;
     case DISPID_NAVIGATEERROR: {
       if (handler == nullptr) return S_OK;
@@ -446,6 +471,10 @@ STDMETHODIMP CWebBrowserUI::GetHostInfo(DOCHOSTUIINFO* pInfo) {
   if (pInfo == nullptr) return E_INVALIDARG;
   pInfo->cbSize = sizeof(DOCHOSTUIINFO);
   pInfo->dwFlags |= DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO;
+  // Pages are laid out in 96-DPI units and zoomed to the window's scale (ApplyZoom). Where
+  // the screen and the window are at 96 DPI, document pixels are screen pixels either way.
+  const bool scaled = (manager != nullptr && !manager->GetScale().IsIdentity()) || SystemDpi() != 96;
+  if (scaled) pInfo->dwFlags |= DOCHOSTUIFLAG_DPI_AWARE;
   pInfo->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
   return S_OK;
 }

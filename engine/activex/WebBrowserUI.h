@@ -7,6 +7,11 @@
 // looks for it, on its client site (which answers for "IDocumentHost" with these parts),
 // and each document gets it once more through ICustomDoc::SetUIHandler.
 //
+// Pages are laid out in 96-DPI units (DOCHOSTUIFLAG_DPI_AWARE) and zoomed by the browser's
+// optical zoom (OLECMDID_OPTICAL_ZOOM) to the window's scale in percent, so that a page
+// fills the control at every display scale as it does at 100 %: the zoom is given with each
+// new document and again when the window's scale changes.
+//
 // The COM parts share one reference count and never delete the control, which belongs to
 // its control tree.
 #pragma once
@@ -40,6 +45,8 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
   // browser pointer) and closes the hosted object.
   void ReleaseControl() override;
   bool DoCreateControl() override;
+  // The base's, and the page's zoom follows the window's scale.
+  void SetPos(RECT rc) override;
   // A download the browser hands to the control; the handler decides (S_OK: dropped).
   virtual HRESULT Download(IMoniker* pmk, IBindCtx* pbc, DWORD dwBindVerb, LONG grfBINDF,
                            BINDINFO* pBindInfo, LPCOLESTR pszHeaders, LPCOLESTR pszRedir,
@@ -119,6 +126,9 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
   // A finished document: no scroll bars, no border.
   void StyleDocument();
   HRESULT ShowScriptError(VARIANT* pvaIn, VARIANT* pvaOut);
+  // Gives the browser the window's scale as its zoom; `always` even when it was given
+  // that one already.
+  void ApplyZoom(bool always);
 
   Microsoft::WRL::ComPtr<IWebBrowser2> webBrowser2;
   LONG refCount;
@@ -126,6 +136,8 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
   CSkinString homePage;
   bool autoNavigate;
   CWebBrowserEventHandler* webBrowserEventHandler;
+  // The zoom in percent the browser last took; 0 while it has taken none.
+  UINT zoomPercent = 0;
 
  private:
   HRESULT InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams, VARIANT* pVarResult,

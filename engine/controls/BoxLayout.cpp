@@ -8,16 +8,22 @@ namespace SkinUI {
 
 namespace {
 
-// A size held to the child's minimum first and then its maximum, so the maximum wins.
+// A size held to the child's minimum first and then its maximum, so the maximum wins. The
+// limits are 96-DPI units, the size device pixels.
 LONG ClampToWidthLimits(const CControlUI& child, LONG width) {
-  width = std::max<LONG>(width, child.GetMinWidth());
-  return std::min<LONG>(width, child.GetMaxWidth());
+  const CDpiScale& scale = child.GetScale();
+  width = std::max<LONG>(width, scale.Scale(child.GetMinWidth()));
+  return std::min<LONG>(width, scale.Scale(child.GetMaxWidth()));
 }
 
 LONG ClampToHeightLimits(const CControlUI& child, LONG height) {
-  height = std::max<LONG>(height, child.GetMinHeight());
-  return std::min<LONG>(height, child.GetMaxHeight());
+  const CDpiScale& scale = child.GetScale();
+  height = std::max<LONG>(height, scale.Scale(child.GetMinHeight()));
+  return std::min<LONG>(height, scale.Scale(child.GetMaxHeight()));
 }
+
+// A child's padding in device pixels.
+RECT PaddingOf(const CControlUI& child) { return child.GetScale().ScaleMargins(child.GetPadding()); }
 
 // The axis of a box layout: the parts of a size, point and rectangle along it and across it.
 struct TBoxAxis {
@@ -39,7 +45,7 @@ struct TBoxAxis {
     return vertical ? ClampToWidthLimits(child, size) : ClampToHeightLimits(child, size);
   }
   LONG FixedAcross(const CControlUI& child) const {
-    return vertical ? child.GetFixedWidth() : child.GetFixedHeight();
+    return child.GetScale().Scale(vertical ? child.GetFixedWidth() : child.GetFixedHeight());
   }
 
   bool vertical;
@@ -66,7 +72,7 @@ TBoxDemand MeasureBoxChildren(CContainerUI& box, SIZE available, const TBoxAxis&
     CControlUI* child = box.GetItemAt(i);
     if (!child->IsVisible() || child->IsFloat()) continue;
     const SIZE wanted = child->EstimateSize(available);
-    const RECT padding = child->GetPadding();
+    const RECT padding = PaddingOf(*child);
     LONG size = wanted.*axis.along;
     if (size == 0) {
       ++demand.flexibleCount;
@@ -76,7 +82,7 @@ TBoxDemand MeasureBoxChildren(CContainerUI& box, SIZE available, const TBoxAxis&
     demand.fixedTotal += size + padding.*axis.start + padding.*axis.end;
     ++demand.placedCount;
   }
-  demand.fixedTotal += (demand.placedCount - 1) * box.GetChildPadding();
+  demand.fixedTotal += (demand.placedCount - 1) * box.GetScale().Scale(box.GetChildPadding());
   return demand;
 }
 
@@ -89,7 +95,7 @@ int PlaceBoxChildren(CContainerUI& box, SIZE available, POINT origin, bool verti
                         ? std::max(0, static_cast<int>(available.*axis.along - demand.fixedTotal) /
                                           demand.flexibleCount)
                         : 0;
-  const int childPadding = box.GetChildPadding();
+  const int childPadding = box.GetScale().Scale(box.GetChildPadding());
   int position = origin.*axis.position;
   const int crossPosition = origin.*axis.crossPosition;
   SIZE remaining = available;
@@ -103,7 +109,7 @@ int PlaceBoxChildren(CContainerUI& box, SIZE available, POINT origin, bool verti
       box.SetFloatPos(i);
       continue;
     }
-    const RECT padding = child->GetPadding();
+    const RECT padding = PaddingOf(*child);
     const LONG leading = padding.*axis.start;
     const LONG trailing = padding.*axis.end;
     remaining.*axis.along -= leading;

@@ -176,7 +176,8 @@ DWORD CButtonUI::GetFocusedTextColor() const { return focusedTextColor; }
 
 SIZE CButtonUI::EstimateSize(SIZE szAvailable) {
   if (fixedSize.cy != 0 || manager == nullptr) return CControlUI::EstimateSize(szAvailable);
-  SIZE size = {fixedSize.cx, manager->GetFontInfo(GetFont())->metrics.tmHeight + 8};
+  SIZE size = {GetScale().Scale(fixedSize.cx),
+               manager->GetFontInfo(GetFont())->metrics.tmHeight + GetScale().Scale(8)};
   return size;
 }
 

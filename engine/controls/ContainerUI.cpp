@@ -285,18 +285,22 @@ SIZE Moved(SIZE pos, int dx, int dy) {
 
 int CContainerUI::GetLineHeight() const {
   if (manager == nullptr) return 8;
-  return manager->GetDefaultFontInfo()->metrics.tmHeight + 8;
+  return manager->GetDefaultFontInfo()->metrics.tmHeight + GetScale().Scale(8);
 }
 
+int CContainerUI::GetLineWidth() const { return GetScale().Scale(8); }
+
 int CContainerUI::GetPageHeight() const {
-  int page = GetHeight() - inset.top - inset.bottom;
-  if (IsShown(horizontalScrollBar)) page -= horizontalScrollBar->GetFixedHeight();
+  const RECT margins = GetScale().ScaleMargins(inset);
+  int page = GetHeight() - margins.top - margins.bottom;
+  if (IsShown(horizontalScrollBar)) page -= GetScale().Scale(horizontalScrollBar->GetFixedHeight());
   return page;
 }
 
 int CContainerUI::GetPageWidth() const {
-  int page = GetWidth() - inset.left - inset.right;
-  if (IsShown(verticalScrollBar)) page -= verticalScrollBar->GetFixedWidth();
+  const RECT margins = GetScale().ScaleMargins(inset);
+  int page = GetWidth() - margins.left - margins.right;
+  if (IsShown(verticalScrollBar)) page -= GetScale().Scale(verticalScrollBar->GetFixedWidth());
   return page;
 }
 
@@ -320,9 +324,9 @@ void CContainerUI::EndDown() {
   SetScrollPos(pos);
 }
 
-void CContainerUI::LineLeft() { SetScrollPos(Moved(GetScrollPos(), -8, 0)); }
+void CContainerUI::LineLeft() { SetScrollPos(Moved(GetScrollPos(), -GetLineWidth(), 0)); }
 
-void CContainerUI::LineRight() { SetScrollPos(Moved(GetScrollPos(), 8, 0)); }
+void CContainerUI::LineRight() { SetScrollPos(Moved(GetScrollPos(), GetLineWidth(), 0)); }
 
 void CContainerUI::PageLeft() { SetScrollPos(Moved(GetScrollPos(), -GetPageWidth(), 0)); }
 
@@ -373,9 +377,10 @@ CScrollBarUI* CContainerUI::GetVerticalScrollBar() const { return verticalScroll
 CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const { return horizontalScrollBar; }
 
 void CContainerUI::ProcessScrollBar(RECT rc, int /*cxRequired*/, int cyRequired) {
+  const CDpiScale& scale = GetScale();
   if (IsShown(horizontalScrollBar)) {
     const RECT strip = {rc.left, rc.bottom, rc.right,
-                        rc.bottom + horizontalScrollBar->GetFixedHeight()};
+                        rc.bottom + scale.Scale(horizontalScrollBar->GetFixedHeight())};
     horizontalScrollBar->SetPos(strip);
   }
   if (verticalScrollBar == nullptr) return;
@@ -398,7 +403,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int /*cxRequired*/, int cyRequired)
     SetPos(itemRect);
     return;
   }
-  const RECT strip = {rc.right, rc.top, rc.right + verticalScrollBar->GetFixedWidth(),
+  const RECT strip = {rc.right, rc.top, rc.right + scale.Scale(verticalScrollBar->GetFixedWidth()),
                       rc.bottom};
   verticalScrollBar->SetPos(strip);
   if (verticalScrollBar->GetScrollRange() != cyScroll) {
@@ -415,18 +420,21 @@ void CContainerUI::ProcessScrollBar(RECT rc, int /*cxRequired*/, int cyRequired)
 // ---------------------------------------------------------------- layout
 
 RECT CContainerUI::GetInsetRect() const {
+  const RECT margins = GetScale().ScaleMargins(inset);
   RECT rc = itemRect;
-  rc.left += inset.left;
-  rc.top += inset.top;
-  rc.right -= inset.right;
-  rc.bottom -= inset.bottom;
+  rc.left += margins.left;
+  rc.top += margins.top;
+  rc.right -= margins.right;
+  rc.bottom -= margins.bottom;
   return rc;
 }
 
 RECT CContainerUI::GetInnerRect() const {
   RECT rc = GetInsetRect();
-  if (IsShown(verticalScrollBar)) rc.right -= verticalScrollBar->GetFixedWidth();
-  if (IsShown(horizontalScrollBar)) rc.bottom -= horizontalScrollBar->GetFixedHeight();
+  if (IsShown(verticalScrollBar)) rc.right -= GetScale().Scale(verticalScrollBar->GetFixedWidth());
+  if (IsShown(horizontalScrollBar)) {
+    rc.bottom -= GetScale().Scale(horizontalScrollBar->GetFixedHeight());
+  }
   return rc;
 }
 
@@ -450,8 +458,11 @@ void CContainerUI::SetPos(RECT rc) {
 void CContainerUI::SetFloatPos(int iIndex) {
   CControlUI* child = GetItemAt(iIndex);
   if (child == nullptr || !child->IsVisible() || !child->IsFloat()) return;
-  const SIZE xy = child->GetFixedXY();
-  const SIZE size = {child->GetFixedWidth(), child->GetFixedHeight()};
+  // The child's place and size are 96-DPI units; the offsets from the container's edges
+  // and the size are scaled alike, so it keeps its place from either edge.
+  const CDpiScale& scale = GetScale();
+  const SIZE xy = scale.Scale(child->GetFixedXY());
+  const SIZE size = scale.Scale(SIZE{child->GetFixedWidth(), child->GetFixedHeight()});
   RECT rc;
   if (xy.cx >= 0) {
     rc.left = itemRect.left + xy.cx;

@@ -107,6 +107,7 @@ class SKINUI_API CContainerUI : public CControlUI, public IContainerUI {
   // The scrolling steps: a line is the default font's height and 8 (8 without a window); a
   // page is the item's extent less the inset and the other axis's shown scroll bar.
   int GetLineHeight() const;
+  int GetLineWidth() const;
   int GetPageHeight() const;
   int GetPageWidth() const;
 };

@@ -123,13 +123,19 @@ void CControlUI::SetPos(RECT rc) {
     inSetPos = false;
   }
 
-  // A floating control keeps where it was put: the next layout places it there again.
+  // A floating control keeps where it was put: the next layout places it there again. The
+  // place and size are kept in 96-DPI units; one that the scale already gives is left as
+  // it is, so that laying out a control where its own values put it changes none of them.
   if (floating && parent != nullptr) {
+    const CDpiScale& scale = GetScale();
+    const auto keep = [&scale](LONG& units, LONG pixels) {
+      if (scale.Scale(units) != pixels) units = scale.Unscale(pixels);
+    };
     const RECT& parentRect = parent->GetPos();
-    fixedXY.cx = fixedXY.cx >= 0 ? itemRect.left - parentRect.left : itemRect.right - parentRect.right;
-    fixedXY.cy = fixedXY.cy >= 0 ? itemRect.top - parentRect.top : itemRect.bottom - parentRect.bottom;
-    fixedSize.cx = itemRect.right - itemRect.left;
-    fixedSize.cy = itemRect.bottom - itemRect.top;
+    keep(fixedXY.cx, fixedXY.cx >= 0 ? itemRect.left - parentRect.left : itemRect.right - parentRect.right);
+    keep(fixedXY.cy, fixedXY.cy >= 0 ? itemRect.top - parentRect.top : itemRect.bottom - parentRect.bottom);
+    keep(fixedSize.cx, itemRect.right - itemRect.left);
+    keep(fixedSize.cy, itemRect.bottom - itemRect.top);
   }
 
   updateNeeded = false;
@@ -224,7 +230,12 @@ TRelativePosUI CControlUI::GetRelativePos() const { return relativePos; }
 
 bool CControlUI::IsRelativePos() const { return relativePos.bRelative; }
 
-SIZE CControlUI::EstimateSize(SIZE /*szAvailable*/) { return fixedSize; }
+SIZE CControlUI::EstimateSize(SIZE /*szAvailable*/) { return GetScale().Scale(fixedSize); }
+
+const CDpiScale& CControlUI::GetScale() const {
+  static const CDpiScale unscaled;
+  return manager != nullptr ? manager->GetScale() : unscaled;
+}
 
 // ---------------------------------------------------------------- tooltip, shortcut, data
 
@@ -554,8 +565,8 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   // An empty clip object restores nothing, so square controls pay for no region.
   CRenderClip roundClip;
   if (borderRound.cx > 0 || borderRound.cy > 0) {
-    CRenderClip::GenerateRoundClip(hDC, paintRect, itemRect, borderRound.cx,
-                                   borderRound.cy, roundClip);
+    const SIZE round = GetScale().Scale(borderRound);
+    CRenderClip::GenerateRoundClip(hDC, paintRect, itemRect, round.cx, round.cy, roundClip);
   }
   PaintBkColor(hDC);
   PaintBkImage(hDC);
@@ -615,19 +626,22 @@ int BorderWidth(int size, const RECT& item) {
 
 void CControlUI::PaintBorder(HDC hDC) {
   if (borderColor == 0 && focusBorderColor == 0) return;
-  const int size = BorderWidth(borderSize, itemRect);
+  const CDpiScale& scale = GetScale();
+  const auto scaled = [&scale](int width) { return scale.Scale(width); };
+  const int size = BorderWidth(scaled(borderSize), itemRect);
   if (size > 0 && (borderRound.cx > 0 || borderRound.cy > 0)) {
     const DWORD color =
         IsFocused() && focusBorderColor != 0 ? focusBorderColor : borderColor;
-    CRenderEngine::DrawRoundRect(hDC, itemRect, size, borderRound.cx, borderRound.cy,
-                                 GetAdjustColor(color));
+    const SIZE round = scale.Scale(borderRound);
+    CRenderEngine::DrawRoundRect(hDC, itemRect, size, round.cx, round.cy, GetAdjustColor(color));
     return;
   }
   if (IsFocused() && focusBorderColor != 0 && size > 0) {
     CRenderEngine::DrawRect(hDC, itemRect, size, GetAdjustColor(focusBorderColor));
     return;
   }
-  const RECT& sides = borderSizes;
+  const RECT sides = {scaled(borderSizes.left), scaled(borderSizes.top), scaled(borderSizes.right),
+                      scaled(borderSizes.bottom)};
   if (sides.left > 0 || sides.top > 0 || sides.right > 0 || sides.bottom > 0) {
     const DWORD color = GetAdjustColor(borderColor);
     const RECT& rc = itemRect;

@@ -7,6 +7,7 @@
 // The delegate lists let code hook a single control without deriving from it.
 #pragma once
 
+#include "engine/core/DpiScale.h"
 #include "engine/core/EventSource.h"
 #include "engine/core/SkinDefs.h"
 #include "engine/core/SkinString.h"
@@ -111,6 +112,10 @@ class SKINUI_API CControlUI {
   virtual void DoPostPaint(HDC hDC, const RECT& rcPaint);
 
   // ---- non-virtual operations
+  // The display scale of the control's window (100 % without a paint manager). Sizes,
+  // places, paddings, borders and limits are kept in 96-DPI units as the skin gives them;
+  // the item rectangle, and what the control answers from EstimateSize, are device pixels.
+  const CDpiScale& GetScale() const;
   // Applies name="value" pairs separated by single spaces; answers the control.
   CControlUI* ApplyAttributeList(LPCWSTR pstrList);
   // Draws an image description into the item rectangle, clipped to the paint rectangle.

@@ -29,7 +29,7 @@ void CHorizontalLayoutUI::SetSepImmMode(bool bImmediately) {
 bool CHorizontalLayoutUI::IsSepImmMode() const { return separator.IsImmMode(); }
 
 RECT CHorizontalLayoutUI::GetThumbRect(bool bUseNew) const {
-  return separator.GetThumbRect(itemRect, bUseNew);
+  return separator.GetThumbRect(itemRect, bUseNew, GetScale());
 }
 
 void CHorizontalLayoutUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
@@ -45,7 +45,7 @@ void CHorizontalLayoutUI::DoEvent(TEventUI& event) {
 }
 
 void CHorizontalLayoutUI::DoPostPaint(HDC hDC, const RECT& /*rcPaint*/) {
-  separator.DoPostPaint(hDC);
+  separator.DoPostPaint(hDC, GetScale());
 }
 
 void CHorizontalLayoutUI::SetPos(RECT rc) {

@@ -135,7 +135,8 @@ void CLabelUI::SetShowHtml(bool bShowHtml) {
 SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
   // Without a window there is no font to measure; the fixed size is all there is.
   if (fixedSize.cy != 0 || manager == nullptr) return CControlUI::EstimateSize(szAvailable);
-  SIZE size = {fixedSize.cx, manager->GetFontInfo(GetFont())->metrics.tmHeight + 4};
+  SIZE size = {GetScale().Scale(fixedSize.cx),
+               manager->GetFontInfo(GetFont())->metrics.tmHeight + GetScale().Scale(4)};
   return size;
 }
 
@@ -239,11 +240,12 @@ void CLabelUI::UseDefaultTextColors() {
 }
 
 RECT CLabelUI::GetTextRect() const {
+  const RECT padding = GetScale().ScaleMargins(textPadding);
   RECT rc = itemRect;
-  rc.left += textPadding.left;
-  rc.right -= textPadding.right;
-  rc.top += textPadding.top;
-  rc.bottom -= textPadding.bottom;
+  rc.left += padding.left;
+  rc.right -= padding.right;
+  rc.top += padding.top;
+  rc.bottom -= padding.bottom;
   return rc;
 }
 
@@ -295,12 +297,17 @@ void CLabelUI::PaintEffectText(HDC hDC, const RECT& rcText) {
                                 static_cast<Gdiplus::REAL>(rcText.top),
                                 static_cast<Gdiplus::REAL>(rcText.right - rcText.left),
                                 static_cast<Gdiplus::REAL>(rcText.bottom - rcText.top));
+  // Offsets and gradient lengths are 96-DPI units, as the skin gives them.
+  const CDpiScale& scale = GetScale();
+  const auto scaled = [&scale](Gdiplus::REAL length) {
+    return static_cast<Gdiplus::REAL>(scale.Scale(static_cast<int>(length)));
+  };
   Gdiplus::RectF shadowRect = textRect;
-  shadowRect.Offset(shadowOffset[0], shadowOffset[1]);
+  shadowRect.Offset(scaled(shadowOffset[0]), scaled(shadowOffset[1]));
   const Gdiplus::REAL length = gradientLength == 0
                                    ? textRect.Height
-                                   : static_cast<Gdiplus::REAL>(gradientLength);
-  const Gdiplus::PointF start(static_cast<Gdiplus::REAL>(gradientAngle), 0);
+                                   : static_cast<Gdiplus::REAL>(scale.Scale(gradientLength));
+  const Gdiplus::PointF start(static_cast<Gdiplus::REAL>(scale.Scale(gradientAngle)), 0);
   const Gdiplus::PointF end(0, length);
   LPCWSTR shownText = effectText.GetData();
 
@@ -314,12 +321,13 @@ void CLabelUI::PaintEffectText(HDC hDC, const RECT& rcText) {
                                          EffectColor(textAlpha2, text1));
 
   if (strokeEnabled && strokeColor != 0) {
-    const Gdiplus::PointF strokeEnd(0, textRect.Height + 2);
+    const Gdiplus::PointF strokeEnd(0, textRect.Height + scaled(2));
     Gdiplus::LinearGradientBrush strokeBrush(start, strokeEnd,
                                              EffectColor(strokeAlpha, strokeColor),
                                              EffectColor(strokeAlpha, strokeColor));
-    // The outline is the shownText drawn one pixel off in each of the four directions.
-    const Gdiplus::REAL offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    // The outline is the shownText drawn one unit off in each of the four directions.
+    const Gdiplus::REAL unit = scaled(1);
+    const Gdiplus::REAL offsets[4][2] = {{-unit, 0}, {unit, 0}, {0, -unit}, {0, unit}};
     for (const auto& offset : offsets) {
       Gdiplus::RectF outline = textRect;
       outline.Offset(offset[0], offset[1]);

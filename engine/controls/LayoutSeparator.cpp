@@ -34,15 +34,17 @@ bool CLayoutSeparator::IsDragging() const { return (dragState & STATE_CAPTURED) 
 
 bool CLayoutSeparator::IsImmMode() const { return immMode; }
 
-RECT CLayoutSeparator::GetThumbRect(const RECT& rcItem, bool useNew) const {
+RECT CLayoutSeparator::GetThumbRect(const RECT& rcItem, bool useNew,
+                                    const CDpiScale& scale) const {
   const RECT& base = IsDragging() && useNew ? newPos : rcItem;
+  const int extent = scale.Scale(size);
   RECT band = base;
   // The vertical band stays inside the layout; the horizontal one is not held there.
-  if (size >= 0) {
-    band.*low = band.*high - size;
+  if (extent >= 0) {
+    band.*low = band.*high - extent;
     if (vertical) band.*low = std::max(band.*low, base.*low);
   } else {
-    band.*high = band.*low - size;
+    band.*high = band.*low - extent;
     if (vertical) band.*high = std::min(band.*high, base.*high);
   }
   return band;
@@ -52,10 +54,11 @@ bool CLayoutSeparator::DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlon
                                TEventUI& event) {
   if (size == 0) return false;
   CPaintManagerUI* manager = layout.GetManager();
+  const CDpiScale& scale = layout.GetScale();
   switch (event.type) {
     case EVENT_BUTTONDOWN: {
       if (!layout.IsEnabled()) return false;
-      const RECT band = GetThumbRect(rcItem, false);
+      const RECT band = GetThumbRect(rcItem, false, scale);
       if (!::PtInRect(&band, event.mousePos)) return false;
       dragState |= STATE_CAPTURED;
       lastMouse = event.mousePos;
@@ -78,10 +81,11 @@ bool CLayoutSeparator::DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlon
       const LONG mouse = event.mousePos.*coord;
       // How far past the band's moving edge the mouse must be before the edge follows; the
       // two layouts measure it from opposite sides of that edge.
-      const LONG reach = vertical ? size : -size;
+      const LONG band = scale.Scale(size);
+      const LONG reach = vertical ? band : -band;
       RECT rc = newPos;
-      const LONG minSize = vertical ? layout.GetMinHeight() : layout.GetMinWidth();
-      const LONG maxSize = vertical ? layout.GetMaxHeight() : layout.GetMaxWidth();
+      const LONG minSize = scale.Scale(vertical ? layout.GetMinHeight() : layout.GetMinWidth());
+      const LONG maxSize = scale.Scale(vertical ? layout.GetMaxHeight() : layout.GetMaxWidth());
       const LONG oldSize = newPos.*high - newPos.*low;
       if (size >= 0) {
         if (d > 0 && mouse < newPos.*high + reach) return true;
@@ -108,21 +112,21 @@ bool CLayoutSeparator::DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlon
           rc.*low = rc.*high - maxSize;
         }
       }
-      CSkinRect invalidate = GetThumbRect(rcItem, true);
+      CSkinRect invalidate = GetThumbRect(rcItem, true, scale);
       newPos = rc;
-      fixedAlongAxis = newPos.*high - newPos.*low;
+      fixedAlongAxis = scale.Unscale(newPos.*high - newPos.*low);
       if (immMode) {
         rcItem = newPos;
         layout.NeedParentUpdate();
       } else {
-        invalidate.Join(GetThumbRect(rcItem, true));
-        invalidate.Join(GetThumbRect(rcItem, false));
+        invalidate.Join(GetThumbRect(rcItem, true, scale));
+        invalidate.Join(GetThumbRect(rcItem, false, scale));
         if (manager != nullptr) manager->Invalidate(invalidate);
       }
       return true;
     }
     case EVENT_SETCURSOR: {
-      const RECT band = GetThumbRect(rcItem, false);
+      const RECT band = GetThumbRect(rcItem, false, scale);
       if (!layout.IsEnabled() || !::PtInRect(&band, event.mousePos)) return false;
       ::SetCursor(::LoadCursorW(nullptr, vertical ? IDC_SIZENS : IDC_SIZEWE));
       return true;
@@ -132,9 +136,9 @@ bool CLayoutSeparator::DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlon
   }
 }
 
-void CLayoutSeparator::DoPostPaint(HDC hDC) const {
+void CLayoutSeparator::DoPostPaint(HDC hDC, const CDpiScale& scale) const {
   if (!IsDragging() || immMode) return;
-  CRenderEngine::DrawColor(hDC, GetThumbRect(newPos, true), kDragBandColor);
+  CRenderEngine::DrawColor(hDC, GetThumbRect(newPos, true, scale), kDragBandColor);
 }
 
 UINT CLayoutSeparator::GetControlFlags(const CControlUI& layout) const {

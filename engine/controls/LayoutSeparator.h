@@ -11,6 +11,7 @@
 //   captured | button up                           | item rectangle := new position; registration removed; parent lays out | idle
 #pragma once
 
+#include "engine/core/DpiScale.h"
 #include "engine/core/SkinDefs.h"
 #include "engine/core/UIEvents.h"
 
@@ -23,15 +24,16 @@ class CLayoutSeparator {
 
   // The band: the new position's during a drag when `useNew`, else the item rectangle's.
   // A positive size puts it at the bottom or right edge, a negative one (of the absolute
-  // size) at the top or left edge.
-  RECT GetThumbRect(const RECT& rcItem, bool useNew) const;
+  // size) at the top or left edge. The size is 96-DPI units, the band device pixels at
+  // `scale`.
+  RECT GetThumbRect(const RECT& rcItem, bool useNew, const CDpiScale& scale) const;
 
   // Takes the separator's part of an event for `layout`, whose item rectangle and fixed
-  // size along the axis it may change; true when the event is consumed.
+  // size along the axis (96-DPI units) it may change; true when the event is consumed.
   bool DoEvent(CControlUI& layout, RECT& rcItem, LONG& fixedAlongAxis, TEventUI& event);
 
   // Draws the band at its new position during a drag that is not immediate.
-  void DoPostPaint(HDC hDC) const;
+  void DoPostPaint(HDC hDC, const CDpiScale& scale) const;
 
   void SetImmMode(CControlUI& layout, bool bImmediately);
   bool IsImmMode() const;

@@ -88,7 +88,7 @@ RECT CScrollBarUI::GetThumbRect() const {
   // The thumb's share of the track is the visible share of the content.
   const long long content = static_cast<long long>(track) + range;
   int length = static_cast<int>(static_cast<long long>(track) * track / content);
-  length = std::min(std::max(length, kMinThumbLength), track);
+  length = std::min(std::max(length, GetScale().Scale(kMinThumbLength)), track);
   const int offset = range == 0 ? 0
                                    : static_cast<int>(static_cast<long long>(track - length) *
                                                       scrollPos / range);
@@ -116,7 +116,7 @@ void CScrollBarUI::Step(bool bPage, bool bForward) {
     (owner->*step)();
     return;
   }
-  const int step = bPage ? (horizontal ? GetWidth() : GetHeight()) : lineSize;
+  const int step = bPage ? (horizontal ? GetWidth() : GetHeight()) : GetScale().Scale(lineSize);
   SetScrollPos(scrollPos + (bForward ? step : -step));
 }
 

@@ -29,7 +29,7 @@ void CVerticalLayoutUI::SetSepImmMode(bool bImmediately) {
 bool CVerticalLayoutUI::IsSepImmMode() const { return separator.IsImmMode(); }
 
 RECT CVerticalLayoutUI::GetThumbRect(bool bUseNew) const {
-  return separator.GetThumbRect(itemRect, bUseNew);
+  return separator.GetThumbRect(itemRect, bUseNew, GetScale());
 }
 
 void CVerticalLayoutUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
@@ -45,7 +45,7 @@ void CVerticalLayoutUI::DoEvent(TEventUI& event) {
 }
 
 void CVerticalLayoutUI::DoPostPaint(HDC hDC, const RECT& /*rcPaint*/) {
-  separator.DoPostPaint(hDC);
+  separator.DoPostPaint(hDC, GetScale());
 }
 
 void CVerticalLayoutUI::SetPos(RECT rc) {

@@ -8,6 +8,7 @@
 #include "engine/render/GdiObject.h"
 #include "engine/render/HtmlTokenizer.h"
 #include "engine/render/ImageDescription.h"
+#include "engine/render/PictureAtScale.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -217,12 +218,12 @@ void CHtmlTextLayout::HandleTag(WCHAR letter, bool closing, const std::wstring& 
     if (LineHasContent()) BreakLine(false);
     if (!lines.empty()) {
       pendingGap = argument.empty() ? Metrics(ResolveFont(styles.back())).tmHeight / 2
-                                    : std::max(0, ArgumentNumber(argument));
+                                    : std::max(0, Scaled(ArgumentNumber(argument)));
     }
     return;
   }
   if (letter == L'x') {
-    penX = Saturate(static_cast<long long>(penX) + std::max(0, ArgumentNumber(argument)));
+    penX = Saturate(static_cast<long long>(penX) + std::max(0, Scaled(ArgumentNumber(argument))));
     return;
   }
   if (wcschr(kStyleLetters, letter) == nullptr) return;  // r needs no style; others unknown
@@ -259,7 +260,7 @@ void CHtmlTextLayout::HandleTag(WCHAR letter, bool closing, const std::wstring& 
       style.underline = true;
       break;
     case L'y':
-      style.lineHeight = std::max(0, ArgumentNumber(argument));
+      style.lineHeight = std::max(0, Scaled(ArgumentNumber(argument)));
       break;
     default:
       break;
@@ -364,19 +365,16 @@ void CHtmlTextLayout::AddPicture(const std::wstring& description) {
   CImageDescription reader(description.c_str(), none);
   reader.Read(description.c_str(), CImageDescription::DrawCallback());
   if (reader.imageName.IsEmpty()) return;
-  const TImageInfo* image = manager->GetImageEx(
+  TImageInfo* image = manager->GetImageEx(
       reader.imageName, reader.resourceType.IsEmpty() ? nullptr : reader.resourceType.GetData(),
       reader.mask);
   if (image == nullptr) return;
-  RECT source = reader.source;
-  if (source.left == 0 && source.top == 0 && source.right == 0 && source.bottom == 0) {
-    source.right = image->width;
-    source.bottom = image->height;
-  }
-  source.left = std::max<LONG>(source.left, 0);
-  source.top = std::max<LONG>(source.top, 0);
-  source.right = std::min<LONG>(source.right, image->width);
-  source.bottom = std::min<LONG>(source.bottom, image->height);
+  RECT wanted = reader.source;
+  wanted.left = std::max<LONG>(wanted.left, 0);
+  wanted.top = std::max<LONG>(wanted.top, 0);
+  // The part as the window's scale shows it: its pixels are the run's size.
+  const TPicturePart part = PicturePartAtScale(*image, wanted, manager->GetScale());
+  const RECT& source = part.source;
   const int width = RectWidth(source), height = RectHeight(source);
   if (width <= 0 || height <= 0) return;
   if (wrap && LineHasContent() && penX + width > wrapWidth) BreakLine(true);
@@ -384,6 +382,7 @@ void CHtmlTextLayout::AddPicture(const std::wstring& description) {
   const TStyle& style = styles.back();
   TRun run = {};
   run.image = image;
+  run.bitmap = part.bitmap;
   run.source = source;
   run.fade = reader.fade;
   run.selected = style.selected;
@@ -632,8 +631,13 @@ HFONT CHtmlTextLayout::NamedFont(const std::wstring& argument, HFONT current) {
     }
   }
   if (face.empty()) face = currentLog.lfFaceName;
-  if (size <= 0) size = currentLog.lfHeight < 0 ? -currentLog.lfHeight : currentLog.lfHeight;
-  if (size <= 0) size = Metrics(current).tmHeight - Metrics(current).tmInternalLeading;
+  // Sizes of the markup are 96-DPI units, as the skin's fonts are; the current font's size
+  // is in device pixels.
+  const CDpiScale& scale = manager->GetScale();
+  if (size <= 0) {
+    size = scale.Unscale(currentLog.lfHeight < 0 ? -currentLog.lfHeight : currentLog.lfHeight);
+  }
+  if (size <= 0) size = scale.Unscale(Metrics(current).tmHeight - Metrics(current).tmInternalLeading);
   size = std::min(std::max(size, 1), 1000);
   const HFONT shared = manager->GetFont(face.c_str(), size, bold, underline, italic);
   if (shared != nullptr) return shared;
@@ -642,13 +646,15 @@ HFONT CHtmlTextLayout::NamedFont(const std::wstring& argument, HFONT current) {
   wcsncpy(wanted.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   wanted.lfFaceName[LF_FACESIZE - 1] = L'\0';
   wanted.lfCharSet = DEFAULT_CHARSET;
-  wanted.lfHeight = -size;
+  wanted.lfHeight = -std::min(scale.Scale(size), 1024);
   if (bold) wanted.lfWeight = FW_BOLD;
   wanted.lfUnderline = underline ? TRUE : FALSE;
   wanted.lfItalic = italic ? TRUE : FALSE;
   const HFONT made = FontFor(wanted, nullptr);
   return made != nullptr ? made : current;
 }
+
+int CHtmlTextLayout::Scaled(int length) const { return manager->GetScale().Scale(length); }
 
 const TEXTMETRICW& CHtmlTextLayout::Metrics(HFONT font) {
   for (const auto& entry : metricsCache) {

@@ -51,8 +51,10 @@ class SKINUI_API CHtmlTextLayout {
     int length;
     HFONT font;
     DWORD color;
-    // Picture runs: the picture (owned by the manager's image table) and its part.
+    // Picture runs: the picture (owned by the manager's image table), the bitmap that
+    // stands for its part at the window's scale and that part, in the bitmap's pixels.
     const TImageInfo* image;
+    HBITMAP bitmap;
     RECT source;
     BYTE fade;
     bool selected;
@@ -113,6 +115,8 @@ class SKINUI_API CHtmlTextLayout {
   const TEXTMETRICW& Metrics(HFONT font);
   int Extent(HFONT font, LPCWSTR text, int length);
   void Select(HFONT font);
+  // A length of the markup (96-DPI units) in device pixels at the window's scale.
+  int Scaled(int length) const;
 
   HDC dc;
   CPaintManagerUI* manager;

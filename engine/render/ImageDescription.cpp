@@ -41,7 +41,8 @@ RECT ReadFourNumbers(LPCWSTR value, int length) {
 
 }  // namespace
 
-CImageDescription::CImageDescription(LPCWSTR description, const RECT& rcItem)
+CImageDescription::CImageDescription(LPCWSTR description, const RECT& rcItem,
+                                     const CDpiScale& scale)
     : imageName(description != nullptr ? description : L""),
       item(rcItem),
       dest(rcItem),
@@ -52,7 +53,8 @@ CImageDescription::CImageDescription(LPCWSTR description, const RECT& rcItem)
       hole(false),
       xtiled(false),
       ytiled(false),
-      pending(false) {}
+      pending(false),
+      lengthScale(scale) {}
 
 void CImageDescription::Read(LPCWSTR text, const DrawCallback& drawPending) {
   pending = false;
@@ -94,7 +96,7 @@ void CImageDescription::Apply(LPCWSTR key, int keyLength, LPCWSTR value, int val
     resourceType.Assign(value, valueLength);
     pending = true;
   } else if (KeyIs(key, keyLength, L"dest")) {
-    const RECT offsets = ReadFourNumbers(value, valueLength);
+    const RECT offsets = lengthScale.ScaleRect(ReadFourNumbers(value, valueLength));
     dest.left = ClampToInt(static_cast<int64_t>(item.left) + offsets.left);
     dest.top = ClampToInt(static_cast<int64_t>(item.top) + offsets.top);
     dest.right = ClampToInt(static_cast<int64_t>(item.left) + offsets.right);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "engine/core/DpiScale.h"
 #include "engine/core/SkinDefs.h"
 #include "engine/core/SkinString.h"
 
@@ -17,7 +18,11 @@ class SKINUI_API CImageDescription {
 
   // The initial state: the whole description as the picture name, the control rectangle
   // as destination, no source part, no corners, no mask, opaque, no hole, no tiling.
-  CImageDescription(LPCWSTR description, const RECT& rcItem);
+  // `scale` is the window's: a destination is given in 96-DPI units from the control's
+  // corner and becomes device pixels by it (source and corners stay in 96-DPI units here;
+  // the picture they belong to says what they are in its pixels).
+  CImageDescription(LPCWSTR description, const RECT& rcItem,
+                    const CDpiScale& scale = CDpiScale());
 
   // Reads one pass. Whenever a "file" or "restype" pair arrives while a picture is
   // pending, `drawPending` is called with the state as it stands before that pair.
@@ -41,6 +46,7 @@ class SKINUI_API CImageDescription {
              const DrawCallback& drawPending);
 
   bool pending;
+  CDpiScale lengthScale;
 };
 
 }  // namespace SkinUI

@@ -1,8 +1,10 @@
 // One loaded picture of a paint manager's image table.
 #pragma once
 
+#include "engine/core/DpiScale.h"
 #include "engine/core/SkinDefs.h"
 #include "engine/core/SkinString.h"
+#include "engine/render/PicturePartCache.h"
 
 namespace SkinUI {
 
@@ -21,6 +23,15 @@ struct TImageInfo {
   CSkinString resourceType;
   // Colour key (0xAARRGGBB) it was loaded with; 0 when none.
   DWORD mask = 0;
+  // The display scale the bitmap was made for: 100 % for a picture of the skin, the scale
+  // of its name for a picture made for one (name@150.png), the window's for one made by
+  // code at that scale. Sources and corners of descriptions, in 96-DPI units, are scaled by
+  // it into the bitmap's pixels.
+  CDpiScale scale;
+  // Entered by code as a bitmap (AddImage with a bitmap), not loaded from the skin.
+  bool madeByCode = false;
+  // Parts of the bitmap resampled to another scale, as drawing asked for them.
+  CPicturePartCache scaledParts;
 };
 
 }  // namespace SkinUI

@@ -8,6 +8,7 @@
 #include "engine/render/ImageDescription.h"
 #include "engine/render/MemoryDC.h"
 #include "engine/render/ObjectSelection.h"
+#include "engine/render/PictureAtScale.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/window/PaintManagerUI.h"
 
@@ -19,20 +20,18 @@ namespace {
 void DrawDescribedImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcPaint,
                         const CImageDescription& state) {
   if (state.imageName.IsEmpty()) return;
-  const TImageInfo* image = pManager->GetImageEx(
+  TImageInfo* image = pManager->GetImageEx(
       state.imageName, state.resourceType.IsEmpty() ? nullptr : state.resourceType.GetData(),
       state.mask);
   if (image == nullptr) return;
-  RECT source = state.source;
-  if (source.left == 0 && source.top == 0 && source.right == 0 && source.bottom == 0) {
-    source.right = image->width;
-    source.bottom = image->height;
-  }
-  if (source.right > image->width) source.right = image->width;
-  if (source.bottom > image->height) source.bottom = image->height;
   if (!RectsOverlap(state.dest, state.item) || !RectsOverlap(state.dest, rcPaint)) return;
-  CRenderEngine::DrawImage(hDC, image->bitmap, state.dest, rcPaint, source, state.corners,
-                           image->hasAlpha, state.fade, state.hole, state.xtiled, state.ytiled);
+  // Source and corners are 96-DPI units: at the window's scale the corners are that many
+  // device pixels in the picture part drawn for the scale as on the screen, unstretched.
+  const CDpiScale& scale = pManager->GetScale();
+  const TPicturePart part = PicturePartAtScale(*image, state.source, scale);
+  CRenderEngine::DrawImage(hDC, part.bitmap, state.dest, rcPaint, part.source,
+                           scale.ScaleMargins(state.corners), image->hasAlpha, state.fade,
+                           state.hole, state.xtiled, state.ytiled);
 }
 
 // Draws the pieces of one DrawImage call, either all blended or all copied.
@@ -121,7 +120,7 @@ class CPieceDrawer {
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
                                     const RECT& rcPaint, LPCWSTR pStrImage, LPCWSTR pStrModify) {
   if (pManager == nullptr || hDC == nullptr) return false;
-  CImageDescription state(pStrImage, rcItem);
+  CImageDescription state(pStrImage, rcItem, pManager->GetScale());
   const CImageDescription::DrawCallback draw = [&](const CImageDescription& pending) {
     DrawDescribedImage(hDC, pManager, rcPaint, pending);
   };

@@ -28,7 +28,7 @@ void DrawRuns(HDC hDC, CPaintManagerUI* pManager, const RECT& rc,
     if (!RectsOverlap(run.rc, rc)) continue;
     if (run.selected) CRenderEngine::DrawColor(hDC, run.rc, pManager->GetDefaultSelectedBkColor());
     if (run.image != nullptr) {
-      CRenderEngine::DrawImage(hDC, run.image->bitmap, run.rc, rc, run.source, none,
+      CRenderEngine::DrawImage(hDC, run.bitmap, run.rc, rc, run.source, none,
                                run.image->hasAlpha, run.fade);
     } else if (run.text != nullptr && run.length > 0) {
       ::SelectObject(hDC, run.font);

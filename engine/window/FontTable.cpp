@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/ObjectSelection.h"
+#include "engine/window/WindowDpi.h"
 
 namespace SkinUI {
 
@@ -20,8 +21,8 @@ LOGFONTW StockFontDescription() {
 // a window is taller than this.
 const int kMaxFontHeight = 1024;
 
-// A font of the skin: the stock GUI font's description with the face, the pixel height and
-// the flags replaced. Bold adds to the stock weight rather than setting it.
+// A font of the skin: the stock GUI font's description with the face, the height in device
+// pixels and the flags replaced. Bold adds to the stock weight rather than setting it.
 HFONT CreateSkinFont(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
   LOGFONTW description = StockFontDescription();
   ::lstrcpynW(description.lfFaceName, face != nullptr ? face : L"", LF_FACESIZE);
@@ -52,14 +53,43 @@ void CFontTable::FontRelease::operator()(TFontInfo* info) const {
   delete info;
 }
 
-CFontTable::CFontTable(LPCWSTR defaultFace) {
+CFontTable::CFontTable(LPCWSTR defaultFace) : stockScale(CDpiScale::FromDpi(SystemDpi())) {
   LOGFONTW description = StockFontDescription();
   if (defaultFace != nullptr && defaultFace[0] != L'\0') {
     ::lstrcpynW(description.lfFaceName, defaultFace, LF_FACESIZE);
   }
-  defaultFont = Describe(::CreateFontIndirectW(&description), description.lfFaceName,
-                         -description.lfHeight, description.lfWeight >= FW_BOLD,
-                         description.lfUnderline == 1, description.lfItalic == 1);
+  stockFace = description.lfFaceName;
+  defaultFont = Describe(MakeStockFont(), description.lfFaceName,
+                         stockScale.Unscale(-description.lfHeight),
+                         description.lfWeight >= FW_BOLD, description.lfUnderline == 1,
+                         description.lfItalic == 1);
+}
+
+HFONT CFontTable::MakeStockFont() const {
+  LOGFONTW description = StockFontDescription();
+  ::lstrcpynW(description.lfFaceName, stockFace, LF_FACESIZE);
+  // At the screen's own scale the stock font is taken as the system made it.
+  if (scale != stockScale) description.lfHeight = scale.Scale(stockScale.Unscale(description.lfHeight));
+  return ::CreateFontIndirectW(&description);
+}
+
+HFONT CFontTable::MakeFont(const TFontInfo& info) const {
+  return CreateSkinFont(info.faceName, scale.Scale(info.size), info.bold, info.underline,
+                        info.italic);
+}
+
+void CFontTable::SetScale(const CDpiScale& newScale, HDC measureDC) {
+  if (newScale == scale) return;
+  scale = newScale;
+  const auto remake = [measureDC](TFontInfo& info, HFONT made) {
+    if (made == nullptr) return;
+    if (info.font != nullptr) ::DeleteObject(info.font);
+    info.font = made;
+    info.metrics = TEXTMETRICW();
+    if (measureDC != nullptr) Measure(info, measureDC);
+  };
+  remake(defaultFont, defaultIsStock ? MakeStockFont() : MakeFont(defaultFont));
+  for (auto& info : fonts) remake(*info, MakeFont(*info));
 }
 
 CFontTable::~CFontTable() {
@@ -84,7 +114,7 @@ HFONT CFontTable::AddAt(int index, LPCWSTR face, int size, bool bold, bool under
   // The record first: once the font exists, it is owned by the record whatever fails next.
   std::unique_ptr<TFontInfo, FontRelease> info(
       new TFontInfo(Describe(nullptr, face, size, bold, underline, italic)));
-  info->font = CreateSkinFont(face, size, bold, underline, italic);
+  info->font = MakeFont(*info);
   if (info->font == nullptr) return nullptr;
   if (measureDC != nullptr) Measure(*info, measureDC);
   HFONT font = info->font;
@@ -94,10 +124,13 @@ HFONT CFontTable::AddAt(int index, LPCWSTR face, int size, bool bold, bool under
 
 void CFontTable::SetDefault(LPCWSTR face, int size, bool bold, bool underline, bool italic,
                             HDC measureDC) {
-  HFONT font = CreateSkinFont(face, size, bold, underline, italic);
+  TFontInfo made = Describe(nullptr, face, size, bold, underline, italic);
+  HFONT font = MakeFont(made);
   if (font == nullptr) return;
   if (defaultFont.font != nullptr) ::DeleteObject(defaultFont.font);
-  defaultFont = Describe(font, face, size, bold, underline, italic);
+  made.font = font;
+  defaultFont = made;
+  defaultIsStock = false;
   if (measureDC != nullptr) Measure(defaultFont, measureDC);
 }
 

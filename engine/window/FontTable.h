@@ -2,11 +2,17 @@
 // the default font that any index outside the table answers. Fonts are measured with the
 // device context the caller gives (the screen's when none) the first time their metrics
 // are read; the table deletes every font it made.
+//
+// Sizes are 96-DPI units, as the skin writes them; each font is made at the table's scale
+// (the window's), and made again in place when the scale changes, so that the records
+// handed out stay valid (their font handles do not). The stock GUI font is made by the
+// system for the screen's dots per inch: the default font takes its size from there.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "engine/core/DpiScale.h"
 #include "engine/core/SkinDefs.h"
 #include "engine/window/FontInfo.h"
 
@@ -26,6 +32,8 @@ class CFontTable {
   // Replaces the default font; nothing changes when the new one cannot be made.
   void SetDefault(LPCWSTR face, int size, bool bold, bool underline, bool italic, HDC measureDC);
   TFontInfo* Default(HDC measureDC);
+  // Makes every font again at `scale`; a font that cannot be made keeps its old face.
+  void SetScale(const CDpiScale& scale, HDC measureDC);
 
   int Count() const { return static_cast<int>(fonts.size()); }
   // The entry at `index`, measured; null outside the table.
@@ -41,7 +49,13 @@ class CFontTable {
   };
 
   static void Measure(TFontInfo& info, HDC measureDC);
+  HFONT MakeFont(const TFontInfo& info) const;
+  HFONT MakeStockFont() const;
 
+  CDpiScale scale;
+  CDpiScale stockScale;    // the screen's, for which the system made its stock font
+  CSkinString stockFace;   // the stock font's face, or the default face given
+  bool defaultIsStock = true;
   TFontInfo defaultFont;  // its font object is owned
   std::vector<std::unique_ptr<TFontInfo, FontRelease>> fonts;
 };

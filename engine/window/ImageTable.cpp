@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "engine/render/PictureAtScale.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/render/StringOrID.h"
 
@@ -35,15 +36,32 @@ TImageInfo* CImageTable::Enter(LPCWSTR name, ImagePtr image) {
   return entered;
 }
 
-TImageInfo* CImageTable::Load(LPCWSTR name, LPCWSTR type, DWORD mask) {
-  if (name == nullptr) return nullptr;
+CImageTable::ImagePtr CImageTable::LoadForScale(LPCWSTR name, LPCWSTR type, DWORD mask) const {
   ImagePtr image;
   if (type != nullptr) {
-    if (!StartsWithDigit(name)) return nullptr;
-    image.reset(CRenderEngine::LoadImage(LeadingResourceId(name), type, mask));
-  } else {
-    image.reset(CRenderEngine::LoadImage(name, nullptr, mask));
+    // Resources are numbered, not named: they have no pictures for a scale.
+    if (StartsWithDigit(name)) {
+      image.reset(CRenderEngine::LoadImage(LeadingResourceId(name), type, mask));
+    }
+    return image;
   }
+  const UINT percent = scale.WholePercent();
+  if (percent != 0 && percent != 100) {
+    const CSkinString scaledName = PictureNameForScale(name, percent);
+    image.reset(CRenderEngine::LoadImage(STRINGorID(scaledName.GetData()), nullptr, mask));
+    if (image) {
+      image->scale = scale;
+      return image;
+    }
+  }
+  image.reset(CRenderEngine::LoadImage(name, nullptr, mask));
+  return image;
+}
+
+TImageInfo* CImageTable::Load(LPCWSTR name, LPCWSTR type, DWORD mask) {
+  if (name == nullptr) return nullptr;
+  if (type != nullptr && !StartsWithDigit(name)) return nullptr;
+  ImagePtr image = LoadForScale(name, type, mask);
   if (!image) return nullptr;
   if (alphaBackground) image->hasAlpha = true;
   if (type != nullptr) image->resourceType = type;
@@ -51,13 +69,17 @@ TImageInfo* CImageTable::Load(LPCWSTR name, LPCWSTR type, DWORD mask) {
   return Enter(name, std::move(image));
 }
 
-TImageInfo* CImageTable::Add(LPCWSTR name, HBITMAP bitmap, int width, int height, bool alpha) {
+TImageInfo* CImageTable::Add(LPCWSTR name, HBITMAP bitmap, int width, int height, bool alpha,
+                             const CDpiScale& madeFor) {
   if (name == nullptr || bitmap == nullptr || width <= 0 || height <= 0) return nullptr;
   ImagePtr image(new TImageInfo);
   image->bitmap = bitmap;
   image->width = width;
   image->height = height;
   image->hasAlpha = alpha;
+  image->scale = madeFor;
+  // Made by code: there is no file to load again for another scale.
+  image->madeByCode = true;
   return Enter(name, std::move(image));
 }
 
@@ -67,18 +89,17 @@ bool CImageTable::Remove(LPCWSTR name) {
 
 void CImageTable::RemoveAll() { images.clear(); }
 
-bool CImageTable::ReloadAll() {
+bool CImageTable::ReloadAll() { return Reload(true); }
+
+bool CImageTable::Reload(bool madeByCodeToo) {
   bool reloaded = false;
   for (auto& item : images) {
     const std::wstring& name = item.first;
     TImageInfo* entry = item.second.get();
-    ImagePtr fresh;
-    if (entry->resourceType.IsEmpty()) {
-      fresh.reset(CRenderEngine::LoadImage(name.c_str(), nullptr, entry->mask));
-    } else if (StartsWithDigit(name.c_str())) {
-      fresh.reset(
-          CRenderEngine::LoadImage(LeadingResourceId(name.c_str()), entry->resourceType, entry->mask));
-    }
+    if (entry->madeByCode && !madeByCodeToo) continue;
+    ImagePtr fresh = LoadForScale(
+        name.c_str(), entry->resourceType.IsEmpty() ? nullptr : entry->resourceType.GetData(),
+        entry->mask);
     if (!fresh) continue;  // the entry keeps its old picture
     // The record stays where it is, so pointers handed out earlier remain valid.
     if (entry->bitmap != nullptr) ::DeleteObject(entry->bitmap);
@@ -86,10 +107,21 @@ bool CImageTable::ReloadAll() {
     entry->width = fresh->width;
     entry->height = fresh->height;
     entry->hasAlpha = fresh->hasAlpha || alphaBackground;
+    entry->scale = fresh->scale;
+    entry->madeByCode = false;
+    entry->scaledParts.Clear();
     fresh->bitmap = nullptr;
     reloaded = true;
   }
   return reloaded;
+}
+
+void CImageTable::SetScale(const CDpiScale& newScale) {
+  if (newScale == scale) return;
+  scale = newScale;
+  for (auto& item : images) item.second->scaledParts.Clear();
+  // A bitmap made by code has no file behind it that was drawn for the new scale.
+  Reload(false);
 }
 
 }  // namespace SkinUI

@@ -466,7 +466,8 @@ bool CInputRouter::OnMouseHover(LPARAM lParam) {
     }
   }
   if (tooltipWindow != nullptr) {
-    ::SendMessageW(tooltipWindow, TTM_SETMAXTIPWIDTH, 0, control->GetToolTipWidth());
+    ::SendMessageW(tooltipWindow, TTM_SETMAXTIPWIDTH, 0,
+                   control->GetScale().Scale(control->GetToolTipWidth()));
     ::SendMessageW(tooltipWindow, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&toolInfo));
     ::SendMessageW(tooltipWindow, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&toolInfo));
   }

@@ -265,8 +265,12 @@ void CPaintManagerUI::GenerateShadowRenderString(const RECT& rcSource, const REC
 }
 
 void CPaintManagerUI::DrawWindowShadow(RECT& rcWnd) {
+  // The pieces are 96-DPI units of the skin: they are laid out over the window's size in
+  // those units, and their descriptions place them at the window's scale.
+  const RECT window = rcWnd;
+  const RECT units = {0, 0, scale.Unscale(window.right), scale.Unscale(window.bottom)};
   TWindowShadowInfo info = {};
-  CalRealShadowRect(rcWnd, info);
+  CalRealShadowRect(units, info);
   if (backgroundDC) {
     const struct {
       const RECT& source;
@@ -284,7 +288,9 @@ void CPaintManagerUI::DrawWindowShadow(RECT& rcWnd) {
       CRenderEngine::DrawImageString(backgroundDC.Get(), this, rcWnd, rcWnd, description);
     }
   }
-  rcWnd = {info.topLeft.right, info.topLeft.bottom, info.bottomRight.left, info.bottomRight.top};
+  rcWnd = {scale.Scale(info.topLeft.right), scale.Scale(info.topLeft.bottom),
+           window.right - scale.Scale(units.right - info.bottomRight.left),
+           window.bottom - scale.Scale(units.bottom - info.bottomRight.top)};
 }
 
 }  // namespace SkinUI

@@ -35,7 +35,8 @@ void CPaintManagerUI::SetInitSize(int cx, int cy) {
   initSize.cy = cy;
   // Once a tree is attached the window has its size; the skin's size is only the start.
   if (root == nullptr && paintWindow != nullptr) {
-    ::SetWindowPos(paintWindow, nullptr, 0, 0, cx, cy,
+    const SIZE size = scale.Scale(initSize);
+    ::SetWindowPos(paintWindow, nullptr, 0, 0, size.cx, size.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }

@@ -20,6 +20,7 @@
 #include "engine/window/NameTable.h"
 #include "engine/window/NotificationQueue.h"
 #include "engine/window/TimerTable.h"
+#include "engine/window/WindowDpi.h"
 #include "engine/window/WindowWnd.h"
 
 namespace SkinUI {
@@ -140,6 +141,24 @@ void CPaintManagerUI::Init(HWND hWnd) {
   paintWindow = hWnd;
   paintDC = ::GetDC(hWnd);
   if (m_aPreMessages.Find(this) < 0) m_aPreMessages.Add(this);
+  // The window is drawn for the monitor it appears on, from its first paint.
+  SetScale(CDpiScale::FromDpi(WindowDpi(hWnd)));
+}
+
+const CDpiScale& CPaintManagerUI::GetScale() const { return scale; }
+
+void CPaintManagerUI::SetScale(const CDpiScale& newScale) {
+  if (newScale == scale) return;
+  scale = newScale;
+  fonts->SetScale(scale, MeasureDC());
+  images->SetScale(scale);
+  if (root != nullptr) {
+    // Every length changes: the whole tree is laid out again before the next picture.
+    root->NeedUpdate();
+    root->Invalidate();
+  }
+  updateNeeded = true;
+  if (paintWindow != nullptr) ::InvalidateRect(paintWindow, nullptr, FALSE);
 }
 
 HWND CPaintManagerUI::GetPaintWindow() const { return paintWindow; }
@@ -317,7 +336,12 @@ TImageInfo* CPaintManagerUI::AddImage(LPCWSTR bitmap, LPCWSTR type, DWORD mask) 
 
 TImageInfo* CPaintManagerUI::AddImage(LPCWSTR bitmap, HBITMAP hBitmap, int iWidth, int iHeight,
                                       bool bAlpha) {
-  return images->Add(bitmap, hBitmap, iWidth, iHeight, bAlpha);
+  return images->Add(bitmap, hBitmap, iWidth, iHeight, bAlpha, CDpiScale());
+}
+
+TImageInfo* CPaintManagerUI::AddScaledImage(LPCWSTR bitmap, HBITMAP hBitmap, int iWidth,
+                                            int iHeight, bool bAlpha) {
+  return images->Add(bitmap, hBitmap, iWidth, iHeight, bAlpha, scale);
 }
 
 bool CPaintManagerUI::RemoveImage(LPCWSTR bitmap) { return images->Remove(bitmap); }
@@ -864,10 +888,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 void CPaintManagerUI::OnGetMinMaxInfo(LPARAM lParam) const {
   MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
   if (info == nullptr) return;
-  if (minInfo.cx > 0) info->ptMinTrackSize.x = minInfo.cx;
-  if (minInfo.cy > 0) info->ptMinTrackSize.y = minInfo.cy;
-  if (maxInfo.cx > 0) info->ptMaxTrackSize.x = maxInfo.cx;
-  if (maxInfo.cy > 0) info->ptMaxTrackSize.y = maxInfo.cy;
+  const SIZE minimum = scale.Scale(minInfo);
+  const SIZE maximum = scale.Scale(maxInfo);
+  if (minimum.cx > 0) info->ptMinTrackSize.x = minimum.cx;
+  if (minimum.cy > 0) info->ptMinTrackSize.y = minimum.cy;
+  if (maximum.cx > 0) info->ptMaxTrackSize.x = maximum.cx;
+  if (maximum.cy > 0) info->ptMaxTrackSize.y = maximum.cy;
 }
 
 bool CPaintManagerUI::ReflectToChild(UINT uMsg, WPARAM wParam, LPARAM lParam,

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/DpiScale.h"
 #include "engine/core/SkinDefs.h"
 #include "engine/core/SkinString.h"
 #include "engine/core/StdPtrArray.h"
@@ -62,6 +63,14 @@ class SKINUI_API CPaintManagerUI {
   // True while the attached window exists: false before Init and once the window has been
   // destroyed (also while a handler that destroyed it is still unwinding).
   bool HasWindow() const;
+
+  // ---- display scaling. Skin documents, the configuration and the engine's own lengths are
+  // in 96-DPI units; the manager holds the scale of its window (its monitor's when it is
+  // attached, the new one after WM_DPICHANGED) and is the one place that scales: layouts,
+  // drawing and the window settings ask it. A new scale remakes the fonts and the pictures
+  // and lays the tree out anew at the next paint.
+  const CDpiScale& GetScale() const;
+  void SetScale(const CDpiScale& scale);
 
   // ---- resource settings (process-wide; CResourceSource keeps them)
   static HINSTANCE GetInstance();
@@ -105,6 +114,10 @@ class SKINUI_API CPaintManagerUI {
   TImageInfo* GetImageEx(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0);
   TImageInfo* AddImage(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0);
   TImageInfo* AddImage(LPCWSTR bitmap, HBITMAP hBitmap, int iWidth, int iHeight, bool bAlpha);
+  // A bitmap made by code for the window's scale now (such as an icon loaded at the size a
+  // control has on this display): drawn as it is at that scale, resampled at any other.
+  TImageInfo* AddScaledImage(LPCWSTR bitmap, HBITMAP hBitmap, int iWidth, int iHeight,
+                             bool bAlpha);
   bool RemoveImage(LPCWSTR bitmap);
   void RemoveAllImages();
   void ReloadAllImages();
@@ -136,7 +149,8 @@ class SKINUI_API CPaintManagerUI {
   void RemoveAllFonts();
   DWORD GetCustomFontCount() const;
 
-  // ---- window settings from the skin's Window element (PaintManagerSettings.cpp)
+  // ---- window settings from the skin's Window element (PaintManagerSettings.cpp), kept in
+  // 96-DPI units as the skin gives them; the window's code scales them where it uses them.
   SIZE GetInitSize() const;
   void SetInitSize(int cx, int cy);
   SIZE GetMinInfo() const;
@@ -320,6 +334,7 @@ class SKINUI_API CPaintManagerUI {
 
   HWND paintWindow = nullptr;
   HDC paintDC = nullptr;
+  CDpiScale scale;
   CPaintManagerUI* parentResource = nullptr;
 
   std::unique_ptr<CImageTable> images;

@@ -84,6 +84,7 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: lRes = OnLButtonUp(uMsg, wParam, lParam, bHandled); break;
     case WM_MOUSEMOVE: lRes = OnMouseMove(uMsg, wParam, lParam, bHandled); break;
     case WM_ERASEBKGND: lRes = OnErasebkgnd(uMsg, wParam, lParam, bHandled); break;
+    case WM_DPICHANGED: lRes = OnDpiChanged(uMsg, wParam, lParam, bHandled); break;
     default: bHandled = FALSE; break;
   }
   if (bHandled) return lRes;
@@ -229,8 +230,9 @@ LRESULT WindowImplBase::OnNcHitTest(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM lPa
   RECT client = {};
   ::GetClientRect(hwnd, &client);
 
+  const CDpiScale& scale = paintManager.GetScale();
   if (!::IsZoomed(hwnd)) {
-    const RECT& box = paintManager.GetSizeBox();
+    const RECT box = scale.ScaleMargins(paintManager.GetSizeBox());
     const bool left = pt.x < client.left + box.left;
     const bool right = pt.x > client.right - box.right;
     if (pt.y < client.top + box.top) {
@@ -245,7 +247,7 @@ LRESULT WindowImplBase::OnNcHitTest(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM lPa
 
   // The caption's left and right are margins from the sides; top and bottom are distances
   // from the top edge.
-  const RECT& caption = paintManager.GetCaptionRect();
+  const RECT caption = scale.ScaleMargins(paintManager.GetCaptionRect());
   if (pt.x >= client.left + caption.left && pt.x < client.right - caption.right &&
       pt.y >= caption.top && pt.y < caption.bottom) {
     CControlUI* control = paintManager.FindControl(pt);
@@ -267,7 +269,7 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM
   info->ptMaxSize.y = work.bottom - work.top;
   info->ptMaxTrackSize.x = work.right - work.left;
   info->ptMaxTrackSize.y = work.bottom - work.top;
-  const SIZE minimum = paintManager.GetMinInfo();
+  const SIZE minimum = paintManager.GetScale().Scale(paintManager.GetMinInfo());
   info->ptMinTrackSize.x = minimum.cx;
   info->ptMinTrackSize.y = minimum.cy;
   return 0;
@@ -275,17 +277,36 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM
 
 LRESULT WindowImplBase::OnSize(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lParam*/,
                                BOOL& bHandled) {
-  const SIZE corner = paintManager.GetRoundCorner();
-  if (!::IsIconic(hwnd) && (corner.cx != 0 || corner.cy != 0)) {
-    RECT rc = {};
-    ::GetWindowRect(hwnd, &rc);
-    ::OffsetRect(&rc, -rc.left, -rc.top);
-    CGdiObject<HRGN> region(
-        ::CreateRoundRectRgn(rc.left, rc.top, rc.right + 1, rc.bottom + 1, corner.cx, corner.cy));
-    // The window owns the region once it has taken it.
-    if (region && ::SetWindowRgn(hwnd, region.Get(), TRUE) != 0) region.Release();
-  }
+  UpdateRoundCorners();
   bHandled = FALSE;
+  return 0;
+}
+
+void WindowImplBase::UpdateRoundCorners() {
+  const SIZE corner = paintManager.GetScale().Scale(paintManager.GetRoundCorner());
+  if (::IsIconic(hwnd) || (corner.cx == 0 && corner.cy == 0)) return;
+  RECT rc = {};
+  ::GetWindowRect(hwnd, &rc);
+  ::OffsetRect(&rc, -rc.left, -rc.top);
+  CGdiObject<HRGN> region(
+      ::CreateRoundRectRgn(rc.left, rc.top, rc.right + 1, rc.bottom + 1, corner.cx, corner.cy));
+  // The window owns the region once it has taken it.
+  if (region && ::SetWindowRgn(hwnd, region.Get(), TRUE) != 0) region.Release();
+}
+
+LRESULT WindowImplBase::OnDpiChanged(UINT /*uMsg*/, WPARAM wParam, LPARAM lParam,
+                                     BOOL& /*bHandled*/) {
+  // The scale first, so that the resize below lays out, and moves what follows the
+  // window, at the new one; the corners too, as a window whose size stays the same hears of
+  // no resize.
+  paintManager.SetScale(CDpiScale::FromDpi(LOWORD(wParam)));
+  UpdateRoundCorners();
+  const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+  if (suggested != nullptr) {
+    ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   return 0;
 }
 

@@ -93,12 +93,20 @@ class SKINUI_API WindowImplBase : public CWindowWnd,
   virtual LRESULT OnErasebkgnd(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   virtual LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   virtual LONG GetStyle();
+  // WM_DPICHANGED (the window went to a monitor of another scale, or the scale of its
+  // monitor changed): the paint manager takes the new scale, which remakes fonts and
+  // pictures and lays the tree out anew, and the window takes the rectangle the system
+  // suggests. Declared last, after the table of the frame's other operations.
+  virtual LRESULT OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
 
   // ---- INotifyUI, IMessageFilterUI, IDialogBuilderCallback
   void Notify(TNotifyUI& msg) override;
   // Enter and Escape go to ResponseDefaultKeyEvent; the key is never consumed here.
   LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
   CControlUI* CreateControl(LPCWSTR pstrClass) override;
+
+  // The display scale the frame is drawn at (its paint manager's).
+  const CDpiScale& GetScale() const { return paintManager.GetScale(); }
 
   // The process's copy of the skin archive resource, made by the first frame that needs it
   // and kept for the rest of the process (the paint manager reads it in place).
@@ -130,6 +138,8 @@ class SKINUI_API WindowImplBase : public CWindowWnd,
   bool SetUpSkinResources();
   CControlUI* BuildSkin();
   [[noreturn]] static void EndWithSkinFailure();
+  // Rounds the window's corners by the skin's round corner at the window's scale.
+  void UpdateRoundCorners();
 };
 
 }  // namespace SkinUI
