@@ -9,6 +9,7 @@
 #include "engine/markup/ZipArchive.h"
 #include "engine/render/ImageDescription.h"
 #include "engine/render/ImageInfo.h"
+#include "engine/render/PictureAtScale.h"
 #include "engine/render/RenderEngine.h"
 
 namespace {
@@ -39,7 +40,8 @@ std::wstring Wide(const std::vector<BYTE>& bytes) {
 
 class DocumentChecker {
  public:
-  DocumentChecker(const SkinEntryReader& read, SkinProblem& problem) : read(read), problem(problem) {}
+  DocumentChecker(const SkinEntryReader& read, SkinProblem& problem, UINT scalePercent)
+      : read(read), problem(problem), scalePercent(scalePercent) {}
 
   bool Document(const std::wstring& name, int depth) {
     if (!checkedDocuments.insert(Lower(name)).second) return true;
@@ -96,8 +98,24 @@ class DocumentChecker {
       if (decoded == nullptr) fault = L"cannot be decoded";
       SkinUI::CRenderEngine::FreeImage(decoded);
     }
+    std::wstring named = picture;
+    if (fault == nullptr && scalePercent != 0 && scalePercent != 100) {
+      // A picture drawn for the scale is optional; one that is there must decode.
+      const SkinUI::CSkinString scaled = SkinUI::PictureNameForScale(picture.c_str(), scalePercent);
+      std::vector<BYTE> forScale;
+      if (read(scaled.GetData(), forScale)) {
+        SkinUI::TImageInfo* decoded = forScale.empty() ? nullptr
+                                                       : SkinUI::CRenderEngine::LoadImageFromMemory(
+                                                             forScale.data(), forScale.size());
+        if (decoded == nullptr) {
+          fault = L"cannot be decoded";
+          named = scaled.GetData();
+        }
+        SkinUI::CRenderEngine::FreeImage(decoded);
+      }
+    }
     if (fault == nullptr) return true;
-    Fail(document, std::wstring(L"<") + tag + L" " + attribute + L">: the picture \"" + picture +
+    Fail(document, std::wstring(L"<") + tag + L" " + attribute + L">: the picture \"" + named +
                        L"\" " + fault);
     const size_t at = text.find(picture);
     if (at != std::wstring::npos) TextPosition(bytes, static_cast<int>(at), problem.line, problem.column);
@@ -167,6 +185,7 @@ class DocumentChecker {
   SkinProblem& problem;
   std::set<std::wstring> checkedDocuments;
   std::set<std::wstring> checkedPictures;
+  UINT scalePercent;
 };
 
 }  // namespace
@@ -192,8 +211,8 @@ void TextPosition(const std::vector<BYTE>& bytes, int offset, int& line, int& co
 }
 
 bool CheckSkinDocuments(const SkinEntryReader& read, const std::vector<std::wstring>& documents,
-                        SkinProblem& problem) {
-  DocumentChecker checker(read, problem);
+                        SkinProblem& problem, UINT scalePercent) {
+  DocumentChecker checker(read, problem, scalePercent);
   for (const std::wstring& document : documents) {
     if (!checker.Document(document, 0)) return false;
   }

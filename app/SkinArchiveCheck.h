@@ -27,9 +27,11 @@ using SkinEntryReader = std::function<bool(const std::wstring& name, std::vector
 
 // Checks `documents` (and the documents they include) read through `read`: each parses,
 // and every picture it names (in an attribute whose name ends in "image", or declared by an
-// Image element under its root) is there and decodes.
+// Image element under its root) is there and decodes. With a `scalePercent` other than 0
+// and 100, a picture drawn for that scale beside a named one (name@150.png beside
+// name.png, see engine/render/PictureAtScale.h), where there is one, must decode too.
 bool CheckSkinDocuments(const SkinEntryReader& read, const std::vector<std::wstring>& documents,
-                        SkinProblem& problem);
+                        SkinProblem& problem, UINT scalePercent = 0);
 
 // Checks the archive `bytes` for `documents` with the client's own archive reader. False,
 // with `error` naming the document, place, element and picture at fault, otherwise.

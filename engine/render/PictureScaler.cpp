@@ -122,46 +122,44 @@ HBITMAP ResamplePicturePart(HBITMAP picture, const RECT& part, SIZE size) {
       size.cy > kMaxPictureSide) {
     return nullptr;
   }
-  DIBSECTION section = {};
-  if (::GetObjectW(picture, sizeof(section), &section) != sizeof(section) ||
-      section.dsBm.bmBits == nullptr || section.dsBm.bmBitsPixel != 32) {
+  BITMAP described = {};
+  if (::GetObjectW(picture, sizeof(described), &described) == 0 || described.bmBitsPixel != 32) {
     return nullptr;
   }
-  const int pictureWidth = section.dsBm.bmWidth;
-  const int pictureHeight = section.dsBm.bmHeight;
+  const int pictureWidth = described.bmWidth;
+  const int pictureHeight = described.bmHeight;
   if (part.left < 0 || part.top < 0 || part.right > pictureWidth || part.bottom > pictureHeight ||
       part.right <= part.left || part.bottom <= part.top) {
     return nullptr;
   }
-  // The picture's own drawing must have reached its pixels before they are read.
-  ::GdiFlush();
-  const DWORD* bits = static_cast<const DWORD*>(section.dsBm.bmBits);
-  const int stride = section.dsBm.bmWidthBytes / 4;
-  // Rows are top to bottom in a section made with a negative height, as the engine makes
-  // them, and bottom to top otherwise.
-  const bool topDown = section.dsBmih.biHeight < 0;
-  std::vector<DWORD> copy;
-  const DWORD* first = nullptr;
+  // The rows top to bottom, read through the system: it knows which way the picture's rows
+  // run, which what it says of a section does not tell alike everywhere.
   const int width = part.right - part.left;
   const int height = part.bottom - part.top;
-  if (topDown) {
-    first = bits + static_cast<size_t>(part.top) * stride + part.left;
-  } else {
-    try {
-      copy.resize(static_cast<size_t>(width) * height);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-    for (int y = 0; y < height; ++y) {
-      const DWORD* row = bits + static_cast<size_t>(pictureHeight - 1 - (part.top + y)) * stride;
-      std::copy(row + part.left, row + part.right, copy.begin() + static_cast<size_t>(y) * width);
-    }
-    first = copy.data();
+  std::vector<DWORD> rows;
+  try {
+    rows.resize(static_cast<size_t>(pictureWidth) * pictureHeight);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
+  BITMAPINFO format = {};
+  format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  format.bmiHeader.biWidth = pictureWidth;
+  format.bmiHeader.biHeight = -pictureHeight;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  HDC screen = ::GetDC(nullptr);
+  if (screen == nullptr) return nullptr;
+  const int copied = ::GetDIBits(screen, picture, 0, static_cast<UINT>(pictureHeight), rows.data(),
+                                 &format, DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, screen);
+  if (copied != pictureHeight) return nullptr;
   void* targetBits = nullptr;
   CGdiObject<HBITMAP> made(CreateDibSection32(nullptr, size.cx, size.cy, &targetBits));
   if (!made || targetBits == nullptr) return nullptr;
-  if (!ResamplePixels(first, topDown ? stride : width, width, height,
+  if (!ResamplePixels(rows.data() + static_cast<size_t>(part.top) * pictureWidth + part.left,
+                      pictureWidth, width, height,
                       static_cast<DWORD*>(targetBits), size.cx, size.cy)) {
     return nullptr;
   }

@@ -439,5 +439,39 @@ TEST_F(TestBrowserTest, EveryReferenceComesBack) {
   EXPECT_EQ(0u, control->Release());
 }
 
+// The zoom the browser has now, in percent (0 when it cannot say).
+LONG BrowserZoom(CWebBrowserUI* control) {
+  IWebBrowser2* browser = control->GetWebBrowser2();
+  VARIANT zoom;
+  ::VariantInit(&zoom);
+  if (browser == nullptr ||
+      FAILED(browser->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &zoom)) ||
+      zoom.vt != VT_I4) {
+    return 0;
+  }
+  return zoom.lVal;
+}
+
+// The page is zoomed to the window's scale: given the scale's percentage once it has a
+// document, again when the window's scale changes, and laid out in 96-DPI pixels.
+TEST_F(TestBrowserTest, ThePageIsZoomedToTheWindowsScale) {
+  window_ = std::make_unique<HostWindow>(800, 600);
+  window_->manager().SetScale(SkinUI::CDpiScale::FromPercent(150));
+  CWebBrowserUI* control = Browser(nullptr, "/page.html");
+  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+  EXPECT_EQ(150, BrowserZoom(control));
+  // At 150 % the control is 540 x 360 and so is the page's window.
+  EXPECT_TRUE(testsupport::SameRect(ChildRect(control->GetHostWindow()), RECT{15, 30, 555, 390}));
+
+  window_->manager().SetScale(SkinUI::CDpiScale::FromPercent(200));
+  window_->Layout();
+  EXPECT_EQ(200, BrowserZoom(control));
+  EXPECT_TRUE(testsupport::SameRect(ChildRect(control->GetHostWindow()), RECT{20, 40, 740, 520}));
+
+  DOCHOSTUIINFO info = {};
+  ASSERT_EQ(S_OK, static_cast<IDocHostUIHandler*>(control)->GetHostInfo(&info));
+  EXPECT_NE(0u, info.dwFlags & DOCHOSTUIFLAG_DPI_AWARE) << "pages in 96-DPI pixels";
+}
+
 }  // namespace
 }  // namespace activextest

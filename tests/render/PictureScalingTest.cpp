@@ -162,6 +162,18 @@ TEST_F(ScaledPictureTest, PartsOfAStripAreResampledWithoutTheirNeighbours) {
   EXPECT_EQ(0x404040u, canvas.Color(5, 2));
 }
 
+// Resampled, a picture keeps its top at the top.
+TEST_F(ScaledPictureTest, ResampledPicturesKeepTheirRowsInOrder) {
+  std::vector<DWORD> halves(8);
+  for (int i = 0; i < 8; ++i) halves[i] = i < 4 ? kRed : kBlue;
+  Write(L"halves.png", 2, 4, halves);
+  manager.SetScale(CDpiScale::FromPercent(150));
+  CDibCanvas canvas(3, 6, kBackground);
+  Draw(canvas, RECT{0, 0, 3, 6}, L"halves.png");
+  EXPECT_EQ(0xFF0000u, canvas.Color(1, 0));
+  EXPECT_EQ(0x0000FFu, canvas.Color(1, 5));
+}
+
 // Corners of 2 units are 3 device pixels at 150 %, whatever size the control has; edges
 // stretch along, the middle both ways.
 TEST_F(ScaledPictureTest, NineGridCornersKeepTheirScaledSize) {

@@ -591,4 +591,70 @@ TEST_F(BrowserDocumentHostTest, AMarqueeMovesOnATimer) {
   EXPECT_EQ(0x3366CCu, first->Color(first->Width() / 2, first->Height() - 20));  // the body's colour
 }
 
+
+namespace {
+
+// White pixels of a row of a snapshot: the inside of the text fields on a yellow page.
+int WhiteInRow(const testsupport::CDibCanvas& shot, int y) {
+  return shot.Count(RECT{0, y, shot.Width(), y + 1}, 0xFFFFFF);
+}
+
+VARIANT Int4(LONG value) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+}  // namespace
+
+// A DPI-aware host gets pages in 96-DPI pixels (on the 96-DPI test screen, as they are), and
+// OLECMDID_OPTICAL_ZOOM zooms them outright: the 160-wide field is 240 wide at 150 % (its
+// edge, the browser's, stays), 33 high, 12 from the page's corner, on every page from then
+// on.
+TEST_F(BrowserDocumentHostTest, OpticalZoomDrawsThePagesLargerFromThenOn) {
+  host->offerHandler = true;
+  host->hostFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DPI_AWARE;
+  VARIANT wanted = Int4(150);
+  EXPECT_EQ(E_FAIL, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &wanted, nullptr))
+      << "no page yet";
+  const std::string page = "<body bgcolor=#FFFF00><p><input name=a></p></body>";
+  ASSERT_TRUE(Load("/zoom.html", page));
+  const int unzoomed = WhiteInRow(*Snapshot(), 20);
+  EXPECT_GE(unzoomed, 150);
+  EXPECT_EQ(0xFFFF00u, Snapshot()->Color(100, 34)) << "the field is 22 high";
+
+  VARIANT now;
+  ::VariantInit(&now);
+  ASSERT_EQ(S_OK, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &wanted, &now));
+  EXPECT_EQ(VT_I4, now.vt);
+  EXPECT_EQ(150, now.lVal);
+  PumpUntil([&] { return WhiteInRow(*Snapshot(), 20) == unzoomed + 80; }, 10000);
+  auto shot = Snapshot();
+  EXPECT_EQ(unzoomed + 80, WhiteInRow(*shot, 20));
+  EXPECT_EQ(0xFFFF00u, shot->Color(11, 20)) << "the margin is 12";
+  EXPECT_NE(0xFFFF00u, shot->Color(100, 42)) << "the field is 33 high";
+  EXPECT_EQ(0xFFFF00u, shot->Color(100, 46));
+
+  ASSERT_TRUE(Load("/next.html", page));
+  EXPECT_EQ(unzoomed + 80, WhiteInRow(*Snapshot(), 20)) << "the zoom stays for the next page";
+
+  VARIANT flag;
+  ::VariantInit(&flag);
+  flag.vt = VT_BOOL;
+  flag.boolVal = VARIANT_TRUE;
+  for (VARIANT in : {Int4(9), Int4(1001), flag}) {
+    EXPECT_EQ(E_INVALIDARG, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr));
+  }
+  VARIANT asked;
+  ::VariantInit(&asked);
+  EXPECT_EQ(S_OK, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &asked));
+  EXPECT_EQ(150, asked.lVal) << "a wrong zoom changes nothing";
+  VARIANT range;
+  ::VariantInit(&range);
+  EXPECT_EQ(S_OK, web->ExecWB(OLECMDID_OPTICAL_GETZOOMRANGE, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &range));
+  EXPECT_EQ(MAKELONG(10, 1000), range.lVal);
+}
+
 }  // namespace browsertest

@@ -1,7 +1,8 @@
 // skin-preview: draws a skin document at a given window size into a PNG file with the
 // engine, from a folder or a ZIP archive, without running the client; optionally with one
 // named control hot or pushed. A broken document or a missing picture is reported as
-// file:line:column: message. The area of an ActiveX or web browser control stays empty
+// file:line:column: message. With a display scale, the document is drawn as the client
+// draws it on a display of that scale. The area of an ActiveX or web browser control stays empty
 // (what the document has behind it shows): in the client a native window of its own covers
 // it, and a preview never loads a library or creates a COM object a document names.
 // Exit codes: 0 done, 1 the skin is faulty or the output is refused or cannot be written,
@@ -22,6 +23,7 @@
 #include "app/SameFile.h"
 #include "app/SkinArchiveCheck.h"
 #include "engine/controls/ControlUI.h"
+#include "engine/core/DpiScale.h"
 #include "engine/core/FileHandle.h"
 #include "engine/core/SystemLibrary.h"
 #include "engine/markup/DialogBuilder.h"
@@ -37,12 +39,25 @@ using SkinUI::CFileHandle;
 // The window's sides, in pixels.
 constexpr long kMaxSide = 16384;
 
+// Display scales, in percent.
+constexpr long kMinScale = 25;
+constexpr long kMaxScale = 500;
+
 const wchar_t kUsage[] =
     L"usage: skin-preview <folder|archive.zip> <document.xml> <width> <height> <output.png>\n"
-    L"                    [--hot <control> | --pushed <control>]\n"
+    L"                    [--hot <control> | --pushed <control>] [--scale <percent>]\n"
     L"  Draws <document.xml> from the folder or ZIP archive at a window of <width> x <height>\n"
     L"  pixels (each a whole number from 1 to 16384) into <output.png>, with the named\n"
     L"  control hot (pointer over it) or pushed when asked.\n"
+    L"  --scale draws it as the client does on a display of that scale (a whole number of\n"
+    L"  percent from 25 to 500; 100 when not given, 150 for 144 DPI): every length of the\n"
+    L"  skin, written in 96-DPI units, is that many percent as long in pixels, rounded to\n"
+    L"  the nearer pixel (halves away from zero). <width> and <height> are the picture's\n"
+    L"  pixels. Beside a picture, the same picture drawn for a scale is named with \"@\" and\n"
+    L"  the percent before its extension (close_n.png, close_n@150.png, close_n@200.png):\n"
+    L"  it is used at that scale, its pixels the skin's units times the scale (its source\n"
+    L"  parts and corners too); at a scale without one, the picture is resampled smoothly,\n"
+    L"  nine-grid corners kept whole at their scaled size.\n"
     L"  The document and every picture it names are checked first; a fault is reported as\n"
     L"  file:line:column: message. Documents may be UTF-8 or UTF-16 with its byte-order mark.\n"
     L"  <output.png> must not be the folder or the archive, nor a document or picture the\n"
@@ -159,7 +174,7 @@ bool WritePng(const std::wstring& path, int width, int height, const std::vector
 }
 
 int Preview(const std::wstring& location, const std::wstring& document, int width, int height,
-            const std::wstring& output, const std::wstring& stateName, UINT state) {
+            const std::wstring& output, const std::wstring& stateName, UINT state, UINT scale) {
   SkinSource source(location);
   if (!source.IsOpen()) return Fail(location + L": neither a folder nor a ZIP archive that can be read");
 
@@ -170,7 +185,7 @@ int Preview(const std::wstring& location, const std::wstring& document, int widt
     used.push_back(name);
     return source.Read(name, bytes);
   };
-  if (!CheckSkinDocuments(read, {document}, problem)) {
+  if (!CheckSkinDocuments(read, {document}, problem, scale)) {
     std::wstring where = source.Name(problem.document);
     if (problem.line > 0) {
       where += L":" + std::to_wstring(problem.line) + L":" + std::to_wstring(problem.column);
@@ -193,6 +208,8 @@ int Preview(const std::wstring& location, const std::wstring& document, int widt
   {
     SkinUI::CPaintManagerUI manager;
     manager.Init(window);
+    // The scale asked for, not the one of the display the tool happens to run on.
+    manager.SetScale(SkinUI::CDpiScale::FromPercent(scale));
     // The builder reads the document and its includes itself, as the client's does; the
     // callback decides on every control it makes.
     SkinUI::CDialogBuilder builder;
@@ -275,6 +292,20 @@ std::wstring ParseSize(const wchar_t* name, const std::wstring& text, int& value
   return std::wstring();
 }
 
+// Empty when `text` is a display scale in percent; otherwise what is wrong with it.
+std::wstring ParseScale(const std::wstring& text, UINT& value) {
+  const std::wstring limits = L"; the scale is a whole number of percent from " +
+                              std::to_wstring(kMinScale) + L" to " + std::to_wstring(kMaxScale);
+  const std::wstring argument = L"--scale \"" + text + L"\"";
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= L'0' && text[digits] <= L'9') ++digits;
+  if (digits == 0 || digits != text.size()) return argument + L" is not a whole number" + limits;
+  const long number = text.size() > 6 ? kMaxScale + 1 : wcstol(text.c_str(), nullptr, 10);
+  if (number < kMinScale || number > kMaxScale) return argument + L" is out of range" + limits;
+  value = static_cast<UINT>(number);
+  return std::wstring();
+}
+
 int WrongUsage(const std::wstring& problem) {
   if (!problem.empty()) Write(stderr, L"skin-preview: " + problem + L"\n");
   Write(stderr, kUsage);
@@ -288,27 +319,37 @@ int wmain(int argc, wchar_t** argv) {
   // the tool, the skin or the current folder.
   SkinUI::RestrictLibrarySearchToSystem();
   const std::vector<std::wstring> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-  if (args.size() != 5 && args.size() != 7) return WrongUsage(std::wstring());
+  // Five arguments, then options, each with its value.
+  if (args.size() < 5 || (args.size() - 5) % 2 != 0) return WrongUsage(std::wstring());
   std::wstring stateName;
   UINT state = 0;
-  if (args.size() == 7) {
-    if (args[5] == L"--hot") {
-      state = MK_MBUTTON;  // any value but MK_LBUTTON: pointer over, not pressed
-    } else if (args[5] == L"--pushed") {
-      state = MK_LBUTTON;
+  UINT scale = 100;
+  bool scaleGiven = false;
+  std::wstring problem;
+  for (size_t i = 5; i + 1 < args.size() && problem.empty(); i += 2) {
+    const std::wstring& option = args[i];
+    const std::wstring& value = args[i + 1];
+    if (option == L"--hot" || option == L"--pushed") {
+      if (!stateName.empty()) return WrongUsage(L"--hot and --pushed are given once, one of them");
+      // Any value but MK_LBUTTON for hot: pointer over, not pressed.
+      state = option == L"--pushed" ? MK_LBUTTON : MK_MBUTTON;
+      stateName = value;
+      if (stateName.empty()) return WrongUsage(option + L" names no control");
+    } else if (option == L"--scale") {
+      if (scaleGiven) return WrongUsage(L"--scale is given once");
+      scaleGiven = true;
+      problem = ParseScale(value, scale);
     } else {
-      return WrongUsage(L"unknown option \"" + args[5] + L"\"; it is --hot or --pushed");
+      return WrongUsage(L"unknown option \"" + option + L"\"; it is --hot, --pushed or --scale");
     }
-    stateName = args[6];
-    if (stateName.empty()) return WrongUsage(args[5] + L" names no control");
   }
   int width = 0, height = 0;
-  std::wstring problem = ParseSize(L"width", args[2], width);
+  if (problem.empty()) problem = ParseSize(L"width", args[2], width);
   if (problem.empty()) problem = ParseSize(L"height", args[3], height);
   if (!problem.empty()) return WrongUsage(problem);
   ::OleInitialize(nullptr);
   SkinUI::CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
-  const int result = Preview(args[0], args[1], width, height, args[4], stateName, state);
+  const int result = Preview(args[0], args[1], width, height, args[4], stateName, state, scale);
   ::OleUninitialize();
   return result;
 }

@@ -61,23 +61,39 @@ RECT TViewGeometry::Thumb(int pageHeight, int scroll) const {
 }
 
 CPageRenderer::CPageRenderer() {
-  for (int level = 0; level < 7; ++level) {
-    const int weight = level == 0 ? FW_NORMAL : FW_BOLD;
-    m_fonts[level] = ::CreateFontW(-kFontHeights[level], 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
-    m_linkFonts[level] = ::CreateFontW(-kFontHeights[level], 0, 0, 0, weight, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
-                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                                       L"Tahoma");
-  }
+  MakeFonts();
   m_measureDC = ::CreateCompatibleDC(nullptr);
 }
 
 CPageRenderer::~CPageRenderer() {
+  DeleteFonts();
+  ::DeleteDC(m_measureDC);
+}
+
+void CPageRenderer::MakeFonts() {
+  for (int level = 0; level < 7; ++level) {
+    const int weight = level == 0 ? FW_NORMAL : FW_BOLD;
+    const int height = -Zoomed(kFontHeights[level]);
+    m_fonts[level] = ::CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    m_linkFonts[level] = ::CreateFontW(height, 0, 0, 0, weight, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
+                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                                       L"Tahoma");
+  }
+}
+
+void CPageRenderer::DeleteFonts() {
   for (int level = 0; level < 7; ++level) {
     ::DeleteObject(m_fonts[level]);
     ::DeleteObject(m_linkFonts[level]);
   }
-  ::DeleteDC(m_measureDC);
+}
+
+void CPageRenderer::SetZoom(int percent) {
+  if (percent == m_zoom) return;
+  DeleteFonts();
+  m_zoom = percent;
+  MakeFonts();
 }
 
 HFONT CPageRenderer::Font(int level, bool underline) const {
@@ -86,7 +102,7 @@ HFONT CPageRenderer::Font(int level, bool underline) const {
 }
 
 SIZE CPageRenderer::Measure(int font, const std::wstring& text) const {
-  SIZE size = {0, kFontHeights[std::max(0, std::min(6, font))] + 2};
+  SIZE size = {0, Zoomed(kFontHeights[std::max(0, std::min(6, font))]) + 2};
   CSelection select(m_measureDC, Font(font, false));
   TEXTMETRICW metrics;
   if (::GetTextMetricsW(m_measureDC, &metrics)) size.cy = metrics.tmHeight;
@@ -168,7 +184,7 @@ void CPageRenderer::DrawPageContent(HDC dc, const RECT& area, int scroll, const 
         CSelection font(dc, Font(0, false));
         ::SetTextColor(dc, kTextColor);
         RECT inner = rc;
-        ::InflateRect(&inner, -4, -3);
+        ::InflateRect(&inner, -Zoomed(4), -Zoomed(3));
         SIZE extent = {0, 0};
         ::GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
         // The end of the text (where typing happens) stays in view.

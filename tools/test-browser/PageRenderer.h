@@ -48,6 +48,9 @@ class CPageRenderer : public ITextMeasure {
   CPageRenderer& operator=(const CPageRenderer&) = delete;
 
   SIZE Measure(int font, const std::wstring& text) const override;
+  int Zoom() const override { return m_zoom; }
+  // Makes the fonts again for a zoom in percent.
+  void SetZoom(int percent);
 
   // Geometry for a client rectangle: the border unless `noBorder`; the scroll bar when
   // scrolling is allowed and the page (laid out at the narrower width) is taller.
@@ -62,7 +65,11 @@ class CPageRenderer : public ITextMeasure {
 
  private:
   HFONT Font(int level, bool underline) const;
+  void MakeFonts();
+  void DeleteFonts();
+  int Zoomed(int length) const { return ::MulDiv(length, m_zoom, 100); }
 
+  int m_zoom = 100;
   HFONT m_fonts[7];
   HFONT m_linkFonts[7];
   HDC m_measureDC;

@@ -126,6 +126,12 @@ void CPageView::SetHostFlags(bool noBorder, bool noScroll) {
   Refresh();
 }
 
+void CPageView::SetZoom(int percent) {
+  if (percent == m_renderer.Zoom()) return;
+  m_renderer.SetZoom(percent);
+  Refresh();
+}
+
 void CPageView::Refresh() {
   m_layoutValid = false;
   if (m_hwnd != nullptr) ::InvalidateRect(m_hwnd, nullptr, FALSE);

@@ -49,6 +49,10 @@ class CPageView {
   void ClearFrames();
   // DOCHOSTUIFLAG_NO3DBORDER and DOCHOSTUIFLAG_SCROLL_NO from the host.
   void SetHostFlags(bool noBorder, bool noScroll);
+  // The page's zoom in percent: text and every length of the page (not the border and the
+  // scroll bar, which are the browser's) that many percent as large.
+  void SetZoom(int percent);
+  int Zoom() const { return m_renderer.Zoom(); }
   // The body's settings or the page's text changed: lay out and draw again.
   void Refresh();
   // Draws the page as it shows now into any DC (IViewObject::Draw, WM_PRINTCLIENT).

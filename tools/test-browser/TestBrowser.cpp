@@ -208,8 +208,62 @@ void CTestBrowser::ReadHostInfo() {
     if (info.pchHostCss != nullptr) ::CoTaskMemFree(info.pchHostCss);
     if (info.pchHostNS != nullptr) ::CoTaskMemFree(info.pchHostNS);
   }
+  m_dpiAwareHost = (flags & DOCHOSTUIFLAG_DPI_AWARE) != 0;
   if (m_view) {
     m_view->SetHostFlags((flags & DOCHOSTUIFLAG_NO3DBORDER) != 0, (flags & DOCHOSTUIFLAG_SCROLL_NO) != 0);
+  }
+  ApplyZoom();
+}
+
+int CTestBrowser::Zoom() const {
+  if (m_opticalZoom != 0) return m_opticalZoom;
+  if (!m_dpiAwareHost) return 100;
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  return ::MulDiv(dpi > 0 ? dpi : 96, 100, 96);
+}
+
+void CTestBrowser::ApplyZoom() {
+  if (m_view) m_view->SetZoom(Zoom());
+}
+
+HRESULT STDMETHODCALLTYPE CTestBrowser::QueryStatusWB(OLECMDID cmdID, OLECMDF* pcmdf) {
+  if (pcmdf == nullptr) return E_POINTER;
+  const bool known = cmdID == OLECMDID_OPTICAL_ZOOM || cmdID == OLECMDID_OPTICAL_GETZOOMRANGE;
+  *pcmdf = known ? static_cast<OLECMDF>(OLECMDF_SUPPORTED | (m_document ? OLECMDF_ENABLED : 0))
+                 : static_cast<OLECMDF>(0);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CTestBrowser::ExecWB(OLECMDID cmdID, OLECMDEXECOPT /*cmdexecopt*/,
+                                               VARIANT* pvaIn, VARIANT* pvaOut) {
+  const int kMinZoom = 10, kMaxZoom = 1000;
+  switch (cmdID) {
+    case OLECMDID_OPTICAL_ZOOM: {
+      // Commands go to the document: there is none before a page has loaded.
+      if (!m_document) return E_FAIL;
+      if (pvaIn != nullptr && pvaIn->vt != VT_EMPTY && pvaIn->vt != VT_NULL) {
+        if (pvaIn->vt != VT_I4) return E_INVALIDARG;
+        if (pvaIn->lVal < kMinZoom || pvaIn->lVal > kMaxZoom) return E_INVALIDARG;
+        m_opticalZoom = pvaIn->lVal;
+        ApplyZoom();
+      }
+      if (pvaOut != nullptr) {
+        ::VariantClear(pvaOut);
+        pvaOut->vt = VT_I4;
+        pvaOut->lVal = Zoom();
+      }
+      return S_OK;
+    }
+    case OLECMDID_OPTICAL_GETZOOMRANGE:
+      if (pvaOut == nullptr) return E_INVALIDARG;
+      ::VariantClear(pvaOut);
+      pvaOut->vt = VT_I4;
+      pvaOut->lVal = MAKELONG(kMinZoom, kMaxZoom);
+      return S_OK;
+    default:
+      return OLECMDERR_E_NOTSUPPORTED;
   }
 }
 

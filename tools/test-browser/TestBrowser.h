@@ -30,6 +30,12 @@
 //   idle         meta refresh timer             Navigate (at most 20 in a row)       loading
 //   any          Close / InPlaceDeactivate      loads dropped, window destroyed      inactive
 //
+// Zoom: with DOCHOSTUIFLAG_DPI_AWARE from the host, document pixels are 96-DPI pixels, so a
+// page is drawn at the screen's scale (LOGPIXELSX / 96); ExecWB OLECMDID_OPTICAL_ZOOM with a
+// VT_I4 of 10 to 1000 (percent) sets the zoom outright, for this object's pages from then
+// on (E_INVALIDARG outside that range, E_FAIL before a page has loaded); pvaOut, when
+// given, gets the zoom in force. OLECMDID_OPTICAL_GETZOOMRANGE answers MAKELONG(10, 1000).
+//
 // Refresh and Refresh2 load the current address again without BeforeNavigate2 or
 // NavigateComplete2 (as the system's browser does) into the same document object, then fire
 // DocumentComplete. A `target="_blank"` link or form fires NewWindow3; unless it is
@@ -103,6 +109,9 @@ class CTestBrowser final : public CWebBrowser2Stub,
   HRESULT STDMETHODCALLTYPE get_ReadyState(READYSTATE* p) override;
   HRESULT STDMETHODCALLTYPE get_Silent(VARIANT_BOOL* p) override;
   HRESULT STDMETHODCALLTYPE put_Silent(VARIANT_BOOL v) override;
+  HRESULT STDMETHODCALLTYPE QueryStatusWB(OLECMDID cmdID, OLECMDF* pcmdf) override;
+  HRESULT STDMETHODCALLTYPE ExecWB(OLECMDID cmdID, OLECMDEXECOPT cmdexecopt, VARIANT* pvaIn,
+                                   VARIANT* pvaOut) override;
 
   // IOleObject
   HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override;
@@ -209,6 +218,10 @@ class CTestBrowser final : public CWebBrowser2Stub,
   void AskSiteForDocumentHandlers(CHtmlDocument* document);
   void ReadHostInfo();
   void ReadAmbientDownloadControl();
+  // The zoom in force: the one set by OLECMDID_OPTICAL_ZOOM, else the screen's scale for a
+  // DPI-aware host, else 100.
+  int Zoom() const;
+  void ApplyZoom();
 
   HRESULT NavigateTo(const std::wstring& url, const std::wstring& method, const std::string& body,
                      const std::wstring& headers, bool automatic, int historyIndex);
@@ -266,6 +279,8 @@ class CTestBrowser final : public CWebBrowser2Stub,
   int m_automaticRefreshes = 0;
   std::wstring m_refreshTarget;
   LONG m_downloadControl = 0;
+  bool m_dpiAwareHost = false;
+  int m_opticalZoom = 0;  // 0 while none was set
   bool m_silent = false;
   int m_frozen = 0;
   std::vector<HWND> m_boxes;
