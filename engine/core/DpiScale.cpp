@@ -24,14 +24,21 @@ int ClampToInt(int64_t value) {
   return static_cast<int>(value);
 }
 
-// value x numerator / denominator, rounded half away from zero; in 64 bits, so that no
-// length of a skin (they reach INT_MAX) overflows on the way.
-int64_t MultiplyRounded(int64_t value, UINT numerator, UINT denominator) {
+// value x numerator / denominator, the fraction dropped, or (`up`) counted as a whole: in 64
+// bits, so that no length of a skin (they reach INT_MAX) overflows on the way. Signs are
+// kept apart, so that -x gives -(x's answer).
+int64_t Multiply(int64_t value, UINT numerator, UINT denominator, bool up) {
   const bool negative = value < 0;
   const uint64_t magnitude = static_cast<uint64_t>(negative ? -value : value);
   const uint64_t product = magnitude * numerator;
-  const uint64_t rounded = (product * 2 + denominator) / (2 * static_cast<uint64_t>(denominator));
-  return negative ? -static_cast<int64_t>(rounded) : static_cast<int64_t>(rounded);
+  const uint64_t quotient = (product + (up ? denominator - 1 : 0)) / denominator;
+  return negative ? -static_cast<int64_t>(quotient) : static_cast<int64_t>(quotient);
+}
+
+// Figures that are not lengths (a percentage, dots per inch) go to the nearer whole number.
+UINT MultiplyToNearest(UINT value, UINT numerator, UINT denominator) {
+  return static_cast<UINT>((static_cast<uint64_t>(value) * numerator * 2 + denominator) /
+                           (2 * static_cast<uint64_t>(denominator)));
 }
 
 }  // namespace
@@ -53,12 +60,12 @@ CDpiScale CDpiScale::FromPercent(UINT percent) {
 
 int CDpiScale::Scale(int length) const {
   if (IsIdentity()) return length;
-  return ClampToInt(MultiplyRounded(length, numerator, denominator));
+  return ClampToInt(Multiply(length, numerator, denominator, false));
 }
 
 int CDpiScale::Unscale(int pixels) const {
   if (IsIdentity()) return pixels;
-  return ClampToInt(MultiplyRounded(pixels, denominator, numerator));
+  return ClampToInt(Multiply(pixels, denominator, numerator, true));
 }
 
 SIZE CDpiScale::Scale(SIZE lengths) const {
@@ -81,10 +88,10 @@ RECT CDpiScale::ScaleRect(const RECT& rect) const {
   if (IsIdentity()) return rect;
   const int left = Scale(rect.left);
   const int top = Scale(rect.top);
-  const int width = ClampToInt(MultiplyRounded(static_cast<int64_t>(rect.right) - rect.left,
-                                               numerator, denominator));
-  const int height = ClampToInt(MultiplyRounded(static_cast<int64_t>(rect.bottom) - rect.top,
-                                                numerator, denominator));
+  const int width = ClampToInt(
+      Multiply(static_cast<int64_t>(rect.right) - rect.left, numerator, denominator, false));
+  const int height = ClampToInt(
+      Multiply(static_cast<int64_t>(rect.bottom) - rect.top, numerator, denominator, false));
   RECT scaled = {left, top, ClampToInt(static_cast<int64_t>(left) + width),
                  ClampToInt(static_cast<int64_t>(top) + height)};
   return scaled;
@@ -95,12 +102,8 @@ UINT CDpiScale::WholePercent() const {
   return static_cast<UINT>(static_cast<uint64_t>(numerator) * 100 / denominator);
 }
 
-UINT CDpiScale::Percent() const {
-  return static_cast<UINT>(MultiplyRounded(100, numerator, denominator));
-}
+UINT CDpiScale::Percent() const { return MultiplyToNearest(100, numerator, denominator); }
 
-UINT CDpiScale::Dpi() const {
-  return static_cast<UINT>(MultiplyRounded(kBaseDpi, numerator, denominator));
-}
+UINT CDpiScale::Dpi() const { return MultiplyToNearest(kBaseDpi, numerator, denominator); }
 
 }  // namespace SkinUI

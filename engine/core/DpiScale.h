@@ -6,21 +6,25 @@
 //
 // The rule, the only one the engine uses to turn lengths into device pixels:
 //
-//   device pixels = length x D / 96, rounded half away from zero (as MulDiv rounds)
+//   device pixels = length x D / 96, the fraction dropped (rounded toward zero)
 //
 //   length | 125 % | 150 % | 175 % | 200 %
 //   -------+-------+-------+-------+------
-//        1 |     1 |     2 |     2 |     2
-//        2 |     3 |     3 |     4 |     4
-//        3 |     4 |     5 |     5 |     6
-//       27 |    34 |    41 |    47 |    54
-//       -3 |    -4 |    -5 |    -5 |    -6
+//        1 |     1 |     1 |     1 |     2
+//        2 |     2 |     3 |     3 |     4
+//        3 |     3 |     4 |     5 |     6
+//       27 |    33 |    40 |    47 |    54
+//      135 |   168 |   202 |   236 |   270
+//       -3 |    -3 |    -4 |    -5 |    -6
 //
-// Unscale turns device pixels back into a length with the same rounding. A rectangle that
-// places something is scaled as a place and a size: left and top as positions, width and
-// height as lengths, so that a rectangle and a control placed at its corner with its size
-// come out the same. Four margins (an inset, a padding, the size box, nine-grid corners)
-// are four lengths.
+// Dropping the fraction keeps what fits at 100 % fitting at every scale: lengths that add up
+// to a box's length at 100 % add up to no more than the box's length scaled (five title-bar
+// buttons of 27 in a group of 135 are 200 pixels in 202 at 150 %; rounded to the nearer
+// pixel they would be 205 in 203, and the last one cut off). Unscale turns device pixels back
+// into the shortest length that takes at least that many. A rectangle that places something
+// is scaled as a place and a size: left and top as positions, width and height as lengths,
+// so that a rectangle and a control placed at its corner with its size come out the same.
+// Four margins (an inset, a padding, the size box, nine-grid corners) are four lengths.
 #pragma once
 
 #include "engine/core/SkinDefs.h"
@@ -49,9 +53,9 @@ class SKINUI_API CDpiScale {
   // The scale in percent when it is a whole number of percent, else 0 (the name of a
   // picture drawn for a scale carries it).
   UINT WholePercent() const;
-  // The scale in percent, rounded by the rule.
+  // The scale in percent, to the nearer whole percent.
   UINT Percent() const;
-  // The dots per inch the scale stands for, rounded by the rule.
+  // The dots per inch the scale stands for, to the nearer whole number.
   UINT Dpi() const;
 
   bool operator==(const CDpiScale& other) const {

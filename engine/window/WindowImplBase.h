@@ -107,6 +107,7 @@ class SKINUI_API WindowImplBase : public CWindowWnd,
 
   // The display scale the frame is drawn at (its paint manager's).
   const CDpiScale& GetScale() const { return paintManager.GetScale(); }
+  CPaintManagerUI* GetPaintManager() { return &paintManager; }
 
   // The process's copy of the skin archive resource, made by the first frame that needs it
   // and kept for the rest of the process (the paint manager reads it in place).

@@ -45,20 +45,21 @@ const ScaledLayoutCase kCases[] = {
       {L"", Rect(3, 48, 291, 255)},
       {L"float=\"true\" pos=\"10,20,50,40\"", Rect(15, 30, 75, 60)},
       {L"width=\"40\" height=\"10\"", Rect(3, 261, 63, 276)}}},
-    // Width 27 -> 34 (33.75); a minimum of 100 -> 125 and a maximum of 40 -> 50; height 30
-    // -> 38 (37.5); the right-anchored float 13 from the right edge (12.5), 63 x 38.
+    // Width 27 -> 33 (33.75); a minimum of 100 -> 125 and a maximum of 40 -> 50; height 30
+    // -> 37 (37.5); the right-anchored float 12 from the right edge (12.5), 62 x 37.
     {"horizontal at 125 %", 125, false, L"", Rect(0, 0, 400, 100),
-     {{L"width=\"27\"", Rect(0, 0, 34, 100)},
-      {L"minwidth=\"100\"", Rect(34, 0, 217, 100)},
-      {L"maxwidth=\"40\" height=\"30\"", Rect(217, 0, 267, 38)},
-      {L"float=\"true\" pos=\"-60,10,-10,40\"", Rect(324, 13, 387, 51)}}},
-    // The game window's button group: five 27-wide buttons, 41 each at 150 %.
-    {"title-bar buttons at 150 %", 150, false, L"", Rect(100, 0, 305, 48),
-     {{L"width=\"27\" height=\"27\"", Rect(100, 0, 141, 41)},
-      {L"width=\"27\" height=\"27\"", Rect(141, 0, 182, 41)},
-      {L"width=\"27\" height=\"27\"", Rect(182, 0, 223, 41)},
-      {L"width=\"27\" height=\"27\"", Rect(223, 0, 264, 41)},
-      {L"width=\"27\" height=\"27\"", Rect(264, 0, 305, 41)}}},
+     {{L"width=\"27\"", Rect(0, 0, 33, 100)},
+      {L"minwidth=\"100\"", Rect(33, 0, 216, 100)},
+      {L"maxwidth=\"40\" height=\"30\"", Rect(216, 0, 266, 37)},
+      {L"float=\"true\" pos=\"-60,10,-10,40\"", Rect(326, 12, 388, 49)}}},
+    // The game window's button group: five 27-wide buttons, 40 each at 150 %, inside the
+    // group's 202 pixels.
+    {"title-bar buttons at 150 %", 150, false, L"", Rect(100, 0, 302, 48),
+     {{L"width=\"27\" height=\"27\"", Rect(100, 0, 140, 40)},
+      {L"width=\"27\" height=\"27\"", Rect(140, 0, 180, 40)},
+      {L"width=\"27\" height=\"27\"", Rect(180, 0, 220, 40)},
+      {L"width=\"27\" height=\"27\"", Rect(220, 0, 260, 40)},
+      {L"width=\"27\" height=\"27\"", Rect(260, 0, 300, 40)}}},
     // 200 %: every length doubles.
     {"vertical at 200 %", 200, true, L"inset=\"1,1,1,1\" childpadding=\"3\"", Rect(0, 0, 200, 200),
      {{L"height=\"10\" padding=\"0,2,0,2\"", Rect(2, 6, 198, 30)},
@@ -115,12 +116,13 @@ TEST_F(ScaledLayoutTest, AFloatKeepsItsSkinValuesAcrossLayoutsAndANewScale) {
     EXPECT_EQ(27, floating->GetFixedWidth());
     EXPECT_EQ(27, floating->GetFixedHeight());
   }
-  // Moved by code to device pixels the scale cannot give, it keeps the nearest place.
+  // Moved by code to device pixels the scale cannot give, it keeps the shortest length that
+  // reaches them.
   window.manager().SetScale(CDpiScale::FromPercent(150));
-  floating->SetPos(Rect(40, 15, 80, 55));
-  EXPECT_EQ(27, floating->GetFixedXY().cx);
+  floating->SetPos(Rect(41, 15, 82, 56));
+  EXPECT_EQ(28, floating->GetFixedXY().cx);
   EXPECT_EQ(10, floating->GetFixedXY().cy);
-  EXPECT_EQ(27, floating->GetFixedWidth());
+  EXPECT_EQ(28, floating->GetFixedWidth());
 }
 
 TEST_F(ScaledLayoutTest, LabelsAndButtonsAreAsTallAsTheirScaledFontAndScaledMargin) {
@@ -135,7 +137,7 @@ TEST_F(ScaledLayoutTest, LabelsAndButtonsAreAsTallAsTheirScaledFontAndScaledMarg
   layout->Add(button);
   ASSERT_TRUE(window.manager().AttachDialog(layout));
   const int fontHeight = window.manager().GetFontInfo(0)->metrics.tmHeight;
-  EXPECT_GE(fontHeight, 23) << "a font of 15 is made 23 pixels high at 150 %";
+  EXPECT_GE(fontHeight, 22) << "a font of 15 is made 22 pixels high at 150 %";
   const SIZE labelSize = label->EstimateSize(SIZE{300, 300});
   EXPECT_EQ(30, labelSize.cx);
   EXPECT_EQ(fontHeight + 6, labelSize.cy);

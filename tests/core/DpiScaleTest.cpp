@@ -16,15 +16,17 @@ struct TLengthCase {
   int pixels;
 };
 
-// The rule: length x dpi / 96, rounded half away from zero. At 125 % and 175 % a quarter or
-// three quarters of a pixel is left over; at 150 % half a pixel.
+// The rule: length x dpi / 96, the fraction dropped. At 125 % and 175 % a quarter or three
+// quarters of a pixel is left over, at 150 % half a pixel; negative lengths mirror positive
+// ones.
 const TLengthCase kLengths[] = {
-    {96, 27, 27},    {96, -3, -3},    {120, 1, 1},     {120, 2, 3},      {120, 3, 4},
-    {120, 27, 34},   {120, -2, -3},   {120, -27, -34}, {144, 1, 2},      {144, 3, 5},
-    {144, 27, 41},   {144, -3, -5},   {144, 135, 203}, {168, 1, 2},      {168, 2, 4},
-    {168, 3, 5},     {168, 27, 47},   {168, -1, -2},   {168, -27, -47},  {192, 27, 54},
-    {192, -9, -18},  {144, 0, 0},     {240, 5, 13},    {72, 3, 2},       {72, 1, 1},
-    {144, 1250, 1875}, {192, 750, 1500}, {144, INT_MAX, INT_MAX}, {144, INT_MIN, INT_MIN},
+    {96, 27, 27},      {96, -3, -3},      {120, 1, 1},         {120, 2, 2},         {120, 3, 3},
+    {120, 27, 33},     {120, -2, -2},     {120, -27, -33},     {120, 135, 168},     {144, 1, 1},
+    {144, 3, 4},       {144, 27, 40},     {144, -3, -4},       {144, 135, 202},     {168, 1, 1},
+    {168, 2, 3},       {168, 3, 5},       {168, 27, 47},       {168, -1, -1},       {168, -27, -47},
+    {168, 4, 7},       {192, 27, 54},     {192, -9, -18},      {144, 0, 0},         {240, 5, 12},
+    {72, 3, 2},        {72, 1, 0},        {144, 1250, 1875},   {192, 750, 1500},    {144, 1286, 1929},
+    {144, INT_MAX, INT_MAX}, {144, INT_MIN, INT_MIN},
 };
 
 TEST(DpiScaleTest, LengthsFollowTheOneRoundingRule) {
@@ -41,9 +43,24 @@ TEST(DpiScaleTest, UnscaleGivesBackEveryLengthAtOrAboveOneHundredPercent) {
       ASSERT_EQ(length, scale.Unscale(scale.Scale(length))) << length << " at " << dpi;
     }
   }
-  // Pixels between two scaled lengths go to the nearer one.
+  // Pixels between two scaled lengths give the shorter length that takes them all.
   EXPECT_EQ(27, CDpiScale::FromDpi(144).Unscale(40));
+  EXPECT_EQ(28, CDpiScale::FromDpi(144).Unscale(41));
   EXPECT_EQ(26, CDpiScale::FromDpi(144).Unscale(39));
+  EXPECT_EQ(-28, CDpiScale::FromDpi(144).Unscale(-41));
+}
+
+// Parts that fill a whole at 100 % never take more than the whole at another scale.
+TEST(DpiScaleTest, PartsThatFitTheirWholeStillFitAtEveryScale) {
+  for (UINT percent = 100; percent <= 300; ++percent) {
+    const CDpiScale scale = CDpiScale::FromPercent(percent);
+    for (int part = 1; part <= 40; ++part) {
+      int parts = 0;
+      for (int k = 0; k < 5; ++k) parts += scale.Scale(part);
+      ASSERT_LE(parts, scale.Scale(5 * part)) << part << " five times at " << percent << " %";
+      ASSERT_GE(parts, scale.Scale(5 * part) - 4) << "at most a pixel short a part";
+    }
+  }
 }
 
 TEST(DpiScaleTest, ScalesFromDpiAndFromPercentAreTheSame) {
@@ -73,16 +90,16 @@ TEST(DpiScaleTest, ScalesFromDpiAndFromPercentAreTheSame) {
 
 TEST(DpiScaleTest, RectanglesAreAPlaceAndASizeAndMarginsFourLengths) {
   const CDpiScale scale = CDpiScale::FromDpi(144);
-  // loginWebRect of the shipped configuration: at 695, 287, 894 x 624.
-  ExpectRect(scale.ScaleRect(RECT{463, 191, 1059, 607}), 695, 287, 1589, 911);
-  // The width is scaled as a length: 27 wide stays 41 wide wherever it starts.
-  ExpectRect(scale.ScaleRect(RECT{27, 0, 54, 27}), 41, 0, 82, 41);
-  ExpectRect(scale.ScaleRect(RECT{-10, -10, 17, 17}), -15, -15, 26, 26);
+  // loginWebRect of the shipped configuration: at 694, 286, 894 x 624.
+  ExpectRect(scale.ScaleRect(RECT{463, 191, 1059, 607}), 694, 286, 1588, 910);
+  // The width is scaled as a length: 27 wide is 40 wide wherever it starts.
+  ExpectRect(scale.ScaleRect(RECT{27, 0, 54, 27}), 40, 0, 80, 40);
+  ExpectRect(scale.ScaleRect(RECT{-10, -10, 17, 17}), -15, -15, 25, 25);
   ExpectRect(scale.ScaleMargins(RECT{4, 4, 6, 6}), 6, 6, 9, 9);
   ExpectRect(scale.ScaleMargins(RECT{10, 32, 10, 10}), 15, 48, 15, 15);
   const SIZE size = scale.Scale(SIZE{637, 523});
-  EXPECT_EQ(956, size.cx);
-  EXPECT_EQ(785, size.cy);
+  EXPECT_EQ(955, size.cx);
+  EXPECT_EQ(784, size.cy);
   // Far-out rectangles stay within the integers.
   const RECT huge = scale.ScaleRect(RECT{0, 0, INT_MAX, INT_MAX});
   EXPECT_EQ(INT_MAX, huge.right);

@@ -145,9 +145,9 @@ TEST_F(DisplayScalingTest, DpiChangedTakesTheSuggestedRectangleAndMakesEverythin
   EXPECT_EQ(CDpiScale::FromDpi(144), frame.Manager().GetScale());
   EXPECT_TRUE(SameRect(WindowRect(frame), suggested));
   frame.Paint();
-  EXPECT_TRUE(SameRect(button->GetPos(), RECT{15, 15, 56, 56}));
+  EXPECT_TRUE(SameRect(button->GetPos(), RECT{15, 15, 55, 55}));
   EXPECT_EQ(font, frame.Manager().GetFontInfo(0)) << "the record stays";
-  EXPECT_EQ(-23, FontHeight(font->font));
+  EXPECT_EQ(-22, FontHeight(font->font));
   EXPECT_EQ(mark, frame.Manager().GetImage(picture.c_str()));
   EXPECT_EQ(6, mark->width) << "the picture drawn for 150 %";
   // The size box is 9 wide on the right, the caption 45 high, the corners of 30.
