@@ -1,6 +1,7 @@
 #include "engine/render/PictureAtScale.h"
 
 #include <cwchar>
+#include <string>
 
 namespace SkinUI {
 
@@ -16,10 +17,9 @@ CSkinString PictureNameForScale(LPCWSTR name, UINT percent) {
       break;
     }
   }
-  WCHAR tag[16];
-  ::wsprintfW(tag, L"@%u", percent);
   CSkinString scaled(name, static_cast<int>(dot));
-  scaled += tag;
+  scaled += L"@";
+  scaled += std::to_wstring(percent).c_str();
   scaled += name + dot;
   return scaled;
 }

@@ -8,7 +8,9 @@ CPicturePartCache::~CPicturePartCache() { Clear(); }
 
 HBITMAP CPicturePartCache::Get(HBITMAP picture, const RECT& part, SIZE size) {
   for (const Entry& entry : entries) {
-    if (::EqualRect(&entry.part, &part) && entry.size.cx == size.cx && entry.size.cy == size.cy) {
+    const RECT& kept = entry.part;
+    if (kept.left == part.left && kept.top == part.top && kept.right == part.right &&
+        kept.bottom == part.bottom && entry.size.cx == size.cx && entry.size.cy == size.cy) {
       return entry.bitmap;
     }
   }
