@@ -252,21 +252,38 @@ start_hold() {
 # "sessions", one test a session: to the unit tests that need that state to themselves
 # (CTest label "desktop", listed in tests/CMakeLists.txt) while the shared ones run, and to
 # the black-box tests afterwards, when "shared" is free for them too.
+#
+# Scaled sessions ("dpi144", "dpi192") are machines with another display scale: the prefix's
+# LogPixels (HKCU\Control Panel\Desktop) is set before its server starts, and the screen is
+# large enough for the client's windows at that scale (2800 x 1800: the login window is 2500 x
+# 1500 at 192 DPI). Each is a CTest resource of its own ("dpi144", "dpi192"), which only the
+# black-box tests of display scaling ask for.
 SESSION_IDS=()
 SESSION_DISPLAYS=()
 SESSION_PREFIXES=()
+SESSION_SCREENS=()
+SESSION_DPIS=()  # 96 for the ordinary sessions
+SCALED_SCREEN=2800x1800
 
-# Starts COUNT displays and, in the background, makes or starts their prefixes: the first is
-# made with wineboot, the others are copies of it. Sets SESSIONS_BOOTING to the background job.
+# Starts COUNT displays, and one more a scaled session for each dots-per-inch value given
+# after COUNT, and, in the background, makes or starts their prefixes: the first is made with
+# wineboot, the others are copies of it. Sets SESSIONS_BOOTING to the background job.
 start_sessions() {
-  local count=$1 i id
+  local count=$1 i id dpi screen
+  shift
+  local scaled=("$@")
   mkdir -p "$BUILD/wine"
-  for ((i = 0; i < count; i++)); do
-    if ((i == 0)); then id=shared; else id="s$i"; fi
-    start_xvfb
+  for ((i = 0; i < count + ${#scaled[@]}; i++)); do
+    screen=1600x1000 dpi=96
+    if ((i == 0)); then id=shared; elif ((i < count)); then id="s$i"; else
+      dpi=${scaled[i - count]} id="dpi$dpi" screen=$SCALED_SCREEN
+    fi
+    start_xvfb "$screen"
     SESSION_IDS+=("$id")
     SESSION_DISPLAYS+=("$DISPLAY")
     SESSION_PREFIXES+=("$BUILD/wine/$id")
+    SESSION_SCREENS+=("$screen")
+    SESSION_DPIS+=("$dpi")
     SERVER_PREFIXES+=("$BUILD/wine/$id")
   done
   (
@@ -275,18 +292,26 @@ start_sessions() {
     WINE_LOG="$BUILD/wine/shared.log"
     # A copy is made while no server has the template open.
     if [[ ! -f "$WINEPREFIX/system.reg" ]]; then make_prefix; fi
-    for ((i = 1; i < count; i++)); do
+    for ((i = 1; i < ${#SESSION_IDS[@]}; i++)); do
       if [[ ! -f "${SESSION_PREFIXES[i]}/system.reg" ]]; then
         rm -rf "${SESSION_PREFIXES[i]}"
-        cp -a "${SESSION_PREFIXES[0]}" "${SESSION_PREFIXES[i]}"
+        if ((SESSION_DPIS[i] == 96)); then
+          cp -a "${SESSION_PREFIXES[0]}" "${SESSION_PREFIXES[i]}"
+        else
+          copy_prefix_linked "${SESSION_PREFIXES[0]}" "${SESSION_PREFIXES[i]}"
+        fi
       fi
+      if ((SESSION_DPIS[i] != 96)); then set_prefix_dpi "${SESSION_PREFIXES[i]}" "${SESSION_DPIS[i]}"; fi
     done
     local pids=()
-    for ((i = 0; i < count; i++)); do
+    for ((i = 0; i < ${#SESSION_IDS[@]}; i++)); do
       (export DISPLAY=${SESSION_DISPLAYS[i]} WINEPREFIX=${SESSION_PREFIXES[i]}
        WINE_LOG="$BUILD/wine/${SESSION_IDS[i]}.log"
        start_server
        set_window_placement wine
+       # Wine would take the size of a screen it reads through XRandR from Xvfb's output,
+       # which it believes to be 1024 x 768; without XRandR it takes the X screen's.
+       if ((SESSION_DPIS[i] != 96)); then wine_quiet reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f; fi
        set_browser system) &
       pids+=($!)
     done
@@ -295,6 +320,42 @@ start_sessions() {
     exit $status
   ) &
   SESSIONS_BOOTING=$!
+}
+
+# A copy of a prefix whose files are the template's (hard links: the system's libraries take
+# most of a prefix's room, and no program writes them), except the registry, which is the
+# copy's own. The server saves the registry to a new file, so the copy's never reaches the
+# template's.
+copy_prefix_linked() {
+  local template=$1 copy=$2 hive
+  cp -al "$template" "$copy"
+  for hive in "$template"/*.reg; do cp --remove-destination "$hive" "$copy/"; done
+}
+
+# Sets a prefix's display to `dpi` dots per inch, in its registry file: Wine reads LogPixels
+# when its server starts, so this is done while none runs.
+set_prefix_dpi() {
+  python3 - "$1/user.reg" "$2" <<'PY'
+import sys
+path, dpi = sys.argv[1], int(sys.argv[2])
+with open(path, encoding="utf-8", errors="surrogateescape") as f:
+    text = f.read()
+header = "\n[Control Panel\\\\Desktop]"
+value = '"LogPixels"=dword:%08x' % dpi
+start = text.find(header)
+if start < 0:
+    text = text.rstrip("\n") + "\n%s 0\n%s\n" % (header.strip(), value)
+else:
+    start += 1
+    end = text.find("\n[", start)
+    end = len(text) if end < 0 else end
+    lines = [line for line in text[start:end].split("\n") if not line.startswith('"LogPixels"=')]
+    # After the header and the time it carries.
+    lines.insert(2 if len(lines) > 1 and lines[1].startswith("#time") else 1, value)
+    text = text[:start] + "\n".join(lines) + text[end:]
+with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
+    f.write(text)
+PY
 }
 
 # Waits for the sessions' prefixes and starts the hidden window of each.
@@ -314,16 +375,25 @@ start_hold_in_tree() {
   HOLD_PIDS+=($!)
 }
 
-# CTest's resource file and the sessions' table for the harness, with the sessions FIRST..
+# CTest's resource file and the sessions' table for the harness ("id|display|prefix|screen|
+# dpi", separated by ";"), with the ordinary sessions FIRST.. as "sessions" and each scaled
+# one as a resource of its own.
 write_sessions() {
-  local first=$1 spec=$2 i entries="" table=""
-  for ((i = first; i < ${#SESSION_IDS[@]}; i++)); do
-    entries+="${entries:+, }{\"id\": \"${SESSION_IDS[i]}\", \"slots\": 1}"
-    table+="${table:+;}${SESSION_IDS[i]}|${SESSION_DISPLAYS[i]}|${SESSION_PREFIXES[i]}"
+  local first=$1 spec=$2 i entries="" scaled="" table=""
+  for ((i = 0; i < ${#SESSION_IDS[@]}; i++)); do
+    if ((SESSION_DPIS[i] != 96)); then
+      scaled+=", \"${SESSION_IDS[i]}\": [{\"id\": \"${SESSION_IDS[i]}\", \"slots\": 1}]"
+    elif ((i >= first)); then
+      entries+="${entries:+, }{\"id\": \"${SESSION_IDS[i]}\", \"slots\": 1}"
+    fi
+    table+="${table:+;}${SESSION_IDS[i]}|${SESSION_DISPLAYS[i]}|${SESSION_PREFIXES[i]}|${SESSION_SCREENS[i]}|${SESSION_DPIS[i]}"
   done
-  printf '{"version": {"major": 1, "minor": 0}, "local": [{"sessions": [%s]}]}\n' "$entries" >"$spec"
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"sessions": [%s]%s}]}\n' "$entries" "$scaled" >"$spec"
   SESSIONS_TABLE=$table
 }
+
+# The scaled sessions' dots per inch: 150 % and 200 %.
+SCALED_DPIS=(144 192)
 
 # How many sessions: two besides the shared one on a small machine, three from eight cores.
 session_count() { if ((JOBS >= 8)); then echo 4; else echo 3; fi; }
@@ -339,7 +409,7 @@ cmd_test() {
     no32="this machine cannot run 32-bit code (the kernel refused a 32-bit program): the i686 tests are NOT run, only the x86_64 ones"
     log "$no32"
   fi
-  start_sessions "$(session_count)"
+  start_sessions "$(session_count)" "${SCALED_DPIS[@]}"
   log "test sessions: $(for i in "${!SESSION_IDS[@]}"; do printf '%s on %s  ' "${SESSION_IDS[i]}" "${SESSION_DISPLAYS[i]}"; done)"
   log "(Wine's own output: $BUILD/wine/<session>.log)"
   build_all

@@ -12,23 +12,39 @@ import time
 import unittest
 
 
+def held_session():
+    """The id of the session CTest handed this test, or None: CTEST_RESOURCE_GROUP_0 names the
+    resource ("sessions", or a scaled session's own, such as "dpi144") and
+    CTEST_RESOURCE_GROUP_0_<NAME> which one of it ("id:s2,slots:1")."""
+    kinds = os.environ.get('CTEST_RESOURCE_GROUP_0', '')
+    for kind in (k.strip() for k in kinds.split(',') if k.strip()):
+        held = os.environ.get('CTEST_RESOURCE_GROUP_0_' + kind.upper())
+        if held:
+            return dict(part.split(':', 1) for part in held.split(','))['id']
+    return None
+
+
 def take_session():
     """Moves this test onto the display and Wine prefix that CTest handed it.
 
-    The test command runs the black-box tests two at a time, each in a session of its own:
-    MICROCLIENT_SESSIONS names them ("id|display|prefix", separated by ";"), and CTest says
-    which one this test holds in CTEST_RESOURCE_GROUP_0_SESSIONS ("id:b,slots:1"). Without
-    them the test runs where it was started."""
+    The test command runs the black-box tests several at a time, each in a session of its
+    own: MICROCLIENT_SESSIONS names them ("id|display|prefix|screen|dpi", separated by ";";
+    the screen as WIDTHxHEIGHT), and CTest says which one this test holds (held_session).
+    The session's screen size and dots per inch go to MICROCLIENT_SCREEN and MICROCLIENT_DPI.
+    Without them the test runs where it was started."""
     sessions = os.environ.get('MICROCLIENT_SESSIONS')
-    held = os.environ.get('CTEST_RESOURCE_GROUP_0_SESSIONS')
-    if not sessions or not held:
+    ident = held_session()
+    if not sessions or not ident:
         return
-    ident = dict(part.split(':', 1) for part in held.split(','))['id']
     for entry in sessions.split(';'):
-        name, display, prefix = entry.split('|')
+        fields = entry.split('|')
+        name, display, prefix = fields[:3]
         if name == ident:
             os.environ['DISPLAY'] = display
             os.environ['MICROCLIENT_WINEPREFIX'] = prefix
+            if len(fields) >= 5:
+                os.environ['MICROCLIENT_SCREEN'] = fields[3]
+                os.environ['MICROCLIENT_DPI'] = fields[4]
             print(f'session {name}: display {display}, prefix {prefix}', file=sys.stderr)
             return
     raise RuntimeError(f'no session {ident!r} in {sessions!r}')
@@ -52,7 +68,7 @@ def fresh_desktop():
     desktop process kept of them, such as tray icons of clients that were killed) and started
     again, with one hidden window of the harness keeping Wine's desktop up until this test
     ends. Without a session (a test run by hand) nothing is done."""
-    if not os.environ.get('CTEST_RESOURCE_GROUP_0_SESSIONS') or not os.environ.get('MICROCLIENT_WINEPREFIX'):
+    if not held_session() or not os.environ.get('MICROCLIENT_WINEPREFIX'):
         return
     import atexit
     env = dict(os.environ, WINEPREFIX=os.environ['MICROCLIENT_WINEPREFIX'], WINEDEBUG='-all')
@@ -188,7 +204,14 @@ def wait_until(predicate, timeout=30.0, interval=0.2, *, what):
         time.sleep(interval)
 
 
-SCREEN = (0, 0, 1600, 1000)  # the test display, all of it work area without a taskbar
+def _screen():
+    width, height = (int(v) for v in os.environ.get('MICROCLIENT_SCREEN', '1600x1000').split('x'))
+    return 0, 0, width, height
+
+
+SCREEN = _screen()  # the test display, all of it work area without a taskbar
+# The session's dots per inch (96 unless it is a scaled session).
+DPI = int(os.environ.get('MICROCLIENT_DPI', '96'))
 
 
 def wait_for_maximised(find, timeout=60, what='the maximised game window'):
@@ -676,7 +699,7 @@ def start_demo_test(test):
     released and out of the way, no recorded shell opens, and test.since marking the site's
     log."""
     xdotool('mouseup', 1)
-    xdotool('mousemove', 1599, 999)
+    xdotool('mousemove', SCREEN[2] - 1, SCREEN[3] - 1)
     if os.path.exists(test.shell_record):
         os.remove(test.shell_record)
     test.since = test.site.log.mark()

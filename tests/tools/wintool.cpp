@@ -23,6 +23,9 @@
 //                                     small icon size, one line each: width height and the pixels
 //                                     (0xAARRGGBB in decimal, rows from the top), as the display
 //                                     driver hands a window's icons to X (_NET_WM_ICON)
+//   wintool region HWND X Y           whether the point X,Y of HWND's window (relative to its
+//                                     top-left corner) lies inside the window's region: "in",
+//                                     "out", or "none" for a window without one
 //   wintool gui-thread HWND           the active and the focus window of HWND's thread:
 //                                     active<TAB>focus (0 for none)
 //   wintool guard NAME                holds a mutex named NAME that others may only
@@ -293,6 +296,14 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (argc == 4 && wcscmp(argv[1], L"icon-pixels") == 0) return IconPixels(argv[2], argv[3]);
   if (argc == 3 && wcscmp(argv[1], L"gui-thread") == 0) return GuiThread(WindowArgument(argv[2]));
+  if (argc == 5 && wcscmp(argv[1], L"region") == 0) {
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    const int kind = ::GetWindowRgn(WindowArgument(argv[2]), region);
+    const BOOL inside = ::PtInRegion(region, static_cast<int>(Number(argv[3])), static_cast<int>(Number(argv[4])));
+    ::DeleteObject(region);
+    puts(kind == ERROR ? "none" : inside ? "in" : "out");
+    return 0;
+  }
   if (argc == 2 && wcscmp(argv[1], L"hold") == 0) return Hold();
   if (argc >= 3 && wcscmp(argv[1], L"record") == 0) return Record(argc, argv);
   if (argc == 3 && wcscmp(argv[1], L"load") == 0) return ::LoadLibraryW(argv[2]) != nullptr ? 0 : 1;
@@ -311,7 +322,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && wcscmp(argv[1], L"guard") == 0) return Guard(argv[2]);
   fputs("usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND CMD"
         " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS... | load DLL | create CLSID"
-        " | icon-pixels EXE ID | gui-thread HWND | guard NAME\n",
+        " | icon-pixels EXE ID | gui-thread HWND | region HWND X Y | guard NAME\n",
         stderr);
   return 2;
 }

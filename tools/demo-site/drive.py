@@ -105,7 +105,10 @@ def login_controls(frame):
     if len(fields) < 2:
         return None
     below = fields[1][3]
-    buttons = [b for b in boxes(pixels, is_button_face, 40, gap=16) if b[1] >= below]
+    # The button's label interrupts its face for about a field's height, more on a page
+    # zoomed to a display scale.
+    gap = max(16, fields[1][3] - fields[1][1])
+    buttons = [b for b in boxes(pixels, is_button_face, 40, gap=gap) if b[1] >= below]
     if not buttons:
         return None
 
