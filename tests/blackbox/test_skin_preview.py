@@ -241,6 +241,89 @@ class FaultsTest(h.ClientTestCase):
         self.assertEqual(outputs[0], outputs[1])
 
 
+@unittest.skipUnless(os.path.isfile(TOOL), 'skin-preview.exe is not built')
+class ScaleTest(h.ClientTestCase):
+    """--scale draws a document as the client does on a display of that scale: lengths in
+    96-DPI units scaled with the fraction dropped, a picture drawn for the scale
+    (name@150.png) where the skin has one, the 100 % picture resampled where it has not."""
+
+    def folder(self, files):
+        return write_files(tempfile.mkdtemp(prefix='scaled-', dir=self.tmp), files)
+
+    def draw(self, folder, width, height, *options):
+        output = os.path.join(self.tmp, 'scaled.png')
+        code, out, err = run_tool(h.windows_path(folder), 'main.xml', str(width), str(height),
+                                  h.windows_path(output), *options)
+        self.assertEqual(0, code, out + err)
+        return rgba_of_png(output, width, height)
+
+    def test_lengths_and_pictures_follow_the_scale(self):
+        red, green, blue = (200, 30, 30), (30, 200, 30), (30, 30, 200)
+        # A 20 x 10 button picture at 10, 4 on a blue window: 30 x 15 at 15, 6 at 150 %.
+        main = ('<Window size="60,30"><VerticalLayout bkcolor="#FF1E1EC8">'
+                '<Button float="true" pos="10,4,30,14" normalimage="b.png"/></VerticalLayout></Window>')
+        folder = self.folder({'main.xml': main, 'b.png': png_of(red)})
+        for percent, colour in ((None, red), ('150', red), ('125', red)):
+            with self.subTest(scale=percent):
+                scale = int(percent or 100)
+                width, height = 60 * scale // 100, 30 * scale // 100
+                picture = self.draw(folder, width, height, *(['--scale', percent] if percent else []))
+                left, top = 10 * scale // 100, 4 * scale // 100
+                right, bottom = left + 20 * scale // 100, top + 10 * scale // 100
+
+                def at(x, y):
+                    i = (y * width + x) * 4
+                    return tuple(picture[i:i + 3])
+
+                self.assertEqual(colour, at((left + right) // 2, (top + bottom) // 2))
+                self.assertEqual(colour, at(left, top))
+                self.assertEqual(colour, at(right - 1, bottom - 1))
+                self.assertEqual(blue, at(left - 1, top))
+                self.assertEqual(blue, at(right, bottom))
+        # Beside it, the picture drawn for 150 %: used at 150 % only.
+        write_files(folder, {'b@150.png': png_of(green)})
+        picture = self.draw(folder, 90, 45, '--scale', '150')
+        self.assertEqual(green, tuple(picture[(10 * 90 + 25) * 4:(10 * 90 + 25) * 4 + 3]))
+        picture = self.draw(folder, 75, 37, '--scale', '125')
+        self.assertEqual(red, tuple(picture[(9 * 75 + 22) * 4:(9 * 75 + 22) * 4 + 3]))
+
+    def test_a_broken_picture_for_the_scale_is_named(self):
+        main = '<Window><VerticalLayout bkimage="b.png"/></Window>'
+        folder = self.folder({'main.xml': main, 'b.png': png_of((1, 2, 3)), 'b@150.png': b'not a picture'})
+        output = os.path.join(self.tmp, 'o.png')
+        code, _, err = run_tool(h.windows_path(folder), 'main.xml', '30', '30', h.windows_path(output),
+                                '--scale', '150')
+        self.assertEqual(1, code, err)
+        self.assertIn('the picture "b@150.png" cannot be decoded', err)
+        self.assertFalse(os.path.exists(output))
+        # At another scale it plays no part.
+        self.draw(folder, 30, 30, '--scale', '200')
+
+    def test_a_wrong_scale_is_named_with_its_limits(self):
+        cases = [
+            (['--scale', '0'], '--scale "0" is out of range'),
+            (['--scale', '24'], '--scale "24" is out of range'),
+            (['--scale', '501'], '--scale "501" is out of range'),
+            (['--scale', '99999999999'], '--scale "99999999999" is out of range'),
+            (['--scale', '1.5'], '--scale "1.5" is not a whole number'),
+            (['--scale', '150%'], '--scale "150%" is not a whole number'),
+            (['--scale', ''], '--scale "" is not a whole number'),
+            (['--scale', '150', '--scale', '200'], '--scale is given once'),
+        ]
+        for options, message in cases:
+            with self.subTest(options=options):
+                code, _, err = run_tool(h.windows_path(SKIN_FOLDER), 'playGameWindow.xml', '10', '10',
+                                        h.windows_path(os.path.join(self.tmp, 'o.png')), *options)
+                self.assertEqual(2, code, err)
+                self.assertIn(message, err)
+                self.assertIn('usage:', err)
+                self.assertFalse(os.path.exists(os.path.join(self.tmp, 'o.png')))
+        code, _, err = run_tool(h.windows_path(SKIN_FOLDER), 'playGameWindow.xml', '10', '10',
+                                h.windows_path(os.path.join(self.tmp, 'o.png')), '--scale', '-150')
+        self.assertEqual(2, code, err)
+        self.assertIn('the scale is a whole number of percent from 25 to 500', err)
+
+
 RECORDER = os.path.join(h.BUILD, 'tests', 'load_recorder.dll')
 # A class of the test's own, registered to the recorder in the test's prefix for the run.
 RECORDER_CLASS = '{6F1C2B7E-3D84-4A9B-B5E2-8C0D71A4F3A9}'
