@@ -458,7 +458,7 @@ TEST_F(TestBrowserTest, ThePageIsZoomedToTheWindowsScale) {
   window_ = std::make_unique<HostWindow>(800, 600);
   window_->manager().SetScale(SkinUI::CDpiScale::FromPercent(150));
   CWebBrowserUI* control = Browser(nullptr, "/page.html");
-  ASSERT_TRUE(PumpUntil([&] { return Finished(control); }));
+  ASSERT_TRUE(PageFinished(control));
   EXPECT_EQ(150, BrowserZoom(control));
   // At 150 % the control is 540 x 360 and so is the page's window.
   EXPECT_TRUE(testsupport::SameRect(ChildRect(control->GetHostWindow()), RECT{15, 30, 555, 390}));

@@ -630,7 +630,8 @@ TEST_F(BrowserDocumentHostTest, OpticalZoomDrawsThePagesLargerFromThenOn) {
   ASSERT_EQ(S_OK, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &wanted, &now));
   EXPECT_EQ(VT_I4, now.vt);
   EXPECT_EQ(150, now.lVal);
-  PumpUntil([&] { return WhiteInRow(*Snapshot(), 20) == unzoomed + 80; }, 10000);
+  EXPECT_TRUE(PumpUntil([&] { return WhiteInRow(*Snapshot(), 20) == unzoomed + 80; },
+                        "the page drawn at 150 %"));
   auto shot = Snapshot();
   EXPECT_EQ(unzoomed + 80, WhiteInRow(*shot, 20));
   EXPECT_EQ(0xFFFF00u, shot->Color(11, 20)) << "the margin is 12";
