@@ -174,6 +174,9 @@ void CWebBrowserUI::SetPos(RECT rc) {
 void CWebBrowserUI::ApplyZoom(bool always) {
   if (webBrowser2 == nullptr || manager == nullptr) return;
   const UINT percent = manager->GetScale().Percent();
+  // On a screen and a window at 96 DPI the browser's own zoom is 100 % already: a browser
+  // that was never zoomed is left alone there.
+  if (zoomPercent == 0 && percent == 100 && SystemDpi() == 96) return;
   if (!always && percent == zoomPercent) return;
   VARIANT zoom;
   ::VariantInit(&zoom);

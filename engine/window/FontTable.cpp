@@ -53,12 +53,12 @@ void CFontTable::FontRelease::operator()(TFontInfo* info) const {
   delete info;
 }
 
-CFontTable::CFontTable(LPCWSTR defaultFace) : stockScale(CDpiScale::FromDpi(SystemDpi())) {
-  LOGFONTW description = StockFontDescription();
+CFontTable::CFontTable(LPCWSTR defaultFace)
+    : stockScale(CDpiScale::FromDpi(SystemDpi())), stockDescription(StockFontDescription()) {
+  LOGFONTW& description = stockDescription;
   if (defaultFace != nullptr && defaultFace[0] != L'\0') {
     ::lstrcpynW(description.lfFaceName, defaultFace, LF_FACESIZE);
   }
-  stockFace = description.lfFaceName;
   defaultFont = Describe(MakeStockFont(), description.lfFaceName,
                          stockScale.Unscale(-description.lfHeight),
                          description.lfWeight >= FW_BOLD, description.lfUnderline == 1,
@@ -66,10 +66,10 @@ CFontTable::CFontTable(LPCWSTR defaultFace) : stockScale(CDpiScale::FromDpi(Syst
 }
 
 HFONT CFontTable::MakeStockFont() const {
-  LOGFONTW description = StockFontDescription();
-  ::lstrcpynW(description.lfFaceName, stockFace, LF_FACESIZE);
   // At the screen's own scale the stock font is taken as the system made it.
-  if (scale != stockScale) description.lfHeight = scale.Scale(stockScale.Unscale(description.lfHeight));
+  if (scale == stockScale) return ::CreateFontIndirectW(&stockDescription);
+  LOGFONTW description = stockDescription;
+  description.lfHeight = scale.Scale(stockScale.Unscale(description.lfHeight));
   return ::CreateFontIndirectW(&description);
 }
 

@@ -53,8 +53,8 @@ class CFontTable {
   HFONT MakeStockFont() const;
 
   CDpiScale scale;
-  CDpiScale stockScale;    // the screen's, for which the system made its stock font
-  CSkinString stockFace;   // the stock font's face, or the default face given
+  CDpiScale stockScale;        // the screen's, for which the system made its stock font
+  LOGFONTW stockDescription;   // the stock font's, with the default face given
   bool defaultIsStock = true;
   TFontInfo defaultFont;  // its font object is owned
   std::vector<std::unique_ptr<TFontInfo, FontRelease>> fonts;

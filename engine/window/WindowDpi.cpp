@@ -57,6 +57,11 @@ UINT WindowDpi(HWND hWnd) {
   return ScreenDpi(LOGPIXELSX);
 }
 
-UINT SystemDpi() { return ScreenDpi(LOGPIXELSY); }
+// The system's figure stays the same for the process's life (a new one takes a new session),
+// and every paint manager asks for it: it is read once.
+UINT SystemDpi() {
+  static const UINT dpi = ScreenDpi(LOGPIXELSY);
+  return dpi;
+}
 
 }  // namespace SkinUI

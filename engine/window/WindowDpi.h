@@ -12,7 +12,8 @@ namespace SkinUI {
 // know. 96 when nothing answers.
 SKINUI_API UINT WindowDpi(HWND hWnd);
 
-// The screen's LOGPIXELSY: what the system's stock fonts and metrics are made for.
+// The screen's LOGPIXELSY: what the system's stock fonts and metrics are made for. Read once
+// for the process, as the system keeps it for the process's life.
 SKINUI_API UINT SystemDpi();
 
 }  // namespace SkinUI
