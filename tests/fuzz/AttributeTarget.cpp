@@ -93,7 +93,7 @@ void Run(const uint8_t* data, size_t size) {
   }
 
   CSkinStage& stage = CSkinStage::Get();
-  CSkinStage::ManagerPtr manager = stage.NewManager();
+  CSkinStage::ManagerPtr manager = stage.NewManager(size);
   CControlUI* control = MakeControl(lines.empty() ? std::wstring() : FromUtf8(lines[0]));
   if (control == nullptr) {
     Fault("the builder cannot make a Control");

@@ -41,7 +41,7 @@ CControlUI* CALLBACK CountControl(CControlUI* /*control*/, LPVOID data) {
 void Run(const uint8_t* data, size_t size) {
   CSkinStage& stage = CSkinStage::Get();
   stage.UseArchive({{"skin.xml", std::string(reinterpret_cast<const char*>(data), size)}});
-  CSkinStage::ManagerPtr manager = stage.NewManager();
+  CSkinStage::ManagerPtr manager = stage.NewManager(size);
   CDialogBuilder builder;
   CControlUI* root = builder.Create(STRINGorID(L"skin.xml"), nullptr, nullptr, manager.get());
   wchar_t message[100] = L"";

@@ -89,9 +89,11 @@ void CSkinStage::TManagerRelease::operator()(CPaintManagerUI* manager) const {
   testsupport::DrainQueue();
 }
 
-CSkinStage::ManagerPtr CSkinStage::NewManager() {
+CSkinStage::ManagerPtr CSkinStage::NewManager(size_t seed) {
+  static const UINT kPercents[] = {100, 125, 150, 200};
   ManagerPtr manager(new CPaintManagerUI);
   manager->Init(paintedWindow);
+  manager->SetScale(SkinUI::CDpiScale::FromPercent(kPercents[seed % 4]));
   m_manager = manager.get();
   return manager;
 }

@@ -24,8 +24,11 @@ class CSkinStage {
 
   static CSkinStage& Get();
 
-  // A new manager attached to the stage's window; the previous one must be gone.
-  ManagerPtr NewManager();
+  // A new manager attached to the stage's window, drawing at one of the display scales the
+  // client meets (100, 125, 150 or 200 %), picked by `seed` (an input's size, say): every
+  // length of a skin is then multiplied, and every picture resampled. The previous manager
+  // must be gone.
+  ManagerPtr NewManager(size_t seed = 0);
 
   // The skin's pictures and documents as archive entries (name, bytes).
   const std::vector<std::pair<std::string, std::string>>& SkinFiles() const { return m_files; }
