@@ -30,6 +30,25 @@ class ExecutablesTest(unittest.TestCase):
         with open(os.path.join(h.SOURCE, 'resources', 'config.xml'), 'rb') as f:
             self.assertEqual(doc, f.read())
 
+    def test_the_manifest_asks_for_per_monitor_scaling_with_fallbacks(self):
+        import subprocess
+        import xml.etree.ElementTree as ET
+        for exe in (h.CLIENT32, h.CLIENT64):
+            with self.subTest(exe=exe):
+                raw = subprocess.run(['wrestool', '-x', '--raw', '--type=24', '--name=1', exe],
+                                     capture_output=True, check=True).stdout
+                root = ET.fromstring(raw)
+                settings = {}
+                for element in root.iter():
+                    if element.tag.endswith('}dpiAware') or element.tag.endswith('}dpiAwareness'):
+                        settings[element.tag] = element.text.strip()
+                # Per-monitor v2 where the system knows it, then per-monitor (Windows 10 1607,
+                # 8.1), then the system's scale (Windows 7 reads "true/pm" as "true").
+                self.assertEqual(settings, {
+                    '{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness': 'PerMonitorV2, PerMonitor',
+                    '{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware': 'true/pm',
+                })
+
     def test_tray_menu_holds_the_two_commands(self):
         import subprocess
         raw = subprocess.run(['wrestool', '-x', '--raw', '--type=4', '--name=105', h.CLIENT32],
