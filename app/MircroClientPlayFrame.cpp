@@ -5,11 +5,9 @@
 #include <wrl/client.h>
 
 #include "app/ClientConfig.h"
+#include "app/ClientWindows.h"
 #include "app/ExecutableTrailer.h"
 #include "app/InstanceActivation.h"
-#include "app/LoginWindowAccess.h"
-#include "app/MicroClientLogin.h"
-#include "app/MircroClientWebFrame.h"
 #include "app/WebAddress.h"
 #include "engine/activex/WebBrowserUI.h"
 #include "engine/controls/ControlUI.h"
@@ -35,23 +33,18 @@ const WCHAR kLogoImage[] = L"Logo.png";
 
 }  // namespace
 
-CMircroClientPlayFrame::CMircroClientPlayFrame()
-    : browser(nullptr),
+CMircroClientPlayFrame::CMircroClientPlayFrame(CClientWindows& owner)
+    : windows(owner),
+      browser(nullptr),
       maxButton(nullptr),
       restoreButton(nullptr),
-      ownerFrame(nullptr),
       confirming(false) {}
 
-CMircroClientPlayFrame::~CMircroClientPlayFrame() {
-  trayIcon.Remove();
-  if (ownerFrame != nullptr) ownerFrame->ForgetGameWindow(this);
-}
+CMircroClientPlayFrame::~CMircroClientPlayFrame() { windows.GameWindowGone(this); }
 
 void CMircroClientPlayFrame::Discard() { delete this; }
 
 void CMircroClientPlayFrame::SetGameAddress(CSkinString address) { gameAddress = address; }
-
-void CMircroClientPlayFrame::SetOwnerFrame(CMircroClientWebFrame* frame) { ownerFrame = frame; }
 
 LPCWSTR CMircroClientPlayFrame::GetWindowClass() const { return L"vumo"; }
 
@@ -95,7 +88,8 @@ void CMircroClientPlayFrame::InitWindow() {
   HICON icon = static_cast<HICON>(::LoadImageW(
       SkinUI::CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(IDI_MICROCLIENT), IMAGE_ICON,
       ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  trayIcon.Add(hwnd, icon, GetClientConfig().clientName);
+  // The tray takes the icon over; the logo is a picture made from it.
+  windows.ShowTrayIcon(this, icon);
   ShowLogo(icon);
 }
 
@@ -132,7 +126,7 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM l
   // A restarted shell has forgotten every icon; it tells each top-level window so.
   static const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
   if (taskbarCreated != 0 && uMsg == taskbarCreated) {
-    trayIcon.ShowAgain();
+    windows.ShellRestarted();
     return 0;
   }
   static const UINT activation = InstanceActivationMessage(GetClientConfig().clientName);
@@ -209,7 +203,7 @@ void CMircroClientPlayFrame::ConfirmExit() {
   confirming = false;
   if (answer != IDYES) return;
   // The login window's end takes the web login frame and with it this window along.
-  if (CMicroClientLogin* login = GetLoginWindow()) login->Close(IDOK);
+  windows.CloseClient();
 }
 
 // ---------------------------------------------------------------- the title bar

@@ -1,7 +1,8 @@
 // The game window: a resizable skinned frame with rounded corners, its own title bar (the
 // program icon, the page title, customer service, refresh, minimise, restore or maximise,
-// close) and one web browser control that opens the game address. It owns the
-// notification-area icon and its two-command menu, and it asks before the client exits.
+// close) and one web browser control that opens the game address. The notification-area
+// icon, which the client's window owner (ClientWindows.h) keeps, calls this window back; it
+// answers with its two-command menu. It asks before the client exits.
 //
 // Maximise and restore buttons:
 //
@@ -17,29 +18,27 @@
 // hidden, restore it when it is minimised and bring it to the front.
 //
 // Ways to the exit question ("正在游戏是否退出？"): the close button, WM_CLOSE (Alt+F4, the
-// system menu) and the tray menu's exit command. Yes closes the login window, which ends
-// the client; No changes nothing. One question at a time: a second request while the box
+// system menu) and the tray menu's exit command. Yes closes the client (its login window);
+// No changes nothing. One question at a time: a second request while the box
 // is up is ignored.
 #pragma once
 
-#include "app/TrayIcon.h"
 #include "engine/activex/WebBrowserEventHandler.h"
 #include "engine/window/WindowImplBase.h"
 
 namespace SkinUI {
 class CWebBrowserUI;
 }
-class CMircroClientWebFrame;
+class CClientWindows;
 
 class CMircroClientPlayFrame : public SkinUI::WindowImplBase,
                                public SkinUI::CWebBrowserEventHandler {
  public:
-  CMircroClientPlayFrame();
+  // `windows` made the object and hears of everything that concerns the other windows.
+  explicit CMircroClientPlayFrame(CClientWindows& windows);
 
   // The page the window opens; set before the window is created.
   void SetGameAddress(SkinUI::CSkinString address);
-  // The web login frame that made this window; it is told when the window goes.
-  void SetOwnerFrame(CMircroClientWebFrame* frame);
   // Deletes an object whose window was never created.
   void Discard();
 
@@ -59,10 +58,9 @@ class CMircroClientPlayFrame : public SkinUI::WindowImplBase,
   void NavigateComplete2(IDispatch* pDisp, VARIANT*& url,
                          SkinUI::CSkinString controlName) override;
 
-  const CTrayIcon& TrayIcon() const { return trayIcon; }
 
  private:
-  // The object deletes itself when its window is gone, taking the tray icon away.
+  // The object deletes itself when its window is gone; the owner takes the tray icon away.
   ~CMircroClientPlayFrame() override;
 
   void OnTrayCallback(LPARAM lParam);
@@ -73,11 +71,10 @@ class CMircroClientPlayFrame : public SkinUI::WindowImplBase,
   void ShowLogo(HICON icon);
   void OpenCustomerService();
 
+  CClientWindows& windows;
   SkinUI::CWebBrowserUI* browser;
-  CTrayIcon trayIcon;
   SkinUI::CControlUI* maxButton;
   SkinUI::CControlUI* restoreButton;
   SkinUI::CSkinString gameAddress;
-  CMircroClientWebFrame* ownerFrame;
   bool confirming;
 };

@@ -42,6 +42,12 @@ void CTrayIcon::Remove() {
   owner = nullptr;
 }
 
+void CTrayIcon::Clear() {
+  Remove();
+  if (icon != nullptr) ::DestroyIcon(icon);
+  icon = nullptr;
+}
+
 bool CTrayIcon::ShowAgain() {
   if (owner == nullptr) return false;
   return ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;

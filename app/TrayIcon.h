@@ -1,5 +1,5 @@
-// The game window's notification-area icon: the owner window, the icon and the record the
-// shell is given. It calls its owner back with WM_USER + 1 (lParam: the mouse message).
+// The client's notification-area icon: the window it calls back, the icon and the record the
+// shell is given. It calls that window back with WM_USER + 1 (lParam: the mouse message).
 #pragma once
 
 #include <windows.h>
@@ -22,6 +22,8 @@ class CTrayIcon {
   bool ShowAgain();
   // Takes the icon away again; nothing happens when none is shown.
   void Remove();
+  // Takes the icon away and destroys its image.
+  void Clear();
 
   bool IsShown() const { return owner != nullptr; }
   HICON Icon() const { return icon; }

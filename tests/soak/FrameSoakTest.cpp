@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ClientConfig.h"
+#include "app/ClientWindows.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
 #include "app/MircroClientPlayFrame.h"
@@ -33,7 +34,6 @@ using testsupport::CUserObjectCounter;
 namespace {
 
 const DWORD kLoginStyle = 0x96C80000;  // as the client's entry creates the login window
-const DWORD kGameStyle = 0x10CF0000;   // as the web login frame creates the game window
 const int kWarmUpEvents = 100;
 // Growth of the heap that a run may show without anything having leaked: the heap keeps
 // some bookkeeping of its own. A leak of even a few bytes an event goes far beyond it in a
@@ -236,11 +236,10 @@ TEST_F(FrameSoakTest, LoginWindowHoldsNoMoreAfterALongRun) {
 
 TEST_F(FrameSoakTest, GameWindowHoldsNoMoreAfterALongRun) {
   FocusPartner partner;
-  CMircroClientPlayFrame* game = new CMircroClientPlayFrame;
-  game->SetGameAddress(L"about:blank");
-  HWND window = game->Create(nullptr, L"vumo", kGameStyle, 0, 0, 0, 0, 0, nullptr);
-  ASSERT_NE(window, nullptr);
-  game->CenterWindow();
+  // Made, centred, as the client makes it.
+  CMircroClientPlayFrame* game = GetClientWindows().OpenGameWindow(L"about:blank");
+  ASSERT_NE(game, nullptr);
+  HWND window = game->GetHWND();
   ::SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   CSyntheticInput::Pump();
   ASSERT_TRUE(WaitForBrowserDocument(window));
