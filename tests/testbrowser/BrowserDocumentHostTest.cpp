@@ -591,4 +591,59 @@ TEST_F(BrowserDocumentHostTest, AMarqueeMovesOnATimer) {
   EXPECT_EQ(0x3366CCu, first->Color(first->Width() / 2, first->Height() - 20));  // the body's colour
 }
 
+// The optical zoom of ExecWB, as the system's browser takes it: 10 to 1000 percent, read back
+// without a value; the page is laid out for the narrower width and drawn enlarged, and a click
+// lands on what the enlarged page shows at that point.
+TEST_F(BrowserDocumentHostTest, TheOpticalZoomDrawsThePageLargerAndClicksLandWhereItShows) {
+  host->offerHandler = true;
+  host->hostFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO;
+  ASSERT_TRUE(
+      Load("/zoom.html", "<body bgcolor=#FFFFFF><p><a href=\"/next.html\">LINK</a></p></body>"));
+  auto zoomOf = [this] {
+    VARIANT out;
+    ::VariantInit(&out);
+    EXPECT_EQ(S_OK,
+              web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &out));
+    EXPECT_EQ(VT_I4, out.vt);
+    return out.lVal;
+  };
+  auto setZoom = [this](long percent) {
+    VARIANT in;
+    in.vt = VT_I4;
+    in.lVal = percent;
+    return web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr);
+  };
+  OLECMDF status = static_cast<OLECMDF>(0);
+  EXPECT_EQ(S_OK, web->QueryStatusWB(OLECMDID_OPTICAL_ZOOM, &status));
+  EXPECT_EQ(static_cast<OLECMDF>(OLECMDF_SUPPORTED | OLECMDF_ENABLED), status);
+  EXPECT_EQ(100, zoomOf());
+  const RECT plain = Snapshot()->InkBounds(kWhite);
+
+  ASSERT_EQ(S_OK, setZoom(200));
+  EXPECT_EQ(200, zoomOf());
+  const RECT zoomed = Snapshot()->InkBounds(kWhite);
+  EXPECT_NEAR(2 * plain.left, zoomed.left, 2);
+  EXPECT_NEAR(2 * plain.top, zoomed.top, 2);
+  EXPECT_NEAR(2 * (plain.right - plain.left), zoomed.right - zoomed.left, 3);
+  EXPECT_NEAR(2 * (plain.bottom - plain.top), zoomed.bottom - zoomed.top, 3);
+
+  for (long refused : {9L, 1001L, -100L}) {
+    EXPECT_EQ(E_INVALIDARG, setZoom(refused)) << refused;
+  }
+  EXPECT_EQ(200, zoomOf()) << "a refused value changes nothing";
+  VARIANT none;
+  ::VariantInit(&none);
+  EXPECT_EQ(OLECMDERR_E_NOTSUPPORTED,
+            web->ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &none));
+
+  // Inside the enlarged link only: at 100 % the point lies right of and below it.
+  ASSERT_LT(plain.right, 60);
+  ASSERT_LT(plain.bottom, 40);
+  server.Route("/next.html", HttpResponse::Html("<title>Next</title>"));
+  events.events.clear();
+  Click((zoomed.left + zoomed.right) / 2, (zoomed.top + zoomed.bottom) / 2);
+  ASSERT_EQ(1, events.Count(DISPID_BEFORENAVIGATE2));
+  EXPECT_EQ(server.WideUrl("/next.html"), events.Of(DISPID_BEFORENAVIGATE2)[0].url);
+}
+
 }  // namespace browsertest

@@ -931,16 +931,32 @@ HRESULT STDMETHODCALLTYPE CTestBrowser::GoForward() {
 }
 
 HRESULT STDMETHODCALLTYPE CTestBrowser::Refresh() {
+  VARIANT level;
+  level.vt = VT_I4;
+  level.lVal = REFRESH_NORMAL;
+  return Refresh2(&level);
+}
+
+HRESULT STDMETHODCALLTYPE CTestBrowser::Refresh2(VARIANT* level) {
   if (!IsActive()) return E_FAIL;
+  // The level comes as a number of any integer type, or by reference to one.
+  long how = REFRESH_NORMAL;
+  if (level != nullptr && level->vt != VT_EMPTY && level->vt != VT_ERROR) {
+    VARIANT number;
+    ::VariantInit(&number);
+    if (FAILED(::VariantChangeType(&number, level, 0, VT_I4))) return E_INVALIDARG;
+    how = number.lVal;
+  }
   if (m_location.empty()) return S_OK;
   TLoad load;
   load.url = m_location;
   load.refresh = true;
+  // A complete reload takes nothing from a cache: every server and proxy on the way is told
+  // so, as the system's browser tells them.
+  if (how == REFRESH_COMPLETELY) load.headers = L"Pragma: no-cache\r\nCache-Control: no-cache\r\n";
   StartLoad(load, ++m_navigation);
   return S_OK;
 }
-
-HRESULT STDMETHODCALLTYPE CTestBrowser::Refresh2(VARIANT*) { return Refresh(); }
 
 HRESULT STDMETHODCALLTYPE CTestBrowser::Stop() {
   DropLoads();
@@ -984,6 +1000,41 @@ HRESULT STDMETHODCALLTYPE CTestBrowser::get_Type(BSTR* p) {
 HRESULT STDMETHODCALLTYPE CTestBrowser::get_ReadyState(READYSTATE* p) {
   if (p == nullptr) return E_POINTER;
   *p = m_loading ? READYSTATE_LOADING : READYSTATE_COMPLETE;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CTestBrowser::QueryStatusWB(OLECMDID command, OLECMDF* status) {
+  if (status == nullptr) return E_POINTER;
+  const bool zoom = command == OLECMDID_OPTICAL_ZOOM || command == OLECMDID_OPTICAL_GETZOOMRANGE;
+  *status =
+      zoom ? static_cast<OLECMDF>(OLECMDF_SUPPORTED | OLECMDF_ENABLED) : static_cast<OLECMDF>(0);
+  return zoom ? S_OK : OLECMDERR_E_NOTSUPPORTED;
+}
+
+HRESULT STDMETHODCALLTYPE CTestBrowser::ExecWB(OLECMDID command, OLECMDEXECOPT, VARIANT* in,
+                                               VARIANT* out) {
+  if (command == OLECMDID_OPTICAL_GETZOOMRANGE) {
+    if (out == nullptr) return E_POINTER;
+    ::VariantInit(out);
+    out->vt = VT_I4;
+    out->lVal = MAKELONG(kMinZoom, kMaxZoom);
+    return S_OK;
+  }
+  if (command != OLECMDID_OPTICAL_ZOOM) return OLECMDERR_E_NOTSUPPORTED;
+  if (!IsActive()) return E_FAIL;
+  // Without a value the zoom is only read.
+  if (in != nullptr && in->vt != VT_EMPTY && in->vt != VT_ERROR) {
+    VARIANT number;
+    ::VariantInit(&number);
+    if (FAILED(::VariantChangeType(&number, in, 0, VT_I4))) return E_INVALIDARG;
+    if (number.lVal < kMinZoom || number.lVal > kMaxZoom) return E_INVALIDARG;
+    m_view->SetZoom(number.lVal);
+  }
+  if (out != nullptr) {
+    ::VariantInit(out);
+    out->vt = VT_I4;
+    out->lVal = m_view->Zoom();
+  }
   return S_OK;
 }
 

@@ -32,8 +32,12 @@
 //
 // Refresh and Refresh2 load the current address again without BeforeNavigate2 or
 // NavigateComplete2 (as the system's browser does) into the same document object, then fire
-// DocumentComplete. A `target="_blank"` link or form fires NewWindow3; unless it is
-// cancelled, the address opens in the browser the host returned in ppDisp, or else in place.
+// DocumentComplete; Refresh2 with REFRESH_COMPLETELY asks past every cache on the way
+// ("Pragma: no-cache" and "Cache-Control: no-cache"), as the system's browser does.
+// ExecWB's OLECMDID_OPTICAL_ZOOM (10 to 1000 percent) enlarges or shrinks everything the
+// page shows, for this page and the ones after it. A `target="_blank"` link or form fires
+// NewWindow3; unless it is cancelled, the address opens in the browser the host returned in ppDisp,
+// or else in place.
 #pragma once
 
 #include <windows.h>
@@ -77,6 +81,9 @@ class CTestBrowser final : public CWebBrowser2Stub,
  public:
   static constexpr int kMaxRedirects = 10;
   static constexpr int kMaxAutomaticRefreshes = 20;
+  // The optical zoom the system's browser takes, in percent.
+  static constexpr int kMinZoom = 10;
+  static constexpr int kMaxZoom = 1000;
 
   CTestBrowser();
 
@@ -101,6 +108,9 @@ class CTestBrowser final : public CWebBrowser2Stub,
   HRESULT STDMETHODCALLTYPE Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
                                       VARIANT* headers) override;
   HRESULT STDMETHODCALLTYPE get_ReadyState(READYSTATE* p) override;
+  HRESULT STDMETHODCALLTYPE QueryStatusWB(OLECMDID command, OLECMDF* status) override;
+  HRESULT STDMETHODCALLTYPE ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in,
+                                   VARIANT* out) override;
   HRESULT STDMETHODCALLTYPE get_Silent(VARIANT_BOOL* p) override;
   HRESULT STDMETHODCALLTYPE put_Silent(VARIANT_BOOL v) override;
 
