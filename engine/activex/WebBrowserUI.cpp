@@ -250,6 +250,25 @@ void CWebBrowserUI::Refresh2(int level) {
   ComPtr<IWebBrowser2>(webBrowser2)->Refresh2(&value);
 }
 
+void CWebBrowserUI::SetOpticalZoom(int percent) {
+  opticalZoom = percent;
+  opticalZoomSet = true;
+  ApplyOpticalZoom();
+}
+
+int CWebBrowserUI::GetOpticalZoom() const { return opticalZoom; }
+
+void CWebBrowserUI::ApplyOpticalZoom() {
+  if (!opticalZoomSet || webBrowser2 == nullptr) return;
+  ComPtr<IWebBrowser2> browser = webBrowser2;
+  VARIANT zoom;
+  ::VariantInit(&zoom);
+  V_VT(&zoom) = VT_I4;
+  V_I4(&zoom) = opticalZoom;
+  // Refused before the browser has a document; the next completed one gets it.
+  browser->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &zoom, nullptr);
+}
+
 void CWebBrowserUI::GoBack() {
   if (webBrowser2 != nullptr) ComPtr<IWebBrowser2>(webBrowser2)->GoBack();
 }
@@ -360,6 +379,7 @@ HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
     }
     case DISPID_DOCUMENTCOMPLETE:
       StyleDocument();
+      ApplyOpticalZoom();
       return S_OK;
     case DISPID_NAVIGATEERROR: {
       if (handler == nullptr) return S_OK;

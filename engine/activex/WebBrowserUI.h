@@ -63,6 +63,12 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
   void Refresh2(int level);
   void GoBack();
   void GoForward();
+  // The page's optical zoom in percent (ExecWB with OLECMDID_OPTICAL_ZOOM): handed to the
+  // browser now, when it exists, and again at every document it completes, since a browser
+  // zooms only a document that is there. Until it is first set nothing is sent and the
+  // browser keeps its own zoom.
+  void SetOpticalZoom(int percent);
+  int GetOpticalZoom() const;
 
   // IUnknown, shared by every COM part
   STDMETHOD_(ULONG, AddRef)() override;
@@ -132,8 +138,11 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
                       UINT* puArgErr);
   // ICustomDoc::SetUIHandler on the browser's current document, if it has one.
   void SetDocumentUIHandler(IDocHostUIHandler* handler);
+  void ApplyOpticalZoom();
   // Made on the first request and detached when the control goes.
   Microsoft::WRL::ComPtr<CWebBrowserDownloadManager> downloadManager;
+  int opticalZoom = 100;
+  bool opticalZoomSet = false;
 };
 
 }  // namespace SkinUI
