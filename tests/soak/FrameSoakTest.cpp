@@ -67,10 +67,12 @@ void LoadConfiguration() {
   LoadClientConfig(markup, GetClientConfig());
 }
 
-// The game window's title bar ends in five 27-pixel buttons; customer service is the first,
-// close the last (counted from the right edge of the client area).
+// The game window's title bar ends in seven 27-pixel buttons: full screen, screenshot,
+// customer service, ..., close (counted from the right edge of the client area).
 const RECT kGameCloseButton = {27, 0, 0, 27};
 const RECT kGameServiceButton = {135, 0, 108, 27};
+const RECT kGameScreenshotButton = {162, 0, 135, 27};
+const RECT kGameFullScreenButton = {189, 0, 162, 27};
 
 // Wine's browser object makes its document window a moment after the first navigation; a
 // window made during the run would count as one the run left behind, so the run starts once
@@ -249,6 +251,10 @@ TEST_F(FrameSoakTest, GameWindowHoldsNoMoreAfterALongRun) {
   // the shell on whatever this test program carries after its sections.
   input.AvoidPressing(kGameCloseButton, true);
   input.AvoidPressing(kGameServiceButton, true);
+  // A screenshot is a file in the player's Pictures folder; full screen takes the window's
+  // corners (a region) away until it ends, which a count at the end would take for a leak.
+  input.AvoidPressing(kGameScreenshotButton, true);
+  input.AvoidPressing(kGameFullScreenButton, true);
   CProcessSample before;
   CProcessSample after;
   // Refresh (twice: the first press after the window appears may draw nothing), restore
