@@ -1,5 +1,6 @@
 #include "app/ClientWindows.h"
 
+#include <cwchar>
 #include <new>
 
 #include "app/ClientConfig.h"
@@ -18,6 +19,19 @@ const DWORD kWebFrameStyle = 0x96C80000;
 // The style of the game window: visible, with the overlapped window's frame.
 const DWORD kGameWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 
+// A menu or a tooltip lives only as long as what showed it wants it: it leaves the screen
+// with the others, but is not brought back.
+bool IsPassing(HWND window) {
+  wchar_t name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  return wcscmp(name, L"#32768") == 0 || wcscmp(name, L"tooltips_class32") == 0;
+}
+
+BOOL CALLBACK CollectShownWindow(HWND window, LPARAM list) {
+  if (::IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
 BOOL CALLBACK HideShownWindow(HWND window, LPARAM /*lParam*/) {
   if (::IsWindowVisible(window)) {
     ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
@@ -30,9 +44,19 @@ BOOL CALLBACK HideShownWindow(HWND window, LPARAM /*lParam*/) {
 }  // namespace
 
 CClientWindows::CClientWindows()
-    : login(nullptr), loginMade(false), webFrame(nullptr), gameWindow(nullptr), trayFor(nullptr) {}
+    : login(nullptr),
+      loginMade(false),
+      webFrame(nullptr),
+      gameWindow(nullptr),
+      trayFor(nullptr),
+      bossKeyWindow(nullptr),
+      bossHidden(false),
+      activeBeforeHiding(nullptr),
+      trayHidden(false) {}
 
-CClientWindows::~CClientWindows() = default;
+CClientWindows::~CClientWindows() {
+  if (bossKeyWindow != nullptr) ::UnregisterHotKey(bossKeyWindow, kBossKeyId);
+}
 
 CClientWindows& GetClientWindows() {
   static CClientWindows windows;
@@ -55,7 +79,8 @@ CMircroClientWebFrame* CClientWindows::OpenWebFrame(HWND loginWindow) {
   webFrame = frame;
   // Recorded now, placed at the login window's first move and on every one after.
   frame->PlaceFrame(GetClientConfig().loginWebRect);
-  if (frame->Create(loginWindow, L"KamuWindow", kWebFrameStyle, 0, 0, 0, 0, 0, nullptr) != nullptr) {
+  if (frame->Create(loginWindow, L"KamuWindow", kWebFrameStyle, 0, 0, 0, 0, 0, nullptr) !=
+      nullptr) {
     frame->ShowWindow(true, true);
   } else if (webFrame == frame) {
     // Never bound to a window: nothing else will delete it. (A window that came and went in
@@ -131,7 +156,10 @@ void CClientWindows::HideEveryWindow() {
 // ---------------------------------------------------------------- ends
 
 void CClientWindows::LoginWindowGone(const CMicroClientLogin* window) {
-  if (login == window) login = nullptr;
+  if (login != window) return;
+  login = nullptr;
+  // The system let go of the hot key with the window.
+  bossKeyWindow = nullptr;
 }
 
 void CClientWindows::WebFrameGone(const CMircroClientWebFrame* frame) {
@@ -148,6 +176,7 @@ void CClientWindows::GameWindowGone(const CMircroClientPlayFrame* game) {
   if (trayFor == game) {
     trayIcon.Clear();
     trayFor = nullptr;
+    trayHidden = false;
   }
   if (gameWindow == game) gameWindow = nullptr;
 }
@@ -156,7 +185,105 @@ void CClientWindows::GameWindowGone(const CMircroClientPlayFrame* game) {
 
 bool CClientWindows::ShowTrayIcon(const CMircroClientPlayFrame* game, HICON icon) {
   trayFor = game;
-  return trayIcon.Add(game->GetHWND(), icon, GetClientConfig().clientName);
+  if (!trayIcon.Add(game->GetHWND(), icon, GetClientConfig().clientName)) return false;
+  std::vector<TBalloon> waiting;
+  waiting.swap(pendingBalloons);
+  for (const TBalloon& balloon : waiting) ShowBalloon(balloon.title, balloon.text, balloon.warning);
+  return true;
 }
 
-void CClientWindows::ShellRestarted() { trayIcon.ShowAgain(); }
+void CClientWindows::ShellRestarted() {
+  // Hidden from the boss, the icon comes back with the windows.
+  if (!trayHidden) trayIcon.ShowAgain();
+}
+
+void CClientWindows::ShowBalloon(const std::wstring& title, const std::wstring& text,
+                                 bool warning) {
+  if (!trayIcon.IsShown() || bossHidden || !trayIcon.ShowBalloon(title.c_str(), text, warning)) {
+    TBalloon balloon;
+    balloon.title = title;
+    balloon.text = text;
+    balloon.warning = warning;
+    pendingBalloons.push_back(balloon);
+  }
+}
+
+// ---------------------------------------------------------------- the boss key
+
+bool CClientWindows::RegisterBossKey(HWND window, const BossKey& key) {
+  if (bossKeyWindow != nullptr) ::UnregisterHotKey(bossKeyWindow, kBossKeyId);
+  bossKeyWindow = nullptr;
+  // Held down, the key would hide and show the windows over and over: it repeats no more
+  // where the system knows how (Windows 7 on); a system that does not takes it without.
+  BOOL registered = ::RegisterHotKey(window, kBossKeyId, key.modifiers | MOD_NOREPEAT, key.key);
+  DWORD error = registered ? ERROR_SUCCESS : ::GetLastError();
+  if (!registered && error != ERROR_HOTKEY_ALREADY_REGISTERED) {
+    registered = ::RegisterHotKey(window, kBossKeyId, key.modifiers, key.key);
+    error = registered ? ERROR_SUCCESS : ::GetLastError();
+  }
+  if (registered) {
+    bossKeyWindow = window;
+    return true;
+  }
+  const std::wstring name = BossKeyText(key);
+  ShowBalloon(L"老板键不可用",
+              error == ERROR_HOTKEY_ALREADY_REGISTERED
+                  ? name + L" 已被其他程序占用，本次运行没有老板键。"
+                  : name + L" 无法设为老板键，本次运行没有老板键。",
+              true);
+  return false;
+}
+
+void CClientWindows::OnHotKey(WPARAM id) {
+  if (id != static_cast<WPARAM>(kBossKeyId)) return;
+  if (bossHidden) {
+    BringBackFromBoss();
+  } else {
+    HideFromBoss();
+  }
+}
+
+void CClientWindows::BringBackIfHidden() {
+  if (bossHidden) BringBackFromBoss();
+}
+
+void CClientWindows::HideFromBoss() {
+  hiddenWindows.clear();
+  // This thread's windows: the three frames and whatever their browsers show.
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectShownWindow,
+                      reinterpret_cast<LPARAM>(&hiddenWindows));
+  activeBeforeHiding = ::GetActiveWindow();
+  bossHidden = true;
+  for (HWND window : hiddenWindows) {
+    ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                       SWP_NOOWNERZORDER);
+  }
+  trayHidden = trayIcon.IsShown();
+  if (trayHidden) trayIcon.Hide();
+}
+
+void CClientWindows::BringBackFromBoss() {
+  bossHidden = false;
+  std::vector<HWND> windows;
+  windows.swap(hiddenWindows);
+  // Bottom first, so that a display server that stacks windows as they appear stacks them as
+  // they were; each keeps its state (a hidden window comes back minimised or maximised).
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (!::IsWindow(*it) || IsPassing(*it)) continue;
+    ::SetWindowPos(*it, nullptr, 0, 0, 0, 0,
+                   SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                       SWP_NOOWNERZORDER);
+  }
+  if (trayHidden) {
+    trayHidden = false;
+    trayIcon.ShowAgain();
+  }
+  HWND active = activeBeforeHiding;
+  activeBeforeHiding = nullptr;
+  if (active != nullptr && ::IsWindow(active) && ::IsWindowVisible(active))
+    ::SetForegroundWindow(active);
+  std::vector<TBalloon> waiting;
+  waiting.swap(pendingBalloons);
+  for (const TBalloon& balloon : waiting) ShowBalloon(balloon.title, balloon.text, balloon.warning);
+}

@@ -10,7 +10,8 @@
 //   login window    | LoginWindow() (only the | the entry's first request;  | when its window ends,
 //                   | object; the entry makes | never made again            | which ends the client
 //                   | its window)             |                             |
-//   web login frame | OpenWebFrame            | the login window's          | with the login window,
+//   web login frame | OpenWebFrame            | the login window's          | with the login
+//   window,
 //                   |                         | initialisation              | which owns it
 //   game window     | StartGame (once) or     | the first navigation to the | when the web login
 //                   | OpenGameWindow          | game                        | frame goes
@@ -19,10 +20,28 @@
 //
 // Each accessor answers null from the moment the frame's object has gone (its destructor
 // tells the owner), so nothing late in a run is handed a deleted window.
+//
+// The boss key (a system-wide hot key, BossKey.h; the login window hears it):
+//
+//   state  | the boss key, or a second start of the client     | then
+//   -------+---------------------------------------------------+--------
+//   shown  | (the key only) every shown window of the client   | hidden
+//          | and the tray icon leave the screen; which window  |
+//          | was active is noted                               |
+//   hidden | the same windows come back as they were           | shown
+//          | (minimised, maximised, full screen), the tray     |
+//          | icon with them, and the noted window is active    |
+//
+// A key another program has taken already is said once in the tray icon's balloon (when the
+// icon is first there), and the client goes on without one.
 #pragma once
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
+#include "app/BossKey.h"
 #include "app/TrayIcon.h"
 #include "engine/core/SkinString.h"
 
@@ -33,6 +52,7 @@ class CMircroClientPlayFrame;
 class CClientWindows {
  public:
   CClientWindows();
+  // Lets go of the boss key.
   ~CClientWindows();
   CClientWindows(const CClientWindows&) = delete;
   CClientWindows& operator=(const CClientWindows&) = delete;
@@ -77,8 +97,25 @@ class CClientWindows {
   // The shell restarted and has forgotten the icon.
   void ShellRestarted();
   const CTrayIcon& TrayIcon() const { return trayIcon; }
+  // A balloon over the tray icon; kept for the icon when there is none yet (or it is hidden
+  // from the boss), and shown when it comes.
+  void ShowBalloon(const std::wstring& title, const std::wstring& text, bool warning);
+
+  // ---- the boss key
+  static constexpr int kBossKeyId = 1;
+  // Makes `key` the boss key, heard by `window` as WM_HOTKEY with kBossKeyId; false when it
+  // could not be had (said in the balloon).
+  bool RegisterBossKey(HWND window, const BossKey& key);
+  // WM_HOTKEY: the boss key hides or brings back; any other hot key is not the client's.
+  void OnHotKey(WPARAM id);
+  bool IsHiddenFromBoss() const { return bossHidden; }
+  // The player asked for the client (a second start): what the boss key hid comes back.
+  void BringBackIfHidden();
 
  private:
+  void HideFromBoss();
+  void BringBackFromBoss();
+
   CMicroClientLogin* login;
   bool loginMade;
   CMircroClientWebFrame* webFrame;
@@ -86,6 +123,20 @@ class CClientWindows {
   CTrayIcon trayIcon;
   // The game window whose icon the tray shows; null while none is shown.
   const CMircroClientPlayFrame* trayFor;
+  // A balloon waiting for the tray icon.
+  struct TBalloon {
+    std::wstring title;
+    std::wstring text;
+    bool warning = false;
+  };
+  std::vector<TBalloon> pendingBalloons;
+  // The window the boss key is registered for; null while there is none.
+  HWND bossKeyWindow;
+  bool bossHidden;
+  // What the boss key hid, top of the z-order first, and the window that was active.
+  std::vector<HWND> hiddenWindows;
+  HWND activeBeforeHiding;
+  bool trayHidden;
 };
 
 // The client's one owner of its windows.

@@ -1,5 +1,6 @@
 #include "app/MicroClientLogin.h"
 
+#include "app/BossKey.h"
 #include "app/ClientConfig.h"
 #include "app/ClientWindows.h"
 #include "app/FirstPaintReport.h"
@@ -36,7 +37,13 @@ LRESULT CMicroClientLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
   // A second start asks for the client; the login window answers while it is the one shown.
   static const UINT activation = InstanceActivationMessage(GetClientConfig().clientName);
   if (activation != 0 && uMsg == activation) {
+    windows.BringBackIfHidden();
     BringVisibleWindowToFront(hwnd);
+    return 0;
+  }
+  // The boss key, registered for this window, which lives as long as the client.
+  if (uMsg == WM_HOTKEY) {
+    windows.OnHotKey(wParam);
     return 0;
   }
   // The web login frame follows every move and resize, from the entry's centring on.
@@ -74,6 +81,7 @@ void CMicroClientLogin::InitWindow() {
 
   PlaceButton(L"minbtn", config.miniRect);
   PlaceButton(L"closebtn", config.closeRect);
+  windows.RegisterBossKey(hwnd, ConfiguredBossKey(config.bossKey));
 }
 
 void CMicroClientLogin::PlaceButton(LPCWSTR name, const RECT& rect) {

@@ -2,7 +2,7 @@
 // picture, with a minimise and a close button placed where the configuration says. Its
 // native window owns the web login frame, a separate popup that the client's window owner
 // (ClientWindows.h) makes and keeps over `loginWebRect` of the background while the login
-// window moves. Closing it ends the process.
+// window moves. It hears the boss key for the whole client. Closing it ends the process.
 #pragma once
 
 #include "engine/window/WindowImplBase.h"

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
+
 class CTrayIcon {
  public:
   static constexpr UINT kCallbackMessage = WM_USER + 1;
@@ -24,7 +26,14 @@ class CTrayIcon {
   void Remove();
   // Takes the icon away and destroys its image.
   void Clear();
+  // Takes the icon off the shell but keeps the record, for ShowAgain to bring it back.
+  void Hide();
+  // A balloon over the icon with `title` and `text` (the first 63 and 255 characters; a
+  // longer text keeps its end, where a path names its file), as a warning when `warning`.
+  // False when no icon is shown or the shell refuses.
+  bool ShowBalloon(const wchar_t* title, const std::wstring& text, bool warning);
 
+  // Whether there is an icon for a window (shown, or hidden to be shown again).
   bool IsShown() const { return owner != nullptr; }
   HICON Icon() const { return icon; }
   const NOTIFYICONDATAW& Data() const { return data; }

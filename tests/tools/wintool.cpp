@@ -246,6 +246,25 @@ int Guard(const wchar_t* name) {
   return 0;
 }
 
+// Holds a system-wide hot key, as another program of the player's would, until standard
+// input closes; says "held" once it has it.
+int HoldHotKey(const wchar_t* modifiers, const wchar_t* key) {
+  if (!::RegisterHotKey(nullptr, 1, static_cast<UINT>(Number(modifiers)),
+                        static_cast<UINT>(Number(key)))) {
+    printf("refused %lu\n", ::GetLastError());
+    return 1;
+  }
+  puts("held");
+  fflush(stdout);
+  char buffer[64];
+  DWORD read = 0;
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  while (::ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read != 0) {
+  }
+  ::UnregisterHotKey(nullptr, 1);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -309,9 +328,12 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (argc == 3 && wcscmp(argv[1], L"guard") == 0) return Guard(argv[2]);
-  fputs("usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND CMD"
-        " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS... | load DLL | create CLSID"
-        " | icon-pixels EXE ID | gui-thread HWND | guard NAME\n",
-        stderr);
+  if (argc == 4 && wcscmp(argv[1], L"hotkey") == 0) return HoldHotKey(argv[2], argv[3]);
+  fputs(
+      "usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND "
+      "CMD"
+      " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS... | load DLL | create CLSID"
+      " | icon-pixels EXE ID | gui-thread HWND | guard NAME | hotkey MODIFIERS VK\n",
+      stderr);
   return 2;
 }
