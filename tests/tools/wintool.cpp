@@ -216,6 +216,18 @@ int GuiThread(HWND window) {
   return 0;
 }
 
+// Says "held" and waits until standard input ends: how a test keeps something held for as
+// long as it wants.
+void SayHeldUntilInputEnds() {
+  puts("held");
+  fflush(stdout);
+  char buffer[64];
+  DWORD read = 0;
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  while (::ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read != 0) {
+  }
+}
+
 int Guard(const wchar_t* name) {
   // Everyone: SYNCHRONIZE only. Full access, which an old client asked for, is refused.
   SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
@@ -235,13 +247,7 @@ int Guard(const wchar_t* name) {
   const DWORD error = ::GetLastError();
   ::FreeSid(everyone);
   if (mutex == nullptr || error == ERROR_ALREADY_EXISTS) return 1;
-  puts("held");
-  fflush(stdout);
-  char buffer[64];
-  DWORD read = 0;
-  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  while (::ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read != 0) {
-  }
+  SayHeldUntilInputEnds();
   ::CloseHandle(mutex);
   return 0;
 }
@@ -254,13 +260,7 @@ int HoldHotKey(const wchar_t* modifiers, const wchar_t* key) {
     printf("refused %lu\n", ::GetLastError());
     return 1;
   }
-  puts("held");
-  fflush(stdout);
-  char buffer[64];
-  DWORD read = 0;
-  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  while (::ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read != 0) {
-  }
+  SayHeldUntilInputEnds();
   ::UnregisterHotKey(nullptr, 1);
   return 0;
 }
