@@ -65,6 +65,8 @@ void SetConfigValue(ClientConfig& config, LPCWSTR name, LPCWSTR value) {
     config.playGamekeyWord = value;
   } else if (wcscmp(name, L"clientName") == 0) {
     config.clientName = value;
+  } else if (wcscmp(name, L"bossKey") == 0) {
+    config.bossKey = value;
   }
 }
 

@@ -16,6 +16,8 @@ struct ClientConfig {
   RECT miniRect;
   RECT loginWebRect;
   SIZE loginFrameSize;
+  // Optional: the boss key as the player reads it (BossKey.h); empty for the default.
+  SkinUI::CSkinString bossKey;
 };
 
 ClientConfig& GetClientConfig();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/BossKey.h"
 #include "app/InstanceGuardName.h"
 #include "app/WebAddress.h"
 #include "engine/markup/Markup.h"
@@ -12,19 +13,20 @@
 namespace {
 
 // kAddress: a text that is a web address; kGuardName: a text that also names the
-// single-instance guard.
-enum class Kind { kRect, kSize, kText, kAddress, kGuardName };
+// single-instance guard; kBossKey: a hot key as BossKey.h reads it.
+enum class Kind { kRect, kSize, kText, kAddress, kGuardName, kBossKey };
 
 struct Setting {
   const wchar_t* name;
   Kind kind;
+  bool optional;  // the client has a default for it
 };
 
 const Setting kSettings[] = {
-    {L"loginFrameSize", Kind::kSize}, {L"loginWebRect", Kind::kRect},
-    {L"miniRect", Kind::kRect},       {L"closeRect", Kind::kRect},
-    {L"loginURL", Kind::kAddress},    {L"playGamekeyWord", Kind::kText},
-    {L"clientName", Kind::kGuardName},
+    {L"loginFrameSize", Kind::kSize, false},  {L"loginWebRect", Kind::kRect, false},
+    {L"miniRect", Kind::kRect, false},        {L"closeRect", Kind::kRect, false},
+    {L"loginURL", Kind::kAddress, false},     {L"playGamekeyWord", Kind::kText, false},
+    {L"clientName", Kind::kGuardName, false}, {L"bossKey", Kind::kBossKey, true},
 };
 
 // Reads `count` decimal integers, each but the last followed by exactly one separator,
@@ -52,6 +54,12 @@ std::wstring Check(const Setting& setting, const wchar_t* value) {
   const std::wstring where = std::wstring(L"<") + setting.name + L">: ";
   long n[4] = {};
   switch (setting.kind) {
+    case Kind::kBossKey: {
+      BossKey key = {};
+      std::wstring problem;
+      if (!ParseBossKey(value, key, problem)) return where + problem;
+      return std::wstring();
+    }
     case Kind::kText:
     case Kind::kAddress:
     case Kind::kGuardName: {
@@ -128,6 +136,7 @@ bool CheckClientConfig(const std::string& bytes, ClientConfig& config, std::wstr
               L" times; the client takes only one, so give it once";
       return false;
     }
+    if (value == nullptr && setting.optional && !misplaced) continue;
     if (value == nullptr) {
       error = std::wstring(L"<") + setting.name + L">: " +
               (misplaced ? L"\"value\" must be its first attribute"

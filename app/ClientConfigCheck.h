@@ -14,6 +14,8 @@
 // sizes of two integers with one separator between them and nothing after, with positive
 // width and height; texts neither empty nor only white space; the login page address a
 // web address (CheckWebAddress); a client name that the system can use as the name of the
-// single-instance guard (InstanceGuardName.h). Fills `config` with the client's own reader.
+// single-instance guard (InstanceGuardName.h). The optional `bossKey` may be left out; when
+// it is given, it is given once and is a boss key (BossKey.h). Fills `config` with the
+// client's own reader.
 // False, with `error` naming the element (or the parse error), otherwise.
 bool CheckClientConfig(const std::string& bytes, ClientConfig& config, std::wstring& error);

@@ -1,5 +1,5 @@
-// The client's one login window object, shared by the entry and the frames that hide or
-// close the login window.
+// The client's one login window object, as the entry and the frames have always asked for
+// it; the client's window owner (ClientWindows.h) makes it and knows when it goes.
 #pragma once
 
 class CMicroClientLogin;
@@ -8,6 +8,3 @@ class CMicroClientLogin;
 // same one afterwards; null when it cannot be created, and null once it has deleted itself,
 // so that code running late in a run is never handed a deleted window.
 CMicroClientLogin* GetLoginWindow();
-
-// Called by the object as it is deleted.
-void ForgetLoginWindow(const CMicroClientLogin* window);

@@ -1,16 +1,18 @@
 // The login window: a borderless skinned frame whose whole surface is the login background
-// picture, with a minimise and a close button placed where the configuration says. It owns
-// the web login frame, a separate popup kept over `loginWebRect` of the background while
-// the login window moves. Closing it ends the process.
+// picture, with a minimise and a close button placed where the configuration says. Its
+// native window owns the web login frame, a separate popup that the client's window owner
+// (ClientWindows.h) makes and keeps over `loginWebRect` of the background while the login
+// window moves. It hears the boss key for the whole client. Closing it ends the process.
 #pragma once
 
 #include "engine/window/WindowImplBase.h"
 
-class CMircroClientWebFrame;
+class CClientWindows;
 
 class CMicroClientLogin : public SkinUI::WindowImplBase {
  public:
-  CMicroClientLogin();
+  // `windows` made the object and hears of everything that concerns the other windows.
+  explicit CMicroClientLogin(CClientWindows& windows);
 
   LPCWSTR GetWindowClass() const override;
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -33,12 +35,6 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
   // the window's rectangle stays as it was.
   LRESULT OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
-  // Called by the web login frame as it goes.
-  void ForgetWebFrame(const CMircroClientWebFrame* frame);
-  CMircroClientWebFrame* WebFrame() const { return webFrame; }
-  // Moves the web login frame to its place over the background.
-  void KeepWebFrameInPlace();
-
  protected:
   // Without its skin the login window is nothing a player could see or close: a missing
   // archive ends the client like a damaged one.
@@ -50,12 +46,8 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
 
   // Places a control by a configured rectangle (left, top, right, bottom of the window).
   void PlaceButton(LPCWSTR name, const RECT& rect);
-  // Puts the web login frame back over the login window once that has appeared.
-  void KeepWebFrameOnTop();
 
-  // Created by InitWindow and owned by the login window's native window; never deleted
-  // here (it deletes itself, and says so). Null while the frame does not exist.
-  CMircroClientWebFrame* webFrame;
+  CClientWindows& windows;
   // Whether the window was minimised at its last position change.
   bool wasIconic;
   // Shown or restored, and not painted since.

@@ -2,18 +2,24 @@
 
 #include <mshtml.h>
 #include <shellapi.h>
+#include <windowsx.h>
 #include <wrl/client.h>
 
 #include "app/ClientConfig.h"
+#include "app/ClientWindows.h"
 #include "app/ExecutableTrailer.h"
 #include "app/InstanceActivation.h"
-#include "app/LoginWindowAccess.h"
-#include "app/MicroClientLogin.h"
-#include "app/MircroClientWebFrame.h"
+#include "app/PageZoom.h"
+#include "app/PngEncoder.h"
+#include "app/ScreenshotFile.h"
 #include "app/WebAddress.h"
 #include "engine/activex/WebBrowserUI.h"
 #include "engine/controls/ControlUI.h"
 #include "engine/controls/MinimumLayoutSize.h"
+#include "engine/render/DibSection.h"
+#include "engine/render/GdiObject.h"
+#include "engine/render/MemoryDC.h"
+#include "engine/render/ObjectSelection.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/window/OwnedIcon.h"
 #include "resources/resource.h"
@@ -33,26 +39,57 @@ const int kGameHeight = 768;
 const int kRefreshCompletely = 3;  // REFRESH_COMPLETELY
 const WCHAR kLogoImage[] = L"Logo.png";
 
+// The system's description of an error, without its line break.
+std::wstring ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  std::wstring message =
+      length != 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
+  if (text != nullptr) ::LocalFree(text);
+  while (!message.empty() &&
+         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
+    message.pop_back();
+  }
+  return message.empty() ? L"错误 " + std::to_wstring(error) : message;
+}
 
 }  // namespace
 
-CMircroClientPlayFrame::CMircroClientPlayFrame()
-    : browser(nullptr),
+// What the player can ask of the game window; the header lists it for the reader.
+// clang-format off
+const CMircroClientPlayFrame::TCommand CMircroClientPlayFrame::kCommands[] = {
+    // action                                  keys                       Ctrl   repeats button
+    {&CMircroClientPlayFrame::Restore,             {0, 0},                    false, false, L"restorebtn"},
+    {&CMircroClientPlayFrame::Maximise,            {0, 0},                    false, false, L"maxbtn"},
+    {&CMircroClientPlayFrame::OpenCustomerService, {0, 0},                    false, false, L"kefubtn"},
+    {&CMircroClientPlayFrame::Minimise,            {0, 0},                    false, false, L"minbtn"},
+    {&CMircroClientPlayFrame::AskToExit,           {0, 0},                    false, false, L"closebtn"},
+    {&CMircroClientPlayFrame::ReloadCompletely,    {VK_F5, 0},                true,  false, L"refreshbtn"},
+    {&CMircroClientPlayFrame::ToggleFullScreen,    {VK_F11, 0},               false, false, L"fullscreenbtn"},
+    {&CMircroClientPlayFrame::LeaveFullScreen,     {VK_ESCAPE, 0},            false, true,  nullptr},
+    {&CMircroClientPlayFrame::ZoomIn,              {VK_OEM_PLUS, VK_ADD},     true,  true,  nullptr},
+    {&CMircroClientPlayFrame::ZoomOut,             {VK_OEM_MINUS, VK_SUBTRACT}, true, true,  nullptr},
+    {&CMircroClientPlayFrame::ZoomToDefault,       {'0', VK_NUMPAD0},         true,  false, nullptr},
+    {&CMircroClientPlayFrame::TakeScreenshot,      {VK_F8, 0},                false, false, L"screenshotbtn"},
+};
+// clang-format on
+
+CMircroClientPlayFrame::CMircroClientPlayFrame(CClientWindows& owner)
+    : windows(owner),
+      browser(nullptr),
       maxButton(nullptr),
       restoreButton(nullptr),
-      ownerFrame(nullptr),
-      confirming(false) {}
+      confirming(false),
+      zoom(kDefaultPageZoom),
+      wheelTurn(0) {}
 
-CMircroClientPlayFrame::~CMircroClientPlayFrame() {
-  trayIcon.Remove();
-  if (ownerFrame != nullptr) ownerFrame->ForgetGameWindow(this);
-}
+CMircroClientPlayFrame::~CMircroClientPlayFrame() { windows.GameWindowGone(this); }
 
 void CMircroClientPlayFrame::Discard() { delete this; }
 
 void CMircroClientPlayFrame::SetGameAddress(CSkinString address) { gameAddress = address; }
-
-void CMircroClientPlayFrame::SetOwnerFrame(CMircroClientWebFrame* frame) { ownerFrame = frame; }
 
 LPCWSTR CMircroClientPlayFrame::GetWindowClass() const { return L"vumo"; }
 
@@ -90,6 +127,12 @@ void CMircroClientPlayFrame::InitWindow() {
   }
   maxButton = paintManager.FindControl(L"maxbtn");
   restoreButton = paintManager.FindControl(L"restorebtn");
+  // The zoom the player chose last time; the browser gets it with its first document.
+  zoom = ReadPageZoom(GetClientConfig().clientName);
+  if (browser != nullptr && zoom != kDefaultPageZoom) browser->SetOpticalZoom(zoom);
+  // Before the browser's own (it registers at its first layout): the window's keys come
+  // first, wherever in the window the keyboard is.
+  paintManager.AddTranslateAccelerator(this);
   KeepTitleBarWhole();
   // 96-DPI units, like the skin: the window is that size at its display's scale.
   const SIZE size = GetScale().Scale(SIZE{kGameWidth, kGameHeight});
@@ -98,7 +141,8 @@ void CMircroClientPlayFrame::InitWindow() {
   HICON icon = static_cast<HICON>(::LoadImageW(
       SkinUI::CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(IDI_MICROCLIENT), IMAGE_ICON,
       ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  trayIcon.Add(hwnd, icon, GetClientConfig().clientName);
+  // The tray takes the icon over; the logo is made at its own size.
+  windows.ShowTrayIcon(this, icon);
   ShowLogo();
 }
 
@@ -160,15 +204,29 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM l
   // A restarted shell has forgotten every icon; it tells each top-level window so.
   static const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
   if (taskbarCreated != 0 && uMsg == taskbarCreated) {
-    trayIcon.ShowAgain();
+    windows.ShellRestarted();
     return 0;
   }
   static const UINT activation = InstanceActivationMessage(GetClientConfig().clientName);
   if (activation != 0 && uMsg == activation) {
+    windows.BringBackIfHidden();
     BringVisibleWindowToFront(hwnd);
     return 0;
   }
   switch (uMsg) {
+    case WM_GETMINMAXINFO: {
+      const LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+      fullScreen.AdjustMinMaxInfo(hwnd, reinterpret_cast<MINMAXINFO*>(lParam));
+      return result;
+    }
+    case WM_SYSCOMMAND:
+      // Maximised or restored from elsewhere (the login page's next way into the game, the
+      // system menu): full screen ends first, and the command goes on from there.
+      if (fullScreen.IsActive() && ((wParam & 0xFFF0) == SC_MAXIMIZE ||
+                                    ((wParam & 0xFFF0) == SC_RESTORE && !::IsIconic(hwnd)))) {
+        fullScreen.Leave(hwnd, paintManager);
+      }
+      break;
     case CTrayIcon::kCallbackMessage:
       OnTrayCallback(lParam);
       return 1;
@@ -237,37 +295,187 @@ void CMircroClientPlayFrame::ConfirmExit() {
   confirming = false;
   if (answer != IDYES) return;
   // The login window's end takes the web login frame and with it this window along.
-  if (CMicroClientLogin* login = GetLoginWindow()) login->Close(IDOK);
+  windows.CloseClient();
 }
 
-// ---------------------------------------------------------------- the title bar
+// ---------------------------------------------------------------- the command table at work
 
 void CMircroClientPlayFrame::OnClick(TNotifyUI& msg) {
   const CSkinString name = msg.sender != nullptr ? msg.sender->GetName() : CSkinString();
-  if (name == L"restorebtn") {
-    msg.sender->SetVisible(false);
-    if (maxButton != nullptr) maxButton->SetVisible(true);
-    ::ShowWindow(hwnd, SW_RESTORE);
-  } else if (name == L"maxbtn") {
-    msg.sender->SetVisible(false);
-    if (restoreButton != nullptr) restoreButton->SetVisible(true);
-    ::ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-  } else if (name == L"kefubtn") {
-    OpenCustomerService();
-  } else if (name == L"minbtn") {
-    ::ShowWindow(hwnd, SW_MINIMIZE);
-  } else if (name == L"closebtn") {
-    ConfirmExit();
-  } else if (name == L"refreshbtn") {
-    if (browser != nullptr) browser->Refresh2(kRefreshCompletely);
+  if (name.IsEmpty()) return;
+  for (const TCommand& command : kCommands) {
+    if (command.button != nullptr && name == command.button) {
+      (this->*command.run)();
+      return;
+    }
   }
 }
 
-void CMircroClientPlayFrame::OpenCustomerService() {
+LRESULT CMircroClientPlayFrame::TranslateAcceleratorW(MSG* msg) {
+  if (msg == nullptr) return S_FALSE;
+  // Alt turns every key into another one (AltGr included, which is Ctrl and Alt).
+  if (::GetKeyState(VK_MENU) < 0) return S_FALSE;
+  const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+  if (msg->message == WM_KEYDOWN) {
+    const bool held = (msg->lParam & (1 << 30)) != 0;
+    for (const TCommand& command : kCommands) {
+      if (command.ctrl != ctrl) continue;
+      if (command.keys[0] != msg->wParam && command.keys[1] != msg->wParam) continue;
+      if (msg->wParam == 0) continue;
+      // A key held down acts once unless acting again is what the player wants.
+      if (held && !command.repeats) return S_OK;
+      return (this->*command.run)() ? S_OK : S_FALSE;
+    }
+    return S_FALSE;
+  }
+  if (msg->message == WM_MOUSEWHEEL && (GET_KEYSTATE_WPARAM(msg->wParam) & MK_CONTROL) != 0) {
+    const int turn = GET_WHEEL_DELTA_WPARAM(msg->wParam);
+    // A turn the other way starts again from nothing.
+    if ((turn > 0) != (wheelTurn > 0)) wheelTurn = 0;
+    wheelTurn += turn;
+    while (wheelTurn >= WHEEL_DELTA) {
+      wheelTurn -= WHEEL_DELTA;
+      ZoomIn();
+    }
+    while (wheelTurn <= -WHEEL_DELTA) {
+      wheelTurn += WHEEL_DELTA;
+      ZoomOut();
+    }
+    return S_OK;
+  }
+  return S_FALSE;
+}
+
+// ---------------------------------------------------------------- the commands
+
+bool CMircroClientPlayFrame::Restore() {
+  if (restoreButton != nullptr) restoreButton->SetVisible(false);
+  if (maxButton != nullptr) maxButton->SetVisible(true);
+  ::ShowWindow(hwnd, SW_RESTORE);
+  return true;
+}
+
+bool CMircroClientPlayFrame::Maximise() {
+  if (maxButton != nullptr) maxButton->SetVisible(false);
+  if (restoreButton != nullptr) restoreButton->SetVisible(true);
+  ::ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+  return true;
+}
+
+bool CMircroClientPlayFrame::OpenCustomerService() {
   // Fewer than two fields, or a field that is no web address: the button does nothing.
   const TrailerWideText page = ReadTrailerField(2);
-  if (!page || !IsWebAddress(page.get())) return;
+  if (!page || !IsWebAddress(page.get())) return true;
   ::ShellExecuteW(nullptr, L"open", page.get(), nullptr, nullptr, SW_SHOW);
+  return true;
+}
+
+bool CMircroClientPlayFrame::Minimise() {
+  ::ShowWindow(hwnd, SW_MINIMIZE);
+  return true;
+}
+
+bool CMircroClientPlayFrame::AskToExit() {
+  ConfirmExit();
+  return true;
+}
+
+bool CMircroClientPlayFrame::ReloadCompletely() {
+  if (browser != nullptr) browser->Refresh2(kRefreshCompletely);
+  return true;
+}
+
+bool CMircroClientPlayFrame::ToggleFullScreen() {
+  if (fullScreen.IsActive()) {
+    fullScreen.Leave(hwnd, paintManager);
+  } else {
+    fullScreen.Enter(hwnd, paintManager, browser);
+  }
+  return true;
+}
+
+bool CMircroClientPlayFrame::LeaveFullScreen() { return fullScreen.Leave(hwnd, paintManager); }
+
+bool CMircroClientPlayFrame::ZoomIn() {
+  SetZoom(ZoomInStep(zoom));
+  return true;
+}
+
+bool CMircroClientPlayFrame::ZoomOut() {
+  SetZoom(ZoomOutStep(zoom));
+  return true;
+}
+
+bool CMircroClientPlayFrame::ZoomToDefault() {
+  SetZoom(kDefaultPageZoom);
+  return true;
+}
+
+void CMircroClientPlayFrame::SetZoom(int percent) {
+  if (percent == zoom) return;
+  zoom = percent;
+  WritePageZoom(GetClientConfig().clientName, zoom);
+  if (browser != nullptr) browser->SetOpticalZoom(zoom);
+}
+
+bool CMircroClientPlayFrame::TakeScreenshot() {
+  const std::string png = Picture();
+  if (png.empty()) {
+    windows.ShowBalloon(L"截图未保存", L"无法取得游戏窗口的画面。", true);
+    return true;
+  }
+  SYSTEMTIME now = {};
+  ::GetLocalTime(&now);
+  const std::wstring folder = ScreenshotFolder(GetClientConfig().clientName);
+  DWORD error = ERROR_SUCCESS;
+  const std::wstring path = SaveScreenshotFile(folder, now, png, error);
+  if (path.empty()) {
+    const std::wstring where = folder.empty() ? std::wstring(L"图片文件夹") : folder;
+    windows.ShowBalloon(L"截图未保存", L"无法保存到 " + where + L"：" + ErrorText(error), true);
+  } else {
+    windows.ShowBalloon(L"截图已保存", L"已保存到 " + path, false);
+  }
+  return true;
+}
+
+std::string CMircroClientPlayFrame::Picture() {
+  RECT client = {};
+  if (!::GetClientRect(hwnd, &client) || client.right <= 0 || client.bottom <= 0) {
+    return std::string();
+  }
+  // What is due to be laid out and painted comes first, so that the picture is what shows.
+  ::UpdateWindow(hwnd);
+  SkinUI::CMemoryDC dc(nullptr);
+  void* bits = nullptr;
+  SkinUI::CGdiObject<HBITMAP> picture(
+      dc ? SkinUI::CreateDibSection32(dc.Get(), client.right, client.bottom, &bits) : nullptr);
+  if (!picture || bits == nullptr) return std::string();
+  SkinUI::CObjectSelection selected(dc.Get(), picture.Get());
+  if (!selected.Succeeded()) return std::string();
+  // The skin, as the window paints it.
+  ::SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
+  // The page, which its browser shows in a window of its own: the browser draws it here, at
+  // the place of that window.
+  HWND pageWindow = browser != nullptr ? browser->GetHostWindow() : nullptr;
+  ComPtr<IViewObject> view;
+  if (pageWindow != nullptr && ::IsWindowVisible(pageWindow) &&
+      SUCCEEDED(
+          browser->GetControl(IID_IViewObject, reinterpret_cast<void**>(view.GetAddressOf()))) &&
+      view) {
+    RECT place = {};
+    ::GetWindowRect(pageWindow, &place);
+    ::MapWindowPoints(HWND_DESKTOP, hwnd, reinterpret_cast<POINT*>(&place), 2);
+    const RECTL bounds = {place.left, place.top, place.right, place.bottom};
+    const int saved = ::SaveDC(dc.Get());
+    ::IntersectClipRect(dc.Get(), place.left, place.top, place.right, place.bottom);
+    view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc.Get(), &bounds, nullptr, nullptr,
+               0);
+    ::RestoreDC(dc.Get(), saved);
+  }
+  ::GdiFlush();
+  std::string png;
+  EncodePng(client.right, client.bottom, static_cast<const DWORD*>(bits), client.right, png);
+  return png;
 }
 
 // ---------------------------------------------------------------- the page title

@@ -3,11 +3,10 @@
 #include <string>
 
 #include "app/ClientConfig.h"
+#include "app/ClientWindows.h"
 #include "app/ExecutableTrailer.h"
 #include "app/GameAddress.h"
-#include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
-#include "app/MircroClientPlayFrame.h"
 #include "engine/activex/WebBrowserUI.h"
 #include "resources/resource.h"
 
@@ -16,9 +15,6 @@ using SkinUI::CSkinString;
 using SkinUI::CWebBrowserUI;
 
 namespace {
-
-// The style of the game window: visible, with the overlapped window's frame.
-const DWORD kGameWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 
 // The address a navigation event carries: a string, or a reference to one.
 CSkinString AddressOf(const VARIANT* url) {
@@ -30,26 +26,10 @@ CSkinString AddressOf(const VARIANT* url) {
 
 }  // namespace
 
-CMircroClientWebFrame::CMircroClientWebFrame()
-    : gameWindow(nullptr),
-      offsetX(0),
-      offsetY(0),
-      height(0),
-      width(0),
-      placed(false),
-      loginWindow(nullptr) {}
+CMircroClientWebFrame::CMircroClientWebFrame(CClientWindows& owner)
+    : windows(owner), offsetX(0), offsetY(0), height(0), width(0), placed(false) {}
 
-CMircroClientWebFrame::~CMircroClientWebFrame() {
-  if (loginWindow != nullptr) loginWindow->ForgetWebFrame(this);
-  if (gameWindow != nullptr) {
-    CMircroClientPlayFrame* game = gameWindow;
-    gameWindow = nullptr;
-    // Its window's end deletes the game window object.
-    if (::IsWindow(game->GetHWND())) ::DestroyWindow(game->GetHWND());
-  }
-}
-
-void CMircroClientWebFrame::SetLoginWindow(CMicroClientLogin* login) { loginWindow = login; }
+CMircroClientWebFrame::~CMircroClientWebFrame() { windows.WebFrameGone(this); }
 
 LPCWSTR CMircroClientWebFrame::GetWindowClass() const { return L"vumo"; }
 
@@ -86,16 +66,17 @@ LRESULT CMircroClientWebFrame::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam,
 
 LRESULT CMircroClientWebFrame::OnClose(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lParam*/,
                                        BOOL& bHandled) {
-  HWND owner = ::GetWindow(hwnd, GW_OWNER);
-  if (owner != nullptr) ::PostMessageW(owner, WM_CLOSE, IDOK, 0);
+  windows.CloseClient();
   bHandled = TRUE;
   return 0;
 }
 
 LRESULT CMircroClientWebFrame::OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam,
                                             BOOL& bHandled) {
-  if (loginWindow == nullptr) return WindowImplBase::OnDpiChanged(uMsg, wParam, lParam, bHandled);
-  loginWindow->KeepWebFrameInPlace();
+  if (windows.Login() == nullptr) {
+    return WindowImplBase::OnDpiChanged(uMsg, wParam, lParam, bHandled);
+  }
+  windows.FollowLoginWindow();
   return 0;
 }
 
@@ -127,7 +108,8 @@ void CMircroClientWebFrame::PlaceFrame(RECT rc) {
     rc.top = 0;
   }
   if (hwnd == nullptr) return;
-  if (loginWindow != nullptr) paintManager.SetScale(loginWindow->GetScale());
+  const CMicroClientLogin* login = windows.Login();
+  if (login != nullptr) paintManager.SetScale(login->GetScale());
   const RECT recorded = {offsetX, offsetY, offsetX + width, offsetY + height};
   const RECT place = GetScale().ScaleRect(recorded);
   // Following the login window only moves the frame: the window the player is dragging stays
@@ -147,32 +129,6 @@ void CMircroClientWebFrame::BeforeNavigate2(IDispatch* /*pDisp*/, VARIANT*& url,
   if (!IsGameAddress(address, GetClientConfig().playGamekeyWord)) return;
   // The login page never goes to the game itself.
   if (Cancel != nullptr) *Cancel = VARIANT_TRUE;
-  if (gameWindow == nullptr) OpenGameWindow(address);
-  if (CMicroClientLogin* login = GetLoginWindow()) login->ShowWindow(false, true);
-  ShowWindow(false, true);
-  if (gameWindow != nullptr) {
-    ::SendMessageW(gameWindow->GetHWND(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  }
-}
-
-void CMircroClientWebFrame::OpenGameWindow(const CSkinString& address) {
-  CMircroClientPlayFrame* game = new CMircroClientPlayFrame;
-  game->SetGameAddress(GameAddressFrom(address));
-  game->SetOwnerFrame(this);
-  gameWindow = game;
-  // The game window builds its skin and opens the address while it is created. Should its
-  // window come and go in creation, the object has deleted itself and told this frame so.
-  if (game->Create(nullptr, L"vumo", kGameWindowStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
-    if (gameWindow == game) {
-      // Never bound to a window: nothing else will delete it.
-      gameWindow = nullptr;
-      game->Discard();
-    }
-    return;
-  }
-  game->CenterWindow();
-}
-
-void CMircroClientWebFrame::ForgetGameWindow(const CMircroClientPlayFrame* game) {
-  if (gameWindow == game) gameWindow = nullptr;
+  // This frame may be gone once the game window has been made: nothing follows.
+  windows.StartGame(address);
 }

@@ -2,8 +2,9 @@
 // the login background that `loginWebRect` names, showing the operator's login page (field 1
 // of the executable trailer) in one web browser control. When the page, or any frame in it,
 // is about to go to an address that holds the configured keyword, the frame stops that
-// navigation, opens the game window on the address (once), hides the login window and
-// itself and maximises the game window.
+// navigation and hands the address to the client's window owner (ClientWindows.h), which
+// opens the game window on it (once), hides the login window and this frame and maximises
+// the game window.
 //
 // Placement:
 //
@@ -27,13 +28,13 @@
 #include "engine/activex/WebBrowserEventHandler.h"
 #include "engine/window/WindowImplBase.h"
 
-class CMircroClientPlayFrame;
-class CMicroClientLogin;
+class CClientWindows;
 
 class CMircroClientWebFrame : public SkinUI::WindowImplBase,
                               public SkinUI::CWebBrowserEventHandler {
  public:
-  CMircroClientWebFrame();
+  // `windows` made the object and hears of everything that concerns the other windows.
+  explicit CMircroClientWebFrame(CClientWindows& windows);
 
   LPCWSTR GetWindowClass() const override;
   // Deletes the object; the base's clean-up is not needed, the manager goes with it.
@@ -46,8 +47,8 @@ class CMircroClientWebFrame : public SkinUI::WindowImplBase,
   SkinUI::SKIN_RESOURCETYPE GetResourceType() const override;
   UINT32 GetResourceID() const override;
   LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-  // A request to close the frame (Alt+F4 while the page has the keyboard) closes the login
-  // window instead, as the player sees one window.
+  // A request to close the frame (Alt+F4 while the page has the keyboard) closes the client
+  // (its login window) instead, as the player sees one window.
   LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
   // The login window places the frame, at its own scale; the rectangle the system suggests
   // is not taken.
@@ -58,26 +59,18 @@ class CMircroClientWebFrame : public SkinUI::WindowImplBase,
                        VARIANT_BOOL*& Cancel) override;
 
   void PlaceFrame(RECT rc);
-  // The login window that made the frame; it is told when the frame goes.
-  void SetLoginWindow(CMicroClientLogin* login);
-  // Called by the game window as it goes.
-  void ForgetGameWindow(const CMircroClientPlayFrame* game);
   // Deletes an object whose window was never created.
   void Discard();
-  CMircroClientPlayFrame* GameWindow() const { return gameWindow; }
 
  private:
-  // The object deletes itself when its window is gone; its game window goes with it.
+  // The object deletes itself when its window is gone, and tells the owner, whose game
+  // window goes with it.
   ~CMircroClientWebFrame() override;
 
-  void OpenGameWindow(const SkinUI::CSkinString& address);
-
-  // Null until the keyword is first seen, and again should the game window go first.
-  CMircroClientPlayFrame* gameWindow;
+  CClientWindows& windows;
   int offsetX;
   int offsetY;
   int height;
   int width;
   bool placed;
-  CMicroClientLogin* loginWindow;
 };

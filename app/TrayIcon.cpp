@@ -42,6 +42,35 @@ void CTrayIcon::Remove() {
   owner = nullptr;
 }
 
+void CTrayIcon::Clear() {
+  Remove();
+  if (icon != nullptr) ::DestroyIcon(icon);
+  icon = nullptr;
+}
+
+void CTrayIcon::Hide() {
+  if (owner == nullptr) return;
+  NOTIFYICONDATAW gone = data;
+  ::Shell_NotifyIconW(NIM_DELETE, &gone);
+}
+
+bool CTrayIcon::ShowBalloon(const wchar_t* title, const std::wstring& text, bool warning) {
+  if (owner == nullptr) return false;
+  NOTIFYICONDATAW balloon = data;
+  balloon.uFlags = NIF_INFO;
+  const size_t titleRoom = sizeof(balloon.szInfoTitle) / sizeof(balloon.szInfoTitle[0]);
+  std::wcsncpy(balloon.szInfoTitle, title != nullptr ? title : L"", titleRoom - 1);
+  balloon.szInfoTitle[titleRoom - 1] = L'\0';
+  const size_t room = sizeof(balloon.szInfo) / sizeof(balloon.szInfo[0]);
+  std::wstring shown = text;
+  if (shown.size() > room - 1) shown = L"\x2026" + shown.substr(shown.size() - (room - 2));
+  std::wcsncpy(balloon.szInfo, shown.c_str(), room - 1);
+  balloon.szInfo[room - 1] = L'\0';
+  balloon.dwInfoFlags = warning ? NIIF_WARNING : NIIF_INFO;
+  balloon.uTimeout = 10000;  // what systems before Vista take; later ones decide themselves
+  return ::Shell_NotifyIconW(NIM_MODIFY, &balloon) != FALSE;
+}
+
 bool CTrayIcon::ShowAgain() {
   if (owner == nullptr) return false;
   return ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;

@@ -1,9 +1,11 @@
-// The game window's notification-area icon: the owner window, the icon and the record the
-// shell is given. It calls its owner back with WM_USER + 1 (lParam: the mouse message).
+// The client's notification-area icon: the window it calls back, the icon and the record the
+// shell is given. It calls that window back with WM_USER + 1 (lParam: the mouse message).
 #pragma once
 
 #include <windows.h>
 #include <shellapi.h>
+
+#include <string>
 
 class CTrayIcon {
  public:
@@ -22,7 +24,16 @@ class CTrayIcon {
   bool ShowAgain();
   // Takes the icon away again; nothing happens when none is shown.
   void Remove();
+  // Takes the icon away and destroys its image.
+  void Clear();
+  // Takes the icon off the shell but keeps the record, for ShowAgain to bring it back.
+  void Hide();
+  // A balloon over the icon with `title` and `text` (the first 63 and 255 characters; a
+  // longer text keeps its end, where a path names its file), as a warning when `warning`.
+  // False when no icon is shown or the shell refuses.
+  bool ShowBalloon(const wchar_t* title, const std::wstring& text, bool warning);
 
+  // Whether there is an icon for a window (shown, or hidden to be shown again).
   bool IsShown() const { return owner != nullptr; }
   HICON Icon() const { return icon; }
   const NOTIFYICONDATAW& Data() const { return data; }

@@ -438,16 +438,21 @@ cmd_test() {
   local rc=0 tree spec="$BUILD/wine/sessions.json"
   export DISPLAY=${SESSION_DISPLAYS[0]} MICROCLIENT_WINEPREFIX=${SESSION_PREFIXES[0]} WINEPREFIX=${SESSION_PREFIXES[0]}
   write_sessions 1 "$spec"
+  # CTest in a tree, as many at a time as given, handing out the sessions written last.
+  run_ctest() {
+    local in=$1 jobs=$2
+    shift 2
+    MICROCLIENT_SESSIONS=$SESSIONS_TABLE ctest --test-dir "$BUILD/$in" --output-on-failure -j "$jobs" \
+      --no-tests=ignore --resource-spec-file "$spec" "$@"
+  }
   for tree in "${trees[@]}"; do
     log "unit tests of $tree ($(tree_arch "$tree")): shared ones on ${SESSION_DISPLAYS[0]}, the \"desktop\" ones one a session"
-    MICROCLIENT_SESSIONS=$SESSIONS_TABLE ctest --test-dir "$BUILD/$tree" --output-on-failure -j "$JOBS" \
-      --no-tests=ignore --resource-spec-file "$spec" -LE '^blackbox$' "$@" || rc=$?
+    run_ctest "$tree" "$JOBS" -LE '^blackbox$' "$@" || rc=$?
   done
   write_sessions 0 "$spec"
   for bb_tree in "${bb_trees[@]}"; do
     log "black-box tests against $BUILD/$bb_tree/microclient.exe ($(tree_arch "$bb_tree")), one a session"
-    MICROCLIENT_SESSIONS=$SESSIONS_TABLE ctest --test-dir "$BUILD/$bb_tree" --output-on-failure -j "${#SESSION_IDS[@]}" \
-      --no-tests=ignore --resource-spec-file "$spec" -L '^blackbox$' "$@" || rc=$?
+    run_ctest "$bb_tree" "${#SESSION_IDS[@]}" -L '^blackbox$' "$@" || rc=$?
   done
   if [[ -s "$MICROCLIENT_RETRY_LOG" ]]; then
     echo "Tests run once more after Wine stalled them on their way out or ended them before their main began ($(wc -l <"$MICROCLIENT_RETRY_LOG")):"

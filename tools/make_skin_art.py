@@ -10,6 +10,9 @@ Debian packages: "Noto Serif CJK SC" (fonts-noto-cjk) for the Chinese title and 
 Every random choice uses a fixed seed and the PNGs are written without metadata or time
 chunks, so running the script again gives byte-identical files. Usage:
     tools/make_skin_art.py [OUTPUT_DIR]        (default: resources/skin of this repository)
+    tools/make_skin_art.py --titlebar-only [OUTPUT_DIR]
+                                               only the game window's title-bar buttons, which
+                                               need neither font
 
 It ends by checking what it wrote (sizes, exact key colour, button states) and exits with 1
 when a check fails.
@@ -994,6 +997,24 @@ def icon_kefu(x, y):
     return min(band, cup(-6.0), cup(6.0), boom, mic)
 
 
+def icon_fullscreen(x, y):
+    # Four corner brackets pointing outwards: the page takes the whole screen.
+    ax, ay = abs(x), abs(y)
+    arm_h = max(abs(ax - 4.5) - 2.0, abs(ay - 6.0) - 0.9)
+    arm_v = max(abs(ay - 4.5) - 2.0, abs(ax - 6.0) - 0.9)
+    return min(arm_h, arm_v)
+
+
+def icon_screenshot(x, y):
+    # A camera: a rounded body with a raised viewfinder, and a lens cut out of it as a ring
+    # around a solid middle.
+    qx, qy = abs(x) - 6.0, abs(y - 1.5) - 4.0
+    body = math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - 0.8
+    bump = max(abs(x + 0.5) - 2.2, abs(y + 3.6) - 1.2)
+    ring = abs(math.hypot(x, y - 1.6) - 2.3) - 0.7
+    return max(min(body, bump), -ring)
+
+
 def titlebar_shader(icon, state, danger=False):
     """One 27 x 27 title-bar button: a glyph in pale gold; hot adds a lit rounded plate (red
     for closing), pushed a darker plate with the glyph one pixel lower right."""
@@ -1032,7 +1053,8 @@ def titlebar_shader(icon, state, danger=False):
 
 def render_titlebar_buttons(work, out_dir):
     icons = {"refreshbtn.png": icon_refresh, "minibtn.png": icon_minus, "maxbtn.png": icon_max,
-             "closebtn.png": icon_close, "kefubtn.png": icon_kefu}
+             "closebtn.png": icon_close, "kefubtn.png": icon_kefu,
+             "fullscreenbtn.png": icon_fullscreen, "screenshotbtn.png": icon_screenshot}
     for name, icon in icons.items():
         strip = []
         states = [render_sprite(27, 27, titlebar_shader(icon, s, name == "closebtn.png"))
@@ -1050,7 +1072,9 @@ SIZES = {"loginBg.png": (W, H), "PlayGameBg.png": (PG_W, PG_H)}
 for _state in "nhp":
     SIZES["minimize_%s.png" % _state] = (MIN_RECT[2] - MIN_RECT[0], MIN_RECT[3] - MIN_RECT[1])
     SIZES["close_%s.png" % _state] = (CLOSE_RECT[2] - CLOSE_RECT[0], CLOSE_RECT[3] - CLOSE_RECT[1])
-for _strip in ("refreshbtn.png", "minibtn.png", "maxbtn.png", "closebtn.png", "kefubtn.png"):
+TITLEBAR_STRIPS = ("refreshbtn.png", "minibtn.png", "maxbtn.png", "closebtn.png", "kefubtn.png",
+                   "fullscreenbtn.png", "screenshotbtn.png")
+for _strip in TITLEBAR_STRIPS:
     SIZES[_strip] = (81, 27)
 
 
@@ -1063,11 +1087,14 @@ def read_rgba(path):
     return int(fmt[0]), int(fmt[1]), raw
 
 
-def verify(out_dir):
-    """Returns a list of problems with the generated files (empty when all is well)."""
+def verify(out_dir, only=None):
+    """Returns a list of problems with the generated files (empty when all is well); `only`
+    names the files to check when not all were made."""
     problems = []
     pictures = {}
     for name, size in sorted(SIZES.items()):
+        if only is not None and name not in only:
+            continue
         path = os.path.join(out_dir, name)
         if not os.path.exists(path):
             problems.append("%s is missing" % name)
@@ -1110,7 +1137,7 @@ def verify(out_dir):
             problems.append("the login page area of loginBg.png is not one plain colour")
     # Each state of a button must differ at its centre, where the window's pixel is read.
     groups = [["minimize_%s.png" % s for s in "nhp"], ["close_%s.png" % s for s in "nhp"]]
-    for names in groups:
+    for names in groups if only is None else []:
         centres = []
         for name in names:
             if name in pictures:
@@ -1119,7 +1146,7 @@ def verify(out_dir):
                 centres.append(bytes(raw[k:k + 4]))
         if len(set(centres)) != 3:
             problems.append("states of %s are not distinct at the centre" % names[0])
-    for name in ("refreshbtn.png", "minibtn.png", "maxbtn.png", "closebtn.png", "kefubtn.png"):
+    for name in TITLEBAR_STRIPS:
         if name in pictures:
             w, h, raw = pictures[name]
             centres = {bytes(raw[(13 * w + 13 + 27 * s) * 4:(13 * w + 13 + 27 * s) * 4 + 4])
@@ -1130,27 +1157,32 @@ def verify(out_dir):
 
 
 def main(argv):
-    out_dir = os.path.abspath(argv[1]) if len(argv) > 1 else os.path.join(ROOT, "resources", "skin")
-    fonts = subprocess.run(["convert", "-list", "font"], check=True, capture_output=True,
-                           text=True).stdout
-    for font, package in ((TITLE_FONT, "fonts-noto-cjk"), (LATIN_FONT, "fonts-urw-base35")):
-        if "Font: %s\n" % font not in fonts:
-            sys.stderr.write("make_skin_art: font %s is missing; install the Debian package %s\n"
-                             % (font, package))
-            return 1
+    args = argv[1:]
+    titlebar_only = "--titlebar-only" in args
+    args = [a for a in args if a != "--titlebar-only"]
+    out_dir = os.path.abspath(args[0]) if args else os.path.join(ROOT, "resources", "skin")
+    if not titlebar_only:
+        fonts = subprocess.run(["convert", "-list", "font"], check=True, capture_output=True,
+                               text=True).stdout
+        for font, package in ((TITLE_FONT, "fonts-noto-cjk"), (LATIN_FONT, "fonts-urw-base35")):
+            if "Font: %s\n" % font not in fonts:
+                sys.stderr.write("make_skin_art: font %s is missing; install the Debian package %s\n"
+                                 % (font, package))
+                return 1
     os.makedirs(out_dir, exist_ok=True)
     folder = tempfile.mkdtemp(prefix="skin-art-")
     try:
         work = Work(folder)
-        render_sky(work, "sky.png")
-        render_landscape(work, "sky.png", "land.png")
-        compose_login(work, "land.png", os.path.join(out_dir, "loginBg.png"))
-        render_login_buttons(work, out_dir)
-        render_play_frame(work, out_dir)
+        if not titlebar_only:
+            render_sky(work, "sky.png")
+            render_landscape(work, "sky.png", "land.png")
+            compose_login(work, "land.png", os.path.join(out_dir, "loginBg.png"))
+            render_login_buttons(work, out_dir)
+            render_play_frame(work, out_dir)
         render_titlebar_buttons(work, out_dir)
     finally:
         shutil.rmtree(folder)
-    problems = verify(out_dir)
+    problems = verify(out_dir, TITLEBAR_STRIPS if titlebar_only else None)
     for p in problems:
         sys.stderr.write("make_skin_art: %s\n" % p)
     return 1 if problems else 0

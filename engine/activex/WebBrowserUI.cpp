@@ -173,16 +173,18 @@ void CWebBrowserUI::SetPos(RECT rc) {
 
 void CWebBrowserUI::ApplyZoom(bool always) {
   if (webBrowser2 == nullptr || manager == nullptr) return;
-  const UINT percent = manager->GetScale().Percent();
+  // The page's own zoom, at the window's scale: 110 % on a 150 % display is 165 %.
+  const CDpiScale& scale = manager->GetScale();
+  const UINT percent = static_cast<UINT>(scale.Scale(opticalZoom));
   // On a screen and a window at 96 DPI the browser's own zoom is 100 % already: a browser
-  // that was never zoomed is left alone there.
-  if (zoomPercent == 0 && percent == 100 && SystemDpi() == 96) return;
+  // whose zoom was never set, nor sent, is left alone there.
+  if (!opticalZoomSet && zoomPercent == 0 && percent == 100 && SystemDpi() == 96) return;
   if (!always && percent == zoomPercent) return;
   VARIANT zoom;
   ::VariantInit(&zoom);
-  zoom.vt = VT_I4;
-  zoom.lVal = static_cast<LONG>(percent);
-  // Taken only once there is a document; until then the next document is given it.
+  V_VT(&zoom) = VT_I4;
+  V_I4(&zoom) = static_cast<LONG>(percent);
+  // Refused before the browser has a document; the next document is given it.
   ComPtr<IWebBrowser2> browser = webBrowser2;
   if (SUCCEEDED(browser->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &zoom,
                                 nullptr))) {
@@ -275,6 +277,14 @@ void CWebBrowserUI::Refresh2(int level) {
   V_I4(&value) = level;
   ComPtr<IWebBrowser2>(webBrowser2)->Refresh2(&value);
 }
+
+void CWebBrowserUI::SetOpticalZoom(int percent) {
+  opticalZoom = percent;
+  opticalZoomSet = true;
+  ApplyZoom(true);
+}
+
+int CWebBrowserUI::GetOpticalZoom() const { return opticalZoom; }
 
 void CWebBrowserUI::GoBack() {
   if (webBrowser2 != nullptr) ComPtr<IWebBrowser2>(webBrowser2)->GoBack();
@@ -387,7 +397,7 @@ HRESULT CWebBrowserUI::InvokeEvent(DISPID dispIdMember, DISPPARAMS* pDispParams,
     }
     case DISPID_DOCUMENTCOMPLETE:
       StyleDocument();
-      ApplyZoom(false);
+      ApplyZoom(true);
       return S_OK;
     case DISPID_NAVIGATEERROR: {
       if (handler == nullptr) return S_OK;

@@ -9,8 +9,10 @@
 //
 // Pages are laid out in 96-DPI units (DOCHOSTUIFLAG_DPI_AWARE) and zoomed by the browser's
 // optical zoom (OLECMDID_OPTICAL_ZOOM) to the window's scale in percent, so that a page
-// fills the control at every display scale as it does at 100 %: the zoom is given with each
-// new document and again when the window's scale changes.
+// fills the control at every display scale as it does at 100 %. A zoom the program sets
+// (SetOpticalZoom) is in the same 96-DPI terms and goes on top: the browser is given that
+// zoom at the window's scale (110 % at 150 % is 165 %), with each new document and again
+// when either changes.
 //
 // The COM parts share one reference count and never delete the control, which belongs to
 // its control tree.
@@ -70,6 +72,13 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
   void Refresh2(int level);
   void GoBack();
   void GoForward();
+  // The page's optical zoom in percent (ExecWB with OLECMDID_OPTICAL_ZOOM, at the window's
+  // scale): handed to the browser now, when it exists, and again at every document it
+  // completes, since a browser zooms only a document that is there. At 96 DPI, until it is
+  // first set, nothing is sent and the browser keeps its own zoom. Answers the percent set,
+  // without the scale.
+  void SetOpticalZoom(int percent);
+  int GetOpticalZoom() const;
 
   // IUnknown, shared by every COM part
   STDMETHOD_(ULONG, AddRef)() override;
@@ -126,8 +135,8 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
   // A finished document: no scroll bars, no border.
   void StyleDocument();
   HRESULT ShowScriptError(VARIANT* pvaIn, VARIANT* pvaOut);
-  // Gives the browser the window's scale as its zoom; `always` even when it was given
-  // that one already.
+  // Gives the browser the page's zoom at the window's scale; `always` even when it was
+  // given that one already.
   void ApplyZoom(bool always);
 
   Microsoft::WRL::ComPtr<IWebBrowser2> webBrowser2;
@@ -146,6 +155,8 @@ class SKINUI_API CWebBrowserUI : public CActiveXUI,
   void SetDocumentUIHandler(IDocHostUIHandler* handler);
   // Made on the first request and detached when the control goes.
   Microsoft::WRL::ComPtr<CWebBrowserDownloadManager> downloadManager;
+  int opticalZoom = 100;
+  bool opticalZoomSet = false;
 };
 
 }  // namespace SkinUI

@@ -429,6 +429,39 @@ TEST_F(TestBrowserTest, BlankTargetReachesNewWindow3) {
   EXPECT_EQ(0u, server_.CountRequests("/popup.html"));  // cancelled by the handler
 }
 
+// The optical zoom a window asks for: nothing is sent until it is set, then the browser has
+// it at once, and every document the browser completes gets it again (a browser that went
+// back to 100 % for a new document is zoomed again).
+TEST_F(TestBrowserTest, TheOpticalZoomReachesTheBrowserAndEveryDocumentItCompletes) {
+  server_.Route("/next.html", testsupport::HttpResponse::Html(kPlainPage));
+  CWebBrowserUI* control = Browser(nullptr, "/page.html");
+  ASSERT_TRUE(PageFinished(control));
+  auto browserZoom = [control] {
+    VARIANT out;
+    ::VariantInit(&out);
+    control->GetWebBrowser2()->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr,
+                                      &out);
+    return out.vt == VT_I4 ? out.lVal : -1;
+  };
+  EXPECT_EQ(100, browserZoom());
+  EXPECT_EQ(100, control->GetOpticalZoom());
+
+  control->SetOpticalZoom(150);
+  EXPECT_EQ(150, control->GetOpticalZoom());
+  EXPECT_EQ(150, browserZoom());
+
+  VARIANT plain;
+  plain.vt = VT_I4;
+  plain.lVal = 100;
+  control->GetWebBrowser2()->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &plain,
+                                    nullptr);
+  ASSERT_EQ(100, browserZoom());
+  control->Navigate2(server_.WideUrl("/next.html").c_str());
+  EXPECT_TRUE(PumpUntil(
+      [&] { return server_.CountRequests("/next.html") == 1 && browserZoom() == 150; },
+      "the next document zoomed again"));
+}
+
 TEST_F(TestBrowserTest, EveryReferenceComesBack) {
   ObservingHandler handler;
   CWebBrowserUI* control = Browser(&handler, "/page.html");
@@ -471,6 +504,25 @@ TEST_F(TestBrowserTest, ThePageIsZoomedToTheWindowsScale) {
   DOCHOSTUIINFO info = {};
   ASSERT_EQ(S_OK, static_cast<IDocHostUIHandler*>(control)->GetHostInfo(&info));
   EXPECT_NE(0u, info.dwFlags & DOCHOSTUIFLAG_DPI_AWARE) << "pages in 96-DPI pixels";
+}
+
+// A zoom the window asks for is in 96-DPI terms like the page: the browser is given it at
+// the window's scale, and again when either changes; the control answers the zoom asked for.
+TEST_F(TestBrowserTest, TheZoomAskedForIsGivenAtTheWindowsScale) {
+  window_ = std::make_unique<HostWindow>(800, 600);
+  window_->manager().SetScale(SkinUI::CDpiScale::FromPercent(150));
+  CWebBrowserUI* control = Browser(nullptr, "/page.html");
+  ASSERT_TRUE(PageFinished(control));
+  control->SetOpticalZoom(110);
+  EXPECT_EQ(110, control->GetOpticalZoom());
+  EXPECT_EQ(165, BrowserZoom(control));
+
+  window_->manager().SetScale(SkinUI::CDpiScale::FromPercent(200));
+  window_->Layout();
+  EXPECT_EQ(220, BrowserZoom(control));
+  control->SetOpticalZoom(75);
+  EXPECT_EQ(150, BrowserZoom(control));
+  EXPECT_EQ(75, control->GetOpticalZoom());
 }
 
 }  // namespace

@@ -223,7 +223,8 @@ def wait_for_maximised(find, timeout=60, what='the maximised game window'):
 
 
 # Title-bar buttons of the game window, counted from its right edge, 27 pixels each.
-TITLE_BUTTONS = {'closebtn': 0, 'restorebtn': 1, 'maxbtn': 1, 'minbtn': 2, 'refreshbtn': 3, 'kefubtn': 4}
+TITLE_BUTTONS = {'closebtn': 0, 'restorebtn': 1, 'maxbtn': 1, 'minbtn': 2, 'refreshbtn': 3, 'kefubtn': 4,
+                 'screenshotbtn': 5, 'fullscreenbtn': 6}
 
 
 def title_button_point(game, name):
@@ -650,6 +651,14 @@ class RequestLog:
         """A place in the log: requests(since=mark) leaves out what came before."""
         with self.lock:
             return len(self.lines)
+
+    def uncached(self, path_prefix='', since=0):
+        """The paths of the GET requests so far that asked past every cache."""
+        with self.lock:
+            lines = self.lines[since:]
+        return [parts[2] for parts in (line.split(' ') for line in lines)
+                if len(parts) >= 4 and parts[1] == 'GET' and parts[2].startswith(path_prefix)
+                and parts[-1] == 'no-cache']
 
     def requests(self, method=None, path_prefix='', since=0):
         """(method, path) of the requests so far, in order, optionally only some."""

@@ -153,13 +153,14 @@ class GameWindowAtScaleTest(game.LoginAndGameTest):
         ink = rows[-1] - rows[0] + 1
         self.assertTrue(scaled(8) - 2 <= ink <= scaled(8) + 2, (ink, h.DPI))
 
-        # The title-bar buttons: five visible in a group of 135 at the right edge.
-        group = width - scaled(135)
+        # The title-bar buttons: seven visible in a group of 189 at the right edge (full
+        # screen, screenshot, service, refresh, minimise, restore/maximise, close).
+        group = width - scaled(189)
 
         def button(index):
             return group + index * scaled(27) + scaled(27) // 2, scaled(27) // 2
 
-        h.click(button(3))  # restore
+        h.click(button(5))  # restore
         restored = centred(scaled(1286), scaled(768))
         h.wait_until(lambda: game.the_game_window().state == 'N' and game.the_game_window().rect == restored,
                      timeout=60, what=f'the game window restored at {restored}')
@@ -171,8 +172,8 @@ class GameWindowAtScaleTest(game.LoginAndGameTest):
         self.assertEqual('in', region_at(window, scaled(5), 0))
         # "maxbtn" shows at the same place now.
         left, top = window.rect[:2]
-        restored_group = left + scaled(1286) - scaled(135)
-        h.click((restored_group + 3 * scaled(27) + scaled(27) // 2, top + scaled(27) // 2))
+        restored_group = left + scaled(1286) - scaled(189)
+        h.click((restored_group + 5 * scaled(27) + scaled(27) // 2, top + scaled(27) // 2))
         h.wait_until(lambda: game.the_game_window().state == 'Z' and game.the_game_window().rect == h.SCREEN,
                      timeout=60, what='the game window maximised again')
 

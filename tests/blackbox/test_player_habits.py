@@ -107,9 +107,9 @@ RESIZE_GRIPS = [
     ('top-right', lambda w, h: (w - 3, 2), 'rt', (30, -30)),
 ]
 # The smallest game window that keeps its title bar whole: its 330-pixel group of icon and
-# title and its 135-pixel group of five buttons side by side; the 32-pixel title bar and the
+# title and its 189-pixel group of seven buttons side by side; the 32-pixel title bar and the
 # 2-pixel bottom border one above the other.
-GAME_MINIMUM = (330 + 135, 32 + 2)
+GAME_MINIMUM = (330 + 189, 32 + 2)
 
 
 def corner_of(rect, which):

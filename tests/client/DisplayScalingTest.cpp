@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ClientConfig.h"
-#include "app/LoginWindowAccess.h"
+#include "app/ClientWindows.h"
 #include "app/MicroClientLogin.h"
 #include "app/MircroClientPlayFrame.h"
 #include "app/MircroClientWebFrame.h"
@@ -73,13 +73,14 @@ class ClientScalingTest : public ::testing::Test {
 
 TEST_F(ClientScalingTest, TheLoginWindowItsButtonsAndItsFrameFollowTheScale) {
   const ClientConfig& config = GetClientConfig();
-  CMicroClientLogin* login = GetLoginWindow();
+  CClientWindows windows;
+  CMicroClientLogin* login = windows.LoginWindow();
   ASSERT_NE(login, nullptr);
   HWND window = login->Create(nullptr, L"Varnholm", kLoginStyle, 0, 0, 0, 0, 0, nullptr);
   ASSERT_NE(window, nullptr);
   login->CenterWindow();
-  ASSERT_NE(login->WebFrame(), nullptr);
-  HWND frame = login->WebFrame()->GetHWND();
+  ASSERT_NE(windows.WebFrame(), nullptr);
+  HWND frame = windows.WebFrame()->GetHWND();
   Paint(window);
   ASSERT_TRUE(login->GetScale().IsIdentity()) << "the test display is at 96 DPI";
 
@@ -102,7 +103,7 @@ TEST_F(ClientScalingTest, TheLoginWindowItsButtonsAndItsFrameFollowTheScale) {
     const RECT place = scale.ScaleRect(config.loginWebRect);
     EXPECT_TRUE(SameRect(WindowRect(frame),
                          Offset(place, step.suggested.left, step.suggested.top)));
-    EXPECT_EQ(scale, login->WebFrame()->GetScale()) << "the frame is drawn at its owner's scale";
+    EXPECT_EQ(scale, windows.WebFrame()->GetScale()) << "the frame is drawn at its owner's scale";
     EXPECT_TRUE(SameRect(ControlRect(login, L"minbtn"), scale.ScaleRect(config.miniRect)));
     EXPECT_TRUE(SameRect(ControlRect(login, L"closebtn"), scale.ScaleRect(config.closeRect)));
   }
@@ -112,7 +113,7 @@ TEST_F(ClientScalingTest, TheLoginWindowItsButtonsAndItsFrameFollowTheScale) {
   const RECT before = WindowRect(frame);
   EXPECT_EQ(0, SendDpiChanged(frame, 192, RECT{0, 0, 50, 50}));
   EXPECT_TRUE(SameRect(WindowRect(frame), before));
-  EXPECT_EQ(CDpiScale::FromDpi(144), login->WebFrame()->GetScale());
+  EXPECT_EQ(CDpiScale::FromDpi(144), windows.WebFrame()->GetScale());
 
   login->Close(IDOK);
   testsupport::DrainQueue();
@@ -120,7 +121,8 @@ TEST_F(ClientScalingTest, TheLoginWindowItsButtonsAndItsFrameFollowTheScale) {
 }
 
 TEST_F(ClientScalingTest, TheGameWindowsTitleBarButtonsCornersAndIconFollowTheScale) {
-  CMircroClientPlayFrame* game = new CMircroClientPlayFrame;
+  CClientWindows windows;
+  CMircroClientPlayFrame* game = new CMircroClientPlayFrame(windows);
   game->SetGameAddress(L"about:blank");
   HWND window = game->Create(nullptr, L"vumo", kGameStyle, 0, 0, 0, 0, 0, nullptr);
   ASSERT_NE(window, nullptr);
@@ -138,10 +140,10 @@ TEST_F(ClientScalingTest, TheGameWindowsTitleBarButtonsCornersAndIconFollowTheSc
   Paint(window);
   ::GetClientRect(window, &client);
   EXPECT_EQ(1500, client.right);
-  // The title bar is 48 high, its buttons 40 wide in their group of 202 at the right edge,
-  // the icon 24 x 24 at 15, 13 (10 and 9 of gap above and to the left).
-  EXPECT_TRUE(SameRect(ControlRect(game, L"closebtn"), RECT{1500 - 42, 0, 1500 - 2, 40}));
-  EXPECT_TRUE(SameRect(ControlRect(game, L"refreshbtn"), RECT{1500 - 162, 0, 1500 - 122, 40}));
+  // The title bar is 48 high, its seven buttons 40 wide in their group of 283 at the right
+  // edge, the icon 24 x 24 at 15, 13 (10 and 9 of gap above and to the left).
+  EXPECT_TRUE(SameRect(ControlRect(game, L"closebtn"), RECT{1500 - 43, 0, 1500 - 3, 40}));
+  EXPECT_TRUE(SameRect(ControlRect(game, L"refreshbtn"), RECT{1500 - 163, 0, 1500 - 123, 40}));
   EXPECT_TRUE(SameRect(ControlRect(game, L"logo"), RECT{15, 13, 39, 37}));
   EXPECT_EQ(48, ControlRect(game, L"WebBrowser").top);
   SkinUI::TImageInfo* logo = game->GetPaintManager()->GetImage(L"Logo.png");

@@ -55,7 +55,7 @@ DELAY_IMPORT_DIRECTORY = 13
 # Deliberately absent: GetSystemTimePreciseAsFileTime (Windows 8).
 WINDOWS7_EXPORTS = {
     "advapi32.dll": {
-        "RegCloseKey", "RegCreateKeyExW", "RegSetValueExW",
+        "RegCloseKey", "RegCreateKeyExW", "RegOpenKeyExW", "RegQueryValueExW", "RegSetValueExW",
     },
     "gdi32.dll": {
         "BitBlt", "CombineRgn", "CreateCompatibleBitmap", "CreateCompatibleDC",
@@ -72,7 +72,7 @@ WINDOWS7_EXPORTS = {
     "kernel32.dll": {
         "AddVectoredExceptionHandler", "BeginUpdateResourceW", "CloseHandle",
         "CompareStringOrdinal",  # Vista
-        "CreateEventA", "CreateFileW", "CreateMutexExW",  # Vista
+        "CreateDirectoryW", "CreateEventA", "CreateFileW", "CreateMutexExW",  # Vista
         "CreateSemaphoreA", "DeleteCriticalSection", "DeleteFileW",
         "DosDateTimeToFileTime", "DuplicateHandle", "EndUpdateResourceW",
         "EnterCriticalSection", "EnumResourceLanguagesW", "EnumResourceNamesW", "ExitProcess",
@@ -80,7 +80,8 @@ WINDOWS7_EXPORTS = {
         "GetConsoleMode", "GetCurrentDirectoryW", "GetCurrentProcess", "GetCurrentProcessId",
         "GetCurrentThread", "GetCurrentThreadId", "GetEnvironmentVariableW",
         "GetFileAttributesW", "GetFileInformationByHandle", "GetFileSizeEx", "GetFileType",
-        "GetFullPathNameW", "GetHandleInformation", "GetLastError", "GetLongPathNameW",
+        "GetFullPathNameW", "GetHandleInformation", "GetLastError", "GetLocalTime",
+        "GetLongPathNameW",
         "GetModuleFileNameW", "GetModuleHandleA", "GetModuleHandleW", "GetProcAddress",
         "GetProcessAffinityMask", "GetStartupInfoW", "GetStdHandle", "GetSystemDirectoryW",
         "GetSystemTimeAsFileTime", "GetThreadContext", "GetThreadPriority", "GetTickCount",
@@ -122,7 +123,7 @@ WINDOWS7_EXPORTS = {
         "SysAllocString", "SysFreeString", "VariantChangeType", "VariantClear", "VariantInit",
     },
     "shell32.dll": {
-        "SHAppBarMessage", "ShellExecuteW", "Shell_NotifyIconW",
+        "SHAppBarMessage", "SHGetFolderPathW", "ShellExecuteW", "Shell_NotifyIconW",
     },
     "shlwapi.dll": {
         "wnsprintfW", "wvnsprintfW",
@@ -131,20 +132,21 @@ WINDOWS7_EXPORTS = {
         "AdjustWindowRectEx", "AllowSetForegroundWindow", "BeginPaint", "CallWindowProcW",
         "CharNextW", "CreateAcceleratorTableW", "CreateWindowExW", "DefWindowProcW",
         "DestroyAcceleratorTable", "DestroyIcon", "DestroyMenu", "DestroyWindow",
-        "DispatchMessageW", "DrawTextW", "EnableWindow", "EndPaint", "EnumThreadWindows", "FillRect",
-        "GetClassInfoExW", "GetClientRect", "GetCursorPos", "GetDC", "GetFocus", "GetKeyState",
-        "GetMenu", "GetMessageW", "GetMonitorInfoW", "GetParent", "GetPropW", "GetSubMenu",
-        "GetSystemMetrics", "GetUpdateRect", "GetWindow", "GetWindowLongW", "GetWindowRect",
+        "DispatchMessageW", "DrawTextW", "EnableWindow", "EndPaint", "EnumThreadWindows",
+        "FillRect", "GetActiveWindow", "GetClassInfoExW", "GetClassNameW", "GetClientRect",
+        "GetCursorPos", "GetDC", "GetFocus", "GetKeyState", "GetMenu", "GetMessageW",
+        "GetMonitorInfoW", "GetParent", "GetPropW", "GetSubMenu", "GetSystemMetrics",
+        "GetUpdateRect", "GetWindow", "GetWindowLongW", "GetWindowPlacement", "GetWindowRect",
         "InflateRect", "IntersectRect", "InvalidateRect", "InvalidateRgn", "IsIconic",
         "IsRectEmpty", "IsWindow", "IsWindowVisible", "IsZoomed", "KillTimer", "LoadCursorW",
         "LoadImageW", "LoadMenuW", "MapWindowPoints", "MessageBoxW", "MonitorFromWindow",
         "MoveWindow", "OffsetRect", "PostMessageW", "PostQuitMessage", "PtInRect",
-        "RegisterClassExW", "RegisterClassW", "RegisterWindowMessageW", "ReleaseCapture",
-        "ReleaseDC", "RemovePropW", "ScreenToClient", "SendMessageW", "SetCapture", "SetCursor",
-        "SetFocus", "SetForegroundWindow", "SetLayeredWindowAttributes", "SetPropW",
-        "SetTimer", "SetWindowLongW", "SetWindowPos", "SetWindowRgn", "ShowWindow",
-        "SystemParametersInfoW", "TrackMouseEvent", "TrackPopupMenu", "TranslateMessage",
-        "UnionRect", "UpdateLayeredWindow", "UpdateWindow",
+        "RegisterClassExW", "RegisterClassW", "RegisterHotKey", "RegisterWindowMessageW",
+        "ReleaseCapture", "ReleaseDC", "RemovePropW", "ScreenToClient", "SendMessageW",
+        "SetCapture", "SetCursor", "SetFocus", "SetForegroundWindow", "SetLayeredWindowAttributes",
+        "SetPropW", "SetTimer", "SetWindowLongW", "SetWindowPlacement", "SetWindowPos",
+        "SetWindowRgn", "ShowWindow", "SystemParametersInfoW", "TrackMouseEvent", "TrackPopupMenu",
+        "TranslateMessage", "UnionRect", "UnregisterHotKey", "UpdateLayeredWindow", "UpdateWindow",
     },
 }
 # Exported by one architecture's libraries only: on i686, GetWindowLongPtrW and

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ClientConfig.h"
+#include "app/ClientWindows.h"
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
 #include "app/MircroClientPlayFrame.h"
@@ -33,7 +34,6 @@ using testsupport::CUserObjectCounter;
 namespace {
 
 const DWORD kLoginStyle = 0x96C80000;  // as the client's entry creates the login window
-const DWORD kGameStyle = 0x10CF0000;   // as the web login frame creates the game window
 const int kWarmUpEvents = 100;
 // Growth of the heap that a run may show without anything having leaked: the heap keeps
 // some bookkeeping of its own. A leak of even a few bytes an event goes far beyond it in a
@@ -67,10 +67,12 @@ void LoadConfiguration() {
   LoadClientConfig(markup, GetClientConfig());
 }
 
-// The game window's title bar ends in five 27-pixel buttons; customer service is the first,
-// close the last (counted from the right edge of the client area).
+// The game window's title bar ends in seven 27-pixel buttons: full screen, screenshot,
+// customer service, ..., close (counted from the right edge of the client area).
 const RECT kGameCloseButton = {27, 0, 0, 27};
 const RECT kGameServiceButton = {135, 0, 108, 27};
+const RECT kGameScreenshotButton = {162, 0, 135, 27};
+const RECT kGameFullScreenButton = {189, 0, 162, 27};
 
 // Wine's browser object makes its document window a moment after the first navigation; a
 // window made during the run would count as one the run left behind, so the run starts once
@@ -236,11 +238,10 @@ TEST_F(FrameSoakTest, LoginWindowHoldsNoMoreAfterALongRun) {
 
 TEST_F(FrameSoakTest, GameWindowHoldsNoMoreAfterALongRun) {
   FocusPartner partner;
-  CMircroClientPlayFrame* game = new CMircroClientPlayFrame;
-  game->SetGameAddress(L"about:blank");
-  HWND window = game->Create(nullptr, L"vumo", kGameStyle, 0, 0, 0, 0, 0, nullptr);
-  ASSERT_NE(window, nullptr);
-  game->CenterWindow();
+  // Made, centred, as the client makes it.
+  CMircroClientPlayFrame* game = GetClientWindows().OpenGameWindow(L"about:blank");
+  ASSERT_NE(game, nullptr);
+  HWND window = game->GetHWND();
   ::SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   CSyntheticInput::Pump();
   ASSERT_TRUE(WaitForBrowserDocument(window));
@@ -250,6 +251,10 @@ TEST_F(FrameSoakTest, GameWindowHoldsNoMoreAfterALongRun) {
   // the shell on whatever this test program carries after its sections.
   input.AvoidPressing(kGameCloseButton, true);
   input.AvoidPressing(kGameServiceButton, true);
+  // A screenshot is a file in the player's Pictures folder; full screen takes the window's
+  // corners (a region) away until it ends, which a count at the end would take for a leak.
+  input.AvoidPressing(kGameScreenshotButton, true);
+  input.AvoidPressing(kGameFullScreenButton, true);
   CProcessSample before;
   CProcessSample after;
   // Refresh (twice: the first press after the window appears may draw nothing), restore

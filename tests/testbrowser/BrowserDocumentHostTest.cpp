@@ -591,71 +591,86 @@ TEST_F(BrowserDocumentHostTest, AMarqueeMovesOnATimer) {
   EXPECT_EQ(0x3366CCu, first->Color(first->Width() / 2, first->Height() - 20));  // the body's colour
 }
 
-
-namespace {
-
-// White pixels of a row of a snapshot: the inside of the text fields on a yellow page.
-int WhiteInRow(const testsupport::CDibCanvas& shot, int y) {
-  return shot.Count(RECT{0, y, shot.Width(), y + 1}, 0xFFFFFF);
-}
-
-VARIANT Int4(LONG value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-}  // namespace
-
-// A DPI-aware host gets pages in 96-DPI pixels (on the 96-DPI test screen, as they are), and
-// OLECMDID_OPTICAL_ZOOM zooms them outright: the 160-wide field is 240 wide at 150 % (its
-// edge, the browser's, stays), 33 high, 12 from the page's corner, on every page from then
-// on.
-TEST_F(BrowserDocumentHostTest, OpticalZoomDrawsThePagesLargerFromThenOn) {
+// A host whose GetHostInfo has DOCHOSTUIFLAG_DPI_AWARE gets pages in 96-DPI pixels: at the
+// screen's scale (on the test screen, at 96 DPI, as they are). A zoom the host sets then
+// stays, also for the pages after, whose GetHostInfo says the same again.
+TEST_F(BrowserDocumentHostTest, ADpiAwareHostGetsPagesAtTheScreensScaleUntilItSetsAZoom) {
   host->offerHandler = true;
   host->hostFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DPI_AWARE;
-  VARIANT wanted = Int4(150);
-  EXPECT_EQ(E_FAIL, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &wanted, nullptr))
-      << "no page yet";
-  const std::string page = "<body bgcolor=#FFFF00><p><input name=a></p></body>";
-  ASSERT_TRUE(Load("/zoom.html", page));
-  const int unzoomed = WhiteInRow(*Snapshot(), 20);
-  EXPECT_GE(unzoomed, 150);
-  EXPECT_EQ(0xFFFF00u, Snapshot()->Color(100, 34)) << "the field is 22 high";
+  const std::string page = "<body><p>Text</p></body>";
+  ASSERT_TRUE(Load("/aware.html", page));
+  auto zoomOf = [this] {
+    VARIANT out;
+    ::VariantInit(&out);
+    EXPECT_EQ(S_OK, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &out));
+    return out.lVal;
+  };
+  HDC screen = ::GetDC(nullptr);
+  const int screenScale = ::MulDiv(::GetDeviceCaps(screen, LOGPIXELSX), 100, 96);
+  ::ReleaseDC(nullptr, screen);
+  EXPECT_EQ(screenScale, zoomOf());
+  VARIANT in;
+  ::VariantInit(&in);
+  in.vt = VT_I4;
+  in.lVal = 175;
+  ASSERT_EQ(S_OK, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr));
+  ASSERT_TRUE(Load("/after.html", page));
+  EXPECT_EQ(175, zoomOf());
+}
 
-  VARIANT now;
-  ::VariantInit(&now);
-  ASSERT_EQ(S_OK, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &wanted, &now));
-  EXPECT_EQ(VT_I4, now.vt);
-  EXPECT_EQ(150, now.lVal);
-  EXPECT_TRUE(PumpUntil([&] { return WhiteInRow(*Snapshot(), 20) == unzoomed + 80; },
-                        "the page drawn at 150 %"));
-  auto shot = Snapshot();
-  EXPECT_EQ(unzoomed + 80, WhiteInRow(*shot, 20));
-  EXPECT_EQ(0xFFFF00u, shot->Color(11, 20)) << "the margin is 12";
-  EXPECT_NE(0xFFFF00u, shot->Color(100, 42)) << "the field is 33 high";
-  EXPECT_EQ(0xFFFF00u, shot->Color(100, 46));
+// The optical zoom of ExecWB, as the system's browser takes it: 10 to 1000 percent, read back
+// without a value; the page is laid out for the narrower width and drawn enlarged, and a click
+// lands on what the enlarged page shows at that point.
+TEST_F(BrowserDocumentHostTest, TheOpticalZoomDrawsThePageLargerAndClicksLandWhereItShows) {
+  host->offerHandler = true;
+  host->hostFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO;
+  ASSERT_TRUE(
+      Load("/zoom.html", "<body bgcolor=#FFFFFF><p><a href=\"/next.html\">LINK</a></p></body>"));
+  auto zoomOf = [this] {
+    VARIANT out;
+    ::VariantInit(&out);
+    EXPECT_EQ(S_OK,
+              web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &out));
+    EXPECT_EQ(VT_I4, out.vt);
+    return out.lVal;
+  };
+  auto setZoom = [this](long percent) {
+    VARIANT in;
+    in.vt = VT_I4;
+    in.lVal = percent;
+    return web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr);
+  };
+  OLECMDF status = static_cast<OLECMDF>(0);
+  EXPECT_EQ(S_OK, web->QueryStatusWB(OLECMDID_OPTICAL_ZOOM, &status));
+  EXPECT_EQ(static_cast<OLECMDF>(OLECMDF_SUPPORTED | OLECMDF_ENABLED), status);
+  EXPECT_EQ(100, zoomOf());
+  const RECT plain = Snapshot()->InkBounds(kWhite);
 
-  ASSERT_TRUE(Load("/next.html", page));
-  EXPECT_EQ(unzoomed + 80, WhiteInRow(*Snapshot(), 20)) << "the zoom stays for the next page";
+  ASSERT_EQ(S_OK, setZoom(200));
+  EXPECT_EQ(200, zoomOf());
+  const RECT zoomed = Snapshot()->InkBounds(kWhite);
+  EXPECT_NEAR(2 * plain.left, zoomed.left, 2);
+  EXPECT_NEAR(2 * plain.top, zoomed.top, 2);
+  EXPECT_NEAR(2 * (plain.right - plain.left), zoomed.right - zoomed.left, 3);
+  EXPECT_NEAR(2 * (plain.bottom - plain.top), zoomed.bottom - zoomed.top, 3);
 
-  VARIANT flag;
-  ::VariantInit(&flag);
-  flag.vt = VT_BOOL;
-  flag.boolVal = VARIANT_TRUE;
-  for (VARIANT in : {Int4(9), Int4(1001), flag}) {
-    EXPECT_EQ(E_INVALIDARG, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr));
+  for (long refused : {9L, 1001L, -100L}) {
+    EXPECT_EQ(E_INVALIDARG, setZoom(refused)) << refused;
   }
-  VARIANT asked;
-  ::VariantInit(&asked);
-  EXPECT_EQ(S_OK, web->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &asked));
-  EXPECT_EQ(150, asked.lVal) << "a wrong zoom changes nothing";
-  VARIANT range;
-  ::VariantInit(&range);
-  EXPECT_EQ(S_OK, web->ExecWB(OLECMDID_OPTICAL_GETZOOMRANGE, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &range));
-  EXPECT_EQ(MAKELONG(10, 1000), range.lVal);
+  EXPECT_EQ(200, zoomOf()) << "a refused value changes nothing";
+  VARIANT none;
+  ::VariantInit(&none);
+  EXPECT_EQ(OLECMDERR_E_NOTSUPPORTED,
+            web->ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &none));
+
+  // Inside the enlarged link only: at 100 % the point lies right of and below it.
+  ASSERT_LT(plain.right, 60);
+  ASSERT_LT(plain.bottom, 40);
+  server.Route("/next.html", HttpResponse::Html("<title>Next</title>"));
+  events.events.clear();
+  Click((zoomed.left + zoomed.right) / 2, (zoomed.top + zoomed.bottom) / 2);
+  ASSERT_EQ(1, events.Count(DISPID_BEFORENAVIGATE2));
+  EXPECT_EQ(server.WideUrl("/next.html"), events.Of(DISPID_BEFORENAVIGATE2)[0].url);
 }
 
 }  // namespace browsertest

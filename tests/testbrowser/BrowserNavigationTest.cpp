@@ -363,6 +363,51 @@ TEST_F(BrowserNavigationTest, BackForwardAndRefresh) {
   EXPECT_EQ(L"Two again", title.Text());
 }
 
+// How each reload asks the server: a complete one past every cache (the headers the system's
+// browser sends for REFRESH_COMPLETELY), the others as a plain request.
+TEST_F(BrowserNavigationTest, ACompleteReloadAsksPastEveryCacheAndTheOthersDoNot) {
+  ASSERT_TRUE(Load("/page.html", "<title>Page</title>"));
+  struct Case {
+    const char* name;
+    bool useRefresh;  // Refresh() rather than Refresh2
+    long level;
+    bool pastCaches;
+  } cases[] = {
+      {"Refresh", true, 0, false},
+      {"REFRESH_NORMAL", false, REFRESH_NORMAL, false},
+      {"REFRESH_IFEXPIRED", false, REFRESH_IFEXPIRED, false},
+      {"REFRESH_COMPLETELY", false, REFRESH_COMPLETELY, true},
+  };
+  int completes = events.Count(DISPID_DOCUMENTCOMPLETE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.ClearRequests();
+    VARIANT level;
+    level.vt = VT_I4;
+    level.lVal = c.level;
+    ASSERT_EQ(S_OK, c.useRefresh ? web->Refresh() : web->Refresh2(&level));
+    ASSERT_TRUE(WaitForDocumentComplete(++completes));
+    const std::vector<testsupport::HttpRequest> requests = server.Requests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("/page.html", requests[0].target);
+    EXPECT_EQ(c.pastCaches ? "no-cache" : "", requests[0].Header("Pragma"));
+    EXPECT_EQ(c.pastCaches ? "no-cache" : "", requests[0].Header("Cache-Control"));
+  }
+  // A level given as another integer type, or as nothing that is a number.
+  VARIANT shortLevel;
+  shortLevel.vt = VT_I2;
+  shortLevel.iVal = REFRESH_COMPLETELY;
+  server.ClearRequests();
+  ASSERT_EQ(S_OK, web->Refresh2(&shortLevel));
+  ASSERT_TRUE(WaitForDocumentComplete(++completes));
+  EXPECT_EQ("no-cache", server.Requests().at(0).Header("Pragma"));
+  VARIANT text;
+  text.vt = VT_BSTR;
+  text.bstrVal = ::SysAllocString(L"completely");
+  EXPECT_EQ(E_INVALIDARG, web->Refresh2(&text));
+  ::VariantClear(&text);
+}
+
 // The page is fetched on a worker thread: while the server holds the answer back, the
 // window keeps handling messages, and Stop drops the answer when it finally comes.
 TEST_F(BrowserNavigationTest, TheWindowKeepsWorkingWhileAPageLoadsAndStopDropsTheLoad) {

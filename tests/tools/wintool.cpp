@@ -219,6 +219,18 @@ int GuiThread(HWND window) {
   return 0;
 }
 
+// Says "held" and waits until standard input ends: how a test keeps something held for as
+// long as it wants.
+void SayHeldUntilInputEnds() {
+  puts("held");
+  fflush(stdout);
+  char buffer[64];
+  DWORD read = 0;
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  while (::ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read != 0) {
+  }
+}
+
 int Guard(const wchar_t* name) {
   // Everyone: SYNCHRONIZE only. Full access, which an old client asked for, is refused.
   SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
@@ -238,14 +250,21 @@ int Guard(const wchar_t* name) {
   const DWORD error = ::GetLastError();
   ::FreeSid(everyone);
   if (mutex == nullptr || error == ERROR_ALREADY_EXISTS) return 1;
-  puts("held");
-  fflush(stdout);
-  char buffer[64];
-  DWORD read = 0;
-  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  while (::ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read != 0) {
-  }
+  SayHeldUntilInputEnds();
   ::CloseHandle(mutex);
+  return 0;
+}
+
+// Holds a system-wide hot key, as another program of the player's would, until standard
+// input closes; says "held" once it has it.
+int HoldHotKey(const wchar_t* modifiers, const wchar_t* key) {
+  if (!::RegisterHotKey(nullptr, 1, static_cast<UINT>(Number(modifiers)),
+                        static_cast<UINT>(Number(key)))) {
+    printf("refused %lu\n", ::GetLastError());
+    return 1;
+  }
+  SayHeldUntilInputEnds();
+  ::UnregisterHotKey(nullptr, 1);
   return 0;
 }
 
@@ -320,9 +339,12 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (argc == 3 && wcscmp(argv[1], L"guard") == 0) return Guard(argv[2]);
-  fputs("usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND CMD"
-        " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS... | load DLL | create CLSID"
-        " | icon-pixels EXE ID | gui-thread HWND | region HWND X Y | guard NAME\n",
-        stderr);
+  if (argc == 4 && wcscmp(argv[1], L"hotkey") == 0) return HoldHotKey(argv[2], argv[3]);
+  fputs(
+      "usage: wintool list | post HWND MSG WPARAM LPARAM | command HWND ID | pixel X Y | show HWND "
+      "CMD"
+      " | broadcast NAME | tray-forget HWND | hold | record FILE ARGS... | load DLL | create CLSID"
+      " | icon-pixels EXE ID | gui-thread HWND | region HWND X Y | guard NAME | hotkey MODIFIERS VK\n",
+      stderr);
   return 2;
 }

@@ -6,7 +6,9 @@
 Serves 127.0.0.1 only (port 0: any free port, printed as "port N" on standard error). The login form posts to /login, which answers with a redirect to
 the game page on an address that carries the client's keyword (gameClient=pc); the game
 page's title names the server the player entered. Every request is written to the log
-(standard output by default) as one line: method, path and, for posts, the field names.
+(standard output by default) as one line: method, path and, for posts, the field names; a
+request that asks past every cache (a browser's complete reload: "Pragma: no-cache" or
+"Cache-Control: no-cache") ends in " no-cache".
 """
 import argparse
 import datetime
@@ -47,6 +49,9 @@ class DemoHandler(http.server.BaseHTTPRequestHandler):
 
     def record(self, extra=""):
         stamp = datetime.datetime.now().strftime("%H:%M:%S.%f")[:-3]
+        caching = (self.headers.get("Pragma", "") + "," + self.headers.get("Cache-Control", "")).lower()
+        if "no-cache" in caching:
+            extra += " no-cache"
         self.log_file.write("%s %s %s%s\n" % (stamp, self.command, self.path, extra))
         self.log_file.flush()
 

@@ -60,21 +60,11 @@ class CLineFiller {
 }  // namespace
 
 TLayout CPageLayout::Lay(const TPage& page, int width, const ITextMeasure& measure) {
-  const int zoom = measure.Zoom();
-  const auto zoomed = [zoom](int length) { return ::MulDiv(length, zoom, 100); };
-  const int margin = zoomed(CPageLayout::kMargin);
-  const int blockGap = zoomed(CPageLayout::kBlockGap);
-  const int fieldWidth = zoomed(CPageLayout::kFieldWidth);
-  const int fieldHeight = zoomed(CPageLayout::kFieldHeight);
-  const int buttonPadding = zoomed(CPageLayout::kButtonPadding);
-  const int buttonMinWidth = zoomed(CPageLayout::kButtonMinWidth);
-  const int buttonHeight = zoomed(CPageLayout::kButtonHeight);
-  const int itemGap = zoomed(CPageLayout::kItemGap);
   TLayout layout;
   layout.width = width;
-  const int left = margin;
-  const int right = std::max(width - margin, left + 1);
-  int top = margin;
+  const int left = kMargin;
+  const int right = std::max(width - kMargin, left + 1);
+  int top = kMargin;
   for (size_t b = 0; b < page.blocks.size(); ++b) {
     const TPageBlock& block = page.blocks[b];
     if (block.items.empty()) continue;
@@ -111,17 +101,17 @@ TLayout CPageLayout::Lay(const TPage& page, int width, const ITextMeasure& measu
         }
         case TItemKind::kTextField:
         case TItemKind::kPasswordField:
-          line.Place(b, i, font, std::wstring(), SIZE{fieldWidth, fieldHeight}, itemGap);
+          line.Place(b, i, font, std::wstring(), SIZE{kFieldWidth, kFieldHeight}, kItemGap);
           break;
         case TItemKind::kSubmit:
         case TItemKind::kButton: {
           const SIZE text = measure.Measure(0, item.text);
-          line.Place(b, i, font, std::wstring(), SIZE{std::max<LONG>(buttonMinWidth, text.cx + buttonPadding), buttonHeight},
-                     itemGap);
+          line.Place(b, i, font, std::wstring(), SIZE{std::max<LONG>(kButtonMinWidth, text.cx + kButtonPadding), kButtonHeight},
+                     kItemGap);
           break;
         }
         case TItemKind::kIframe:
-          line.Place(b, i, font, std::wstring(), SIZE{zoomed(item.width), zoomed(item.height)}, itemGap);
+          line.Place(b, i, font, std::wstring(), SIZE{item.width, item.height}, kItemGap);
           break;
         case TItemKind::kMarquee: {
           if (!line.AtLineStart()) line.NewLine();
@@ -135,10 +125,10 @@ TLayout CPageLayout::Lay(const TPage& page, int width, const ITextMeasure& measu
       }
     }
     line.NewLine();
-    if (line.Top() != top) top = line.Top() + blockGap;
+    if (line.Top() != top) top = line.Top() + kBlockGap;
   }
-  layout.height = std::max(top - blockGap, 0) + margin;
-  if (layout.boxes.empty()) layout.height = 2 * margin;
+  layout.height = std::max(top - kBlockGap, 0) + kMargin;
+  if (layout.boxes.empty()) layout.height = 2 * kMargin;
   return layout;
 }
 

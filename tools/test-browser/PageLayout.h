@@ -1,8 +1,7 @@
 // Places a page's items in a column of a given width: blocks one under another, items of a
 // block left to right in lines, text broken at spaces (a word wider than the column gets a
 // line of its own and is clipped when drawn). Pure computation: the rectangles are in page
-// coordinates (0,0 at the top left of the page, before scrolling). The lengths below are
-// those of a page at 100 %; at the measure's zoom they are that many percent as long.
+// coordinates (0,0 at the top left of the page, before scrolling).
 #pragma once
 
 #include <windows.h>

@@ -7,6 +7,9 @@ namespace testbrowser {
 namespace {
 
 const int kFontHeights[7] = {16, 32, 24, 19, 16, 13, 11};
+// The largest picture a zoomed page is drawn into before it is enlarged or shrunk: a zoom
+// far below 100 % shows only this much of the page.
+const int kMaxZoomedSide = 8192;
 const COLORREF kLinkColor = RGB(0, 0, 238);
 const COLORREF kTextColor = RGB(0, 0, 0);
 
@@ -20,6 +23,30 @@ class CSelection {
 
  private:
   HDC m_dc;
+  HGDIOBJ m_previous;
+};
+
+// A memory DC with a bitmap of its own selected, both gone with it.
+class CCanvas {
+ public:
+  CCanvas(HDC compatible, int width, int height)
+      : m_dc(::CreateCompatibleDC(compatible)),
+        m_bitmap(::CreateCompatibleBitmap(compatible, std::max(width, 1), std::max(height, 1))),
+        m_previous(m_dc != nullptr && m_bitmap != nullptr ? ::SelectObject(m_dc, m_bitmap)
+                                                          : nullptr) {}
+  ~CCanvas() {
+    if (m_previous != nullptr) ::SelectObject(m_dc, m_previous);
+    if (m_bitmap != nullptr) ::DeleteObject(m_bitmap);
+    if (m_dc != nullptr) ::DeleteDC(m_dc);
+  }
+  CCanvas(const CCanvas&) = delete;
+  CCanvas& operator=(const CCanvas&) = delete;
+  // Null when it could not be made.
+  HDC DC() const { return m_previous != nullptr ? m_dc : nullptr; }
+
+ private:
+  HDC m_dc;
+  HBITMAP m_bitmap;
   HGDIOBJ m_previous;
 };
 
@@ -61,39 +88,23 @@ RECT TViewGeometry::Thumb(int pageHeight, int scroll) const {
 }
 
 CPageRenderer::CPageRenderer() {
-  MakeFonts();
+  for (int level = 0; level < 7; ++level) {
+    const int weight = level == 0 ? FW_NORMAL : FW_BOLD;
+    m_fonts[level] = ::CreateFontW(-kFontHeights[level], 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    m_linkFonts[level] = ::CreateFontW(-kFontHeights[level], 0, 0, 0, weight, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
+                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                                       L"Tahoma");
+  }
   m_measureDC = ::CreateCompatibleDC(nullptr);
 }
 
 CPageRenderer::~CPageRenderer() {
-  DeleteFonts();
-  ::DeleteDC(m_measureDC);
-}
-
-void CPageRenderer::MakeFonts() {
-  for (int level = 0; level < 7; ++level) {
-    const int weight = level == 0 ? FW_NORMAL : FW_BOLD;
-    const int height = -Zoomed(kFontHeights[level]);
-    m_fonts[level] = ::CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
-    m_linkFonts[level] = ::CreateFontW(height, 0, 0, 0, weight, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
-                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                                       L"Tahoma");
-  }
-}
-
-void CPageRenderer::DeleteFonts() {
   for (int level = 0; level < 7; ++level) {
     ::DeleteObject(m_fonts[level]);
     ::DeleteObject(m_linkFonts[level]);
   }
-}
-
-void CPageRenderer::SetZoom(int percent) {
-  if (percent == m_zoom) return;
-  DeleteFonts();
-  m_zoom = percent;
-  MakeFonts();
+  ::DeleteDC(m_measureDC);
 }
 
 HFONT CPageRenderer::Font(int level, bool underline) const {
@@ -102,7 +113,7 @@ HFONT CPageRenderer::Font(int level, bool underline) const {
 }
 
 SIZE CPageRenderer::Measure(int font, const std::wstring& text) const {
-  SIZE size = {0, Zoomed(kFontHeights[std::max(0, std::min(6, font))]) + 2};
+  SIZE size = {0, kFontHeights[std::max(0, std::min(6, font))] + 2};
   CSelection select(m_measureDC, Font(font, false));
   TEXTMETRICW metrics;
   if (::GetTextMetricsW(m_measureDC, &metrics)) size.cy = metrics.tmHeight;
@@ -135,20 +146,49 @@ TViewGeometry CPageRenderer::Geometry(const RECT& client, bool noBorder, bool sc
 void CPageRenderer::Draw(HDC dc, const TViewGeometry& g, const TPage& page, const TLayout& layout,
                          const TPaintState& state, const std::vector<std::shared_ptr<TPage>>& frames) const {
   FillSolid(dc, g.client, page.hasBackground ? page.background : RGB(255, 255, 255));
-  DrawPageContent(dc, g.page, state.scroll, page, layout, state, frames, 0);
+  if (state.zoom == 100) {
+    DrawPageContent(dc, g.page, state.scroll, page, layout, state, frames, 0);
+  } else {
+    DrawZoomed(dc, g, page, layout, state, frames);
+  }
   if (g.scrollBarShown) {
     // The track in the face colour: the system's scroll bar colour may be as white as a page.
     FillSolid(dc, g.scrollBar, ::GetSysColor(COLOR_BTNFACE));
     RECT up = g.UpArrow(), down = g.DownArrow();
     ::DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
     ::DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
-    RECT thumb = g.Thumb(layout.height, state.scroll);
+    RECT thumb = g.Thumb(ZoomedLength(layout.height, state.zoom), state.scroll);
     if (thumb.bottom > thumb.top) ::DrawFrameControl(dc, &thumb, DFC_BUTTON, DFCS_BUTTONPUSH);
   }
   if (g.border) {
     RECT edge = g.client;
     ::DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
   }
+}
+
+void CPageRenderer::DrawZoomed(HDC dc, const TViewGeometry& g, const TPage& page,
+                               const TLayout& layout, const TPaintState& state,
+                               const std::vector<std::shared_ptr<TPage>>& frames) const {
+  const int width = g.page.right - g.page.left, height = g.page.bottom - g.page.top;
+  if (width <= 0 || height <= 0 || state.zoom <= 0) return;
+  // The page as it is at 100 %, over the part that the enlarged (or shrunk) picture covers.
+  const int logicalWidth = std::min(kMaxZoomedSide, UnzoomedLength(width, state.zoom));
+  const int logicalHeight = std::min(kMaxZoomedSide, UnzoomedLength(height, state.zoom));
+  CCanvas canvas(dc, logicalWidth, logicalHeight);
+  HDC memory = canvas.DC();
+  if (memory == nullptr) return;
+  const RECT area = {0, 0, logicalWidth, logicalHeight};
+  FillSolid(memory, area, page.hasBackground ? page.background : RGB(255, 255, 255));
+  DrawPageContent(memory, area, UnzoomedLength(state.scroll, state.zoom), page, layout, state,
+                  frames, 0);
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, g.page.left, g.page.top, g.page.right, g.page.bottom);
+  // Whole pixels repeated or left out, as an optical zoom without smoothing shows them.
+  ::SetStretchBltMode(dc, COLORONCOLOR);
+  ::StretchBlt(dc, g.page.left, g.page.top, ZoomedLength(logicalWidth, state.zoom),
+               ZoomedLength(logicalHeight, state.zoom), memory, 0, 0, logicalWidth, logicalHeight,
+               SRCCOPY);
+  ::RestoreDC(dc, saved);
 }
 
 void CPageRenderer::DrawPageContent(HDC dc, const RECT& area, int scroll, const TPage& page, const TLayout& layout,
@@ -184,7 +224,7 @@ void CPageRenderer::DrawPageContent(HDC dc, const RECT& area, int scroll, const 
         CSelection font(dc, Font(0, false));
         ::SetTextColor(dc, kTextColor);
         RECT inner = rc;
-        ::InflateRect(&inner, -Zoomed(4), -Zoomed(3));
+        ::InflateRect(&inner, -4, -3);
         SIZE extent = {0, 0};
         ::GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
         // The end of the text (where typing happens) stays in view.

@@ -15,6 +15,15 @@
 
 namespace testbrowser {
 
+// A length of the page at 100 % as the window shows it at `zoom` percent, and back.
+inline int ZoomedLength(int length, int zoom) {
+  return static_cast<int>((static_cast<long long>(length) * zoom + 50) / 100);
+}
+inline int UnzoomedLength(int length, int zoom) {
+  return zoom > 0 ? static_cast<int>((static_cast<long long>(length) * 100 + zoom / 2) / zoom)
+                  : length;
+}
+
 // Where things are in the browser's window for a given client rectangle and page height.
 struct TViewGeometry {
   static constexpr int kBorder = 2;
@@ -34,7 +43,8 @@ struct TViewGeometry {
 };
 
 struct TPaintState {
-  int scroll = 0;
+  int scroll = 0;        // in the window's pixels
+  int zoom = 100;        // the optical zoom, in percent
   int focusedItem = -1;  // index into the layout's boxes, or -1
   bool hasFocus = false;
   int marqueeOffset = 0;
@@ -48,16 +58,15 @@ class CPageRenderer : public ITextMeasure {
   CPageRenderer& operator=(const CPageRenderer&) = delete;
 
   SIZE Measure(int font, const std::wstring& text) const override;
-  int Zoom() const override { return m_zoom; }
-  // Makes the fonts again for a zoom in percent.
-  void SetZoom(int percent);
 
   // Geometry for a client rectangle: the border unless `noBorder`; the scroll bar when
   // scrolling is allowed and the page (laid out at the narrower width) is taller.
   static TViewGeometry Geometry(const RECT& client, bool noBorder, bool scrollAllowed, int pageHeight);
 
   // Everything, into `dc` (no double buffering here: the caller's DC may be a memory DC).
-  // `frames` are the iframes' pages by frame index (null where none has loaded).
+  // `frames` are the iframes' pages by frame index (null where none has loaded). With a zoom
+  // other than 100 % the layout is the page's at the page area's width divided by the zoom,
+  // and what it shows is drawn enlarged (or shrunk) by the zoom.
   void Draw(HDC dc, const TViewGeometry& geometry, const TPage& page, const TLayout& layout, const TPaintState& state,
             const std::vector<std::shared_ptr<TPage>>& frames) const;
   void DrawPageContent(HDC dc, const RECT& area, int scroll, const TPage& page, const TLayout& layout,
@@ -65,11 +74,10 @@ class CPageRenderer : public ITextMeasure {
 
  private:
   HFONT Font(int level, bool underline) const;
-  void MakeFonts();
-  void DeleteFonts();
-  int Zoomed(int length) const { return ::MulDiv(length, m_zoom, 100); }
+  void DrawZoomed(HDC dc, const TViewGeometry& geometry, const TPage& page, const TLayout& layout,
+                  const TPaintState& state,
+                  const std::vector<std::shared_ptr<TPage>>& frames) const;
 
-  int m_zoom = 100;
   HFONT m_fonts[7];
   HFONT m_linkFonts[7];
   HDC m_measureDC;

@@ -127,8 +127,10 @@ void CPageView::SetHostFlags(bool noBorder, bool noScroll) {
 }
 
 void CPageView::SetZoom(int percent) {
-  if (percent == m_renderer.Zoom()) return;
-  m_renderer.SetZoom(percent);
+  if (percent <= 0 || percent == m_zoom) return;
+  // The same part of the page stays at the top of the window.
+  m_scroll = ZoomedLength(UnzoomedLength(m_scroll, m_zoom), percent);
+  m_zoom = percent;
   Refresh();
 }
 
@@ -143,8 +145,9 @@ TViewGeometry CPageView::CurrentGeometry() const {
   const bool scrollAllowed = !m_noScroll && !m_page->BodyForbidsScrolling();
   const bool noBorder = m_noBorder || m_page->BodyWantsNoBorder();
   TViewGeometry g = CPageRenderer::Geometry(client, noBorder, false, 0);
-  const TLayout wide = CPageLayout::Lay(*m_page, g.page.right - g.page.left, m_renderer);
-  g = CPageRenderer::Geometry(client, noBorder, scrollAllowed, wide.height);
+  const TLayout wide =
+      CPageLayout::Lay(*m_page, UnzoomedLength(g.page.right - g.page.left, m_zoom), m_renderer);
+  g = CPageRenderer::Geometry(client, noBorder, scrollAllowed, ZoomedLength(wide.height, m_zoom));
   return g;
 }
 
@@ -152,9 +155,10 @@ void CPageView::Layout() {
   if (m_layoutValid) return;
   m_geometry = CurrentGeometry();
   const TViewGeometry& g = m_geometry;
-  m_layout = CPageLayout::Lay(*m_page, g.page.right - g.page.left, m_renderer);
+  m_layout =
+      CPageLayout::Lay(*m_page, UnzoomedLength(g.page.right - g.page.left, m_zoom), m_renderer);
   m_layoutValid = true;
-  m_scroll = g.scrollBarShown ? std::max(0, std::min(m_scroll, g.MaxScroll(m_layout.height))) : 0;
+  m_scroll = g.scrollBarShown ? std::max(0, std::min(m_scroll, g.MaxScroll(ShownHeight()))) : 0;
 }
 
 int CPageView::FocusedBox() const {
@@ -182,6 +186,7 @@ void CPageView::Paint(HDC dc) {
   state.focusedItem = FocusedBox();
   state.hasFocus = m_hwnd != nullptr && ::GetFocus() == m_hwnd;
   state.marqueeOffset = m_marqueeOffset;
+  state.zoom = m_zoom;
   m_renderer.Draw(dc, g, *m_page, m_layout, state, m_frames);
 }
 
@@ -195,8 +200,11 @@ void CPageView::PaintTo(HDC dc, const RECT& bounds) {
   } else {
     RECT client = {0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
     const TViewGeometry g = CPageRenderer::Geometry(client, m_noBorder, false, 0);
-    const TLayout layout = CPageLayout::Lay(*m_page, g.page.right - g.page.left, m_renderer);
-    m_renderer.Draw(dc, g, *m_page, layout, TPaintState(), m_frames);
+    const TLayout layout =
+        CPageLayout::Lay(*m_page, UnzoomedLength(g.page.right - g.page.left, m_zoom), m_renderer);
+    TPaintState state;
+    state.zoom = m_zoom;
+    m_renderer.Draw(dc, g, *m_page, layout, state, m_frames);
   }
   ::RestoreDC(dc, saved);
 }
@@ -205,7 +213,7 @@ void CPageView::ScrollTo(int scroll) {
   Layout();
   const TViewGeometry& g = m_geometry;
   if (!g.scrollBarShown) return;
-  scroll = std::max(0, std::min(scroll, g.MaxScroll(m_layout.height)));
+  scroll = std::max(0, std::min(scroll, g.MaxScroll(ShownHeight())));
   if (scroll == m_scroll) return;
   m_scroll = scroll;
   ::InvalidateRect(m_hwnd, nullptr, FALSE);
@@ -253,7 +261,7 @@ void CPageView::OnLeftButtonDown(POINT pt) {
   const TViewGeometry g = m_geometry;
   if (g.scrollBarShown && Contains(g.scrollBar, pt)) {
     const int page = std::max(1, static_cast<int>(g.page.bottom - g.page.top) - kLineScroll);
-    const RECT thumb = g.Thumb(m_layout.height, m_scroll);
+    const RECT thumb = g.Thumb(ShownHeight(), m_scroll);
     if (Contains(g.UpArrow(), pt)) {
       ScrollTo(m_scroll - kLineScroll);
     } else if (Contains(g.DownArrow(), pt)) {
@@ -269,7 +277,9 @@ void CPageView::OnLeftButtonDown(POINT pt) {
     return;
   }
   if (!Contains(g.page, pt)) return;
-  const POINT at = {pt.x - g.page.left, pt.y - g.page.top + m_scroll};
+  // Where the enlarged page shows the point, on the page as it is laid out.
+  const POINT at = {UnzoomedLength(pt.x - g.page.left, m_zoom),
+                    UnzoomedLength(pt.y - g.page.top + m_scroll, m_zoom)};
   for (const TLayoutBox& box : m_layout.boxes) {
     if (!Contains(box.rc, at)) continue;
     const TPageItem item = m_page->blocks[box.block].items[box.item];  // a copy: the host may replace the page
@@ -377,11 +387,12 @@ LRESULT CPageView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Layout();
         const TViewGeometry g = m_geometry;
         const int track = (g.scrollBar.bottom - g.scrollBar.top) - 2 * TViewGeometry::kScrollBarWidth;
-        const RECT thumb = g.Thumb(m_layout.height, m_scroll);
+        const RECT thumb = g.Thumb(ShownHeight(), m_scroll);
         const int free = track - (thumb.bottom - thumb.top);
         if (free > 0) {
           const int dy = GET_Y_LPARAM(lParam) - m_dragStartY;
-          ScrollTo(m_dragStartScroll + static_cast<int>(static_cast<long long>(dy) * g.MaxScroll(m_layout.height) / free));
+          ScrollTo(m_dragStartScroll + static_cast<int>(static_cast<long long>(dy) *
+                                                        g.MaxScroll(ShownHeight()) / free));
         }
       }
       return 0;

@@ -49,16 +49,17 @@ class CPageView {
   void ClearFrames();
   // DOCHOSTUIFLAG_NO3DBORDER and DOCHOSTUIFLAG_SCROLL_NO from the host.
   void SetHostFlags(bool noBorder, bool noScroll);
-  // The page's zoom in percent: text and every length of the page (not the border and the
-  // scroll bar, which are the browser's) that many percent as large.
-  void SetZoom(int percent);
-  int Zoom() const { return m_renderer.Zoom(); }
   // The body's settings or the page's text changed: lay out and draw again.
   void Refresh();
   // Draws the page as it shows now into any DC (IViewObject::Draw, WM_PRINTCLIENT).
   void PaintTo(HDC dc, const RECT& bounds);
   // Tab between fields when the host's message loop offers keys first; true if used.
   bool TranslateKey(const MSG& msg);
+  // The optical zoom in percent (100: none): the page is laid out for the window's width
+  // divided by it and shown enlarged (or shrunk) by it; scrolling happens in the window's
+  // pixels, clicks land where the enlarged page shows an item.
+  void SetZoom(int percent);
+  int Zoom() const { return m_zoom; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -68,6 +69,8 @@ class CPageView {
   TViewGeometry CurrentGeometry() const;
   void Paint(HDC dc);
   void ScrollTo(int scroll);
+  // The laid-out page's height in the window's pixels.
+  int ShownHeight() const { return ZoomedLength(m_layout.height, m_zoom); }
   void OnLeftButtonDown(POINT pt);
   void OnChar(wchar_t c);
   void MoveFocus(bool backwards);
@@ -86,7 +89,8 @@ class CPageView {
   bool m_layoutValid = false;
   bool m_noBorder = false;
   bool m_noScroll = false;
-  int m_scroll = 0;
+  int m_scroll = 0;  // in the window's pixels
+  int m_zoom = 100;
   std::pair<int, int> m_focus{-1, -1};  // block and item of the focused field or button
   int m_marqueeOffset = 0;
   bool m_draggingThumb = false;

@@ -208,62 +208,21 @@ void CTestBrowser::ReadHostInfo() {
     if (info.pchHostCss != nullptr) ::CoTaskMemFree(info.pchHostCss);
     if (info.pchHostNS != nullptr) ::CoTaskMemFree(info.pchHostNS);
   }
-  m_dpiAwareHost = (flags & DOCHOSTUIFLAG_DPI_AWARE) != 0;
   if (m_view) {
     m_view->SetHostFlags((flags & DOCHOSTUIFLAG_NO3DBORDER) != 0, (flags & DOCHOSTUIFLAG_SCROLL_NO) != 0);
-  }
-  ApplyZoom();
-}
-
-int CTestBrowser::Zoom() const {
-  if (m_opticalZoom != 0) return m_opticalZoom;
-  if (!m_dpiAwareHost) return 100;
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
-  return ::MulDiv(dpi > 0 ? dpi : 96, 100, 96);
-}
-
-void CTestBrowser::ApplyZoom() {
-  if (m_view) m_view->SetZoom(Zoom());
-}
-
-HRESULT STDMETHODCALLTYPE CTestBrowser::QueryStatusWB(OLECMDID cmdID, OLECMDF* pcmdf) {
-  if (pcmdf == nullptr) return E_POINTER;
-  const bool known = cmdID == OLECMDID_OPTICAL_ZOOM || cmdID == OLECMDID_OPTICAL_GETZOOMRANGE;
-  *pcmdf = known ? static_cast<OLECMDF>(OLECMDF_SUPPORTED | (m_document ? OLECMDF_ENABLED : 0))
-                 : static_cast<OLECMDF>(0);
-  return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE CTestBrowser::ExecWB(OLECMDID cmdID, OLECMDEXECOPT /*cmdexecopt*/,
-                                               VARIANT* pvaIn, VARIANT* pvaOut) {
-  const int kMinZoom = 10, kMaxZoom = 1000;
-  switch (cmdID) {
-    case OLECMDID_OPTICAL_ZOOM: {
-      // Commands go to the document: there is none before a page has loaded.
-      if (!m_document) return E_FAIL;
-      if (pvaIn != nullptr && pvaIn->vt != VT_EMPTY && pvaIn->vt != VT_NULL) {
-        if (pvaIn->vt != VT_I4) return E_INVALIDARG;
-        if (pvaIn->lVal < kMinZoom || pvaIn->lVal > kMaxZoom) return E_INVALIDARG;
-        m_opticalZoom = pvaIn->lVal;
-        ApplyZoom();
+    // Document pixels are 96-DPI pixels for a DPI-aware host: the page is at the screen's
+    // scale, until the host sets a zoom of its own.
+    if (!m_zoomSet) {
+      int dpi = 96;
+      if ((flags & DOCHOSTUIFLAG_DPI_AWARE) != 0) {
+        HDC screen = ::GetDC(nullptr);
+        if (screen != nullptr) {
+          dpi = std::max(1, ::GetDeviceCaps(screen, LOGPIXELSX));
+          ::ReleaseDC(nullptr, screen);
+        }
       }
-      if (pvaOut != nullptr) {
-        ::VariantClear(pvaOut);
-        pvaOut->vt = VT_I4;
-        pvaOut->lVal = Zoom();
-      }
-      return S_OK;
+      m_view->SetZoom(std::max(kMinZoom, std::min(kMaxZoom, ::MulDiv(dpi, 100, 96))));
     }
-    case OLECMDID_OPTICAL_GETZOOMRANGE:
-      if (pvaOut == nullptr) return E_INVALIDARG;
-      ::VariantClear(pvaOut);
-      pvaOut->vt = VT_I4;
-      pvaOut->lVal = MAKELONG(kMinZoom, kMaxZoom);
-      return S_OK;
-    default:
-      return OLECMDERR_E_NOTSUPPORTED;
   }
 }
 
@@ -985,16 +944,32 @@ HRESULT STDMETHODCALLTYPE CTestBrowser::GoForward() {
 }
 
 HRESULT STDMETHODCALLTYPE CTestBrowser::Refresh() {
+  VARIANT level;
+  level.vt = VT_I4;
+  level.lVal = REFRESH_NORMAL;
+  return Refresh2(&level);
+}
+
+HRESULT STDMETHODCALLTYPE CTestBrowser::Refresh2(VARIANT* level) {
   if (!IsActive()) return E_FAIL;
+  // The level comes as a number of any integer type, or by reference to one.
+  long how = REFRESH_NORMAL;
+  if (level != nullptr && level->vt != VT_EMPTY && level->vt != VT_ERROR) {
+    VARIANT number;
+    ::VariantInit(&number);
+    if (FAILED(::VariantChangeType(&number, level, 0, VT_I4))) return E_INVALIDARG;
+    how = number.lVal;
+  }
   if (m_location.empty()) return S_OK;
   TLoad load;
   load.url = m_location;
   load.refresh = true;
+  // A complete reload takes nothing from a cache: every server and proxy on the way is told
+  // so, as the system's browser tells them.
+  if (how == REFRESH_COMPLETELY) load.headers = L"Pragma: no-cache\r\nCache-Control: no-cache\r\n";
   StartLoad(load, ++m_navigation);
   return S_OK;
 }
-
-HRESULT STDMETHODCALLTYPE CTestBrowser::Refresh2(VARIANT*) { return Refresh(); }
 
 HRESULT STDMETHODCALLTYPE CTestBrowser::Stop() {
   DropLoads();
@@ -1038,6 +1013,42 @@ HRESULT STDMETHODCALLTYPE CTestBrowser::get_Type(BSTR* p) {
 HRESULT STDMETHODCALLTYPE CTestBrowser::get_ReadyState(READYSTATE* p) {
   if (p == nullptr) return E_POINTER;
   *p = m_loading ? READYSTATE_LOADING : READYSTATE_COMPLETE;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CTestBrowser::QueryStatusWB(OLECMDID command, OLECMDF* status) {
+  if (status == nullptr) return E_POINTER;
+  const bool zoom = command == OLECMDID_OPTICAL_ZOOM || command == OLECMDID_OPTICAL_GETZOOMRANGE;
+  *status =
+      zoom ? static_cast<OLECMDF>(OLECMDF_SUPPORTED | OLECMDF_ENABLED) : static_cast<OLECMDF>(0);
+  return zoom ? S_OK : OLECMDERR_E_NOTSUPPORTED;
+}
+
+HRESULT STDMETHODCALLTYPE CTestBrowser::ExecWB(OLECMDID command, OLECMDEXECOPT, VARIANT* in,
+                                               VARIANT* out) {
+  if (command == OLECMDID_OPTICAL_GETZOOMRANGE) {
+    if (out == nullptr) return E_POINTER;
+    ::VariantInit(out);
+    out->vt = VT_I4;
+    out->lVal = MAKELONG(kMinZoom, kMaxZoom);
+    return S_OK;
+  }
+  if (command != OLECMDID_OPTICAL_ZOOM) return OLECMDERR_E_NOTSUPPORTED;
+  if (!IsActive()) return E_FAIL;
+  // Without a value the zoom is only read.
+  if (in != nullptr && in->vt != VT_EMPTY && in->vt != VT_ERROR) {
+    VARIANT number;
+    ::VariantInit(&number);
+    if (FAILED(::VariantChangeType(&number, in, 0, VT_I4))) return E_INVALIDARG;
+    if (number.lVal < kMinZoom || number.lVal > kMaxZoom) return E_INVALIDARG;
+    m_view->SetZoom(number.lVal);
+    m_zoomSet = true;
+  }
+  if (out != nullptr) {
+    ::VariantInit(out);
+    out->vt = VT_I4;
+    out->lVal = m_view->Zoom();
+  }
   return S_OK;
 }
 

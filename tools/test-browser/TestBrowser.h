@@ -30,16 +30,16 @@
 //   idle         meta refresh timer             Navigate (at most 20 in a row)       loading
 //   any          Close / InPlaceDeactivate      loads dropped, window destroyed      inactive
 //
-// Zoom: with DOCHOSTUIFLAG_DPI_AWARE from the host, document pixels are 96-DPI pixels, so a
-// page is drawn at the screen's scale (LOGPIXELSX / 96); ExecWB OLECMDID_OPTICAL_ZOOM with a
-// VT_I4 of 10 to 1000 (percent) sets the zoom outright, for this object's pages from then
-// on (E_INVALIDARG outside that range, E_FAIL before a page has loaded); pvaOut, when
-// given, gets the zoom in force. OLECMDID_OPTICAL_GETZOOMRANGE answers MAKELONG(10, 1000).
-//
 // Refresh and Refresh2 load the current address again without BeforeNavigate2 or
 // NavigateComplete2 (as the system's browser does) into the same document object, then fire
-// DocumentComplete. A `target="_blank"` link or form fires NewWindow3; unless it is
-// cancelled, the address opens in the browser the host returned in ppDisp, or else in place.
+// DocumentComplete; Refresh2 with REFRESH_COMPLETELY asks past every cache on the way
+// ("Pragma: no-cache" and "Cache-Control: no-cache"), as the system's browser does.
+// ExecWB's OLECMDID_OPTICAL_ZOOM (10 to 1000 percent) enlarges or shrinks everything the
+// page shows, for this page and the ones after it. Until one is set, a host whose
+// GetHostInfo has DOCHOSTUIFLAG_DPI_AWARE gets pages in 96-DPI pixels: zoomed to the
+// screen's scale (LOGPIXELSX / 96). A `target="_blank"` link or form fires
+// NewWindow3; unless it is cancelled, the address opens in the browser the host returned in ppDisp,
+// or else in place.
 #pragma once
 
 #include <windows.h>
@@ -83,6 +83,9 @@ class CTestBrowser final : public CWebBrowser2Stub,
  public:
   static constexpr int kMaxRedirects = 10;
   static constexpr int kMaxAutomaticRefreshes = 20;
+  // The optical zoom the system's browser takes, in percent.
+  static constexpr int kMinZoom = 10;
+  static constexpr int kMaxZoom = 1000;
 
   CTestBrowser();
 
@@ -107,11 +110,11 @@ class CTestBrowser final : public CWebBrowser2Stub,
   HRESULT STDMETHODCALLTYPE Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
                                       VARIANT* headers) override;
   HRESULT STDMETHODCALLTYPE get_ReadyState(READYSTATE* p) override;
+  HRESULT STDMETHODCALLTYPE QueryStatusWB(OLECMDID command, OLECMDF* status) override;
+  HRESULT STDMETHODCALLTYPE ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in,
+                                   VARIANT* out) override;
   HRESULT STDMETHODCALLTYPE get_Silent(VARIANT_BOOL* p) override;
   HRESULT STDMETHODCALLTYPE put_Silent(VARIANT_BOOL v) override;
-  HRESULT STDMETHODCALLTYPE QueryStatusWB(OLECMDID cmdID, OLECMDF* pcmdf) override;
-  HRESULT STDMETHODCALLTYPE ExecWB(OLECMDID cmdID, OLECMDEXECOPT cmdexecopt, VARIANT* pvaIn,
-                                   VARIANT* pvaOut) override;
 
   // IOleObject
   HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override;
@@ -218,10 +221,6 @@ class CTestBrowser final : public CWebBrowser2Stub,
   void AskSiteForDocumentHandlers(CHtmlDocument* document);
   void ReadHostInfo();
   void ReadAmbientDownloadControl();
-  // The zoom in force: the one set by OLECMDID_OPTICAL_ZOOM, else the screen's scale for a
-  // DPI-aware host, else 100.
-  int Zoom() const;
-  void ApplyZoom();
 
   HRESULT NavigateTo(const std::wstring& url, const std::wstring& method, const std::string& body,
                      const std::wstring& headers, bool automatic, int historyIndex);
@@ -279,8 +278,8 @@ class CTestBrowser final : public CWebBrowser2Stub,
   int m_automaticRefreshes = 0;
   std::wstring m_refreshTarget;
   LONG m_downloadControl = 0;
-  bool m_dpiAwareHost = false;
-  int m_opticalZoom = 0;  // 0 while none was set
+  // An optical zoom was set; until then the host's DPI awareness decides the zoom.
+  bool m_zoomSet = false;
   bool m_silent = false;
   int m_frozen = 0;
   std::vector<HWND> m_boxes;

@@ -13,9 +13,6 @@ class ITextMeasure {
   virtual ~ITextMeasure() = default;
   // The extent of the text in the font of a heading level (0: body text, 1..6: h1..h6).
   virtual SIZE Measure(int font, const std::wstring& text) const = 0;
-  // The page's zoom in percent: the fonts measured are that large, and layout makes every
-  // length of the page (margins, gaps, fields, buttons, frames) that large too.
-  virtual int Zoom() const { return 100; }
 };
 
 }  // namespace testbrowser

@@ -39,7 +39,10 @@ const wchar_t kUsageText[] =
     L"      Writes a copy of <client.exe> to <output.exe> with the configuration document,\n"
     L"      the skin archive, the icon and the addresses given; what is not given stays as\n"
     L"      it is. Each is checked first as the client reads it: every setting present once\n"
-    L"      and well-formed (texts not empty nor only white space, loginURL a web address);\n"
+    L"      and well-formed (texts not empty nor only white space, loginURL a web address),\n"
+    L"      and bossKey, which may be left out (the client then takes Ctrl+Alt+B), a hot key:\n"
+    L"      modifiers of Ctrl, Alt, Shift and Win (Ctrl or Alt among them) and one key, A-Z,\n"
+    L"      0-9 or F1-F24, joined by \"+\", such as \"Ctrl+Shift+F9\";\n"
     L"      the document may be UTF-8 or UTF-16 with its byte-order mark. The archive opens\n"
     L"      and every skin document the client loads parses and names only pictures (in\n"
     L"      image attributes and Image declarations) that are there and decode; the icon\n"
@@ -203,7 +206,11 @@ void ShowResources(const std::wstring& path) {
           std::to_wstring(config.loginFrameSize.cy) + L"\n" +
           L"    loginWebRect: " + Rect(config.loginWebRect) + L"\n" +
           L"    miniRect: " + Rect(config.miniRect) + L"\n" +
-          L"    closeRect: " + Rect(config.closeRect) + L"\n");
+          L"    closeRect: " + Rect(config.closeRect) + L"\n" +
+          L"    bossKey: " +
+          (config.bossKey.IsEmpty() ? std::wstring(L"not given, Ctrl+Alt+B")
+                                    : std::wstring(config.bossKey.GetData())) +
+          L"\n");
   }
   if (!ReadClientResource(path, L"ZIPRES", MAKEINTRESOURCEW(IDR_SKIN_ARCHIVE), bytes)) {
     Print(L"  skin archive: none\n");
