@@ -43,7 +43,12 @@ set_source_files_properties(${MICROCLIENT_RC} PROPERTIES
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${PROJECT_SOURCE_DIR}/resources -I${MICROCLIENT_GEN_DIR}")
 
 # Gives a target the client's resources (icon, configuration, skin archive, menu, manifest).
+# A source file's properties belong to one directory: a target made elsewhere (the tests,
+# the benchmarks) is given the script's inputs in its own directory, or its copy of the
+# resources would stay at the skin it was first built with.
 function(microclient_add_client_resources target)
   target_sources(${target} PRIVATE ${MICROCLIENT_RC})
+  set_source_files_properties(${MICROCLIENT_RC} TARGET_DIRECTORY ${target} PROPERTIES
+    OBJECT_DEPENDS "${MICROCLIENT_RC_INPUTS}")
   add_dependencies(${target} microclient_resources)
 endfunction()
