@@ -14,13 +14,13 @@
 //        2 |     2 |     3 |     3 |     4
 //        3 |     3 |     4 |     5 |     6
 //       27 |    33 |    40 |    47 |    54
-//      135 |   168 |   202 |   236 |   270
+//      189 |   236 |   283 |   330 |   378
 //       -3 |    -3 |    -4 |    -5 |    -6
 //
 // Dropping the fraction keeps what fits at 100 % fitting at every scale: lengths that add up
-// to a box's length at 100 % add up to no more than the box's length scaled (five title-bar
-// buttons of 27 in a group of 135 are 200 pixels in 202 at 150 %; rounded to the nearer
-// pixel they would be 205 in 203, and the last one cut off). Unscale turns device pixels back
+// to a box's length at 100 % add up to no more than the box's length scaled (seven title-bar
+// buttons of 27 in a group of 189 are 280 pixels in 283 at 150 %; rounded to the nearer
+// pixel they would be 287 in 284, and the last one cut off). Unscale turns device pixels back
 // into the shortest length that takes at least that many. A rectangle that places something
 // is scaled as a place and a size: left and top as positions, width and height as lengths,
 // so that a rectangle and a control placed at its corner with its size come out the same.
