@@ -327,9 +327,15 @@ start_sessions() {
 # copy's own. The server saves the registry to a new file, so the copy's never reaches the
 # template's.
 copy_prefix_linked() {
-  local template=$1 copy=$2 hive
+  local template=$1 copy=$2 file
   cp -al "$template" "$copy"
-  for hive in "$template"/*.reg; do cp --remove-destination "$hive" "$copy/"; done
+  for file in "$template"/*.reg; do cp --remove-destination "$file" "$copy/"; done
+  # And the few files Wine rewrites in place rather than replaces: the profile files and the
+  # prefix's update stamp.
+  for file in "$template"/drive_c/windows/*.ini "$template"/.update-timestamp; do
+    [[ -f $file ]] && cp --remove-destination "$file" "$copy/${file#"$template"/}"
+  done
+  return 0
 }
 
 # Sets a prefix's display to `dpi` dots per inch, in its registry file: Wine reads LogPixels
