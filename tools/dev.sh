@@ -187,13 +187,13 @@ set_browser() {
   local system='C:\windows\system32\ieframe.dll' dll
   dll=$system
   [[ $1 == test ]] && dll="Z:$(printf '%s' "$BUILD/win64/testbrowser.dll" | tr / '\\')"
-  wine_quiet reg add "$BROWSER_SERVER" /ve /d "$dll" /f
-  wine_quiet reg add "$BROWSER_SERVER" /v ThreadingModel /d Apartment /f
+  wine_quiet reg add "$BROWSER_SERVER" /ve /d "$dll" /f || return 1
+  wine_quiet reg add "$BROWSER_SERVER" /v ThreadingModel /d Apartment /f || return 1
   if [[ $RUNS_32_BIT == 1 ]]; then
     dll=$system
     [[ $1 == test ]] && dll="Z:$(printf '%s' "$BUILD/win32/testbrowser.dll" | tr / '\\')"
-    wine32_quiet reg add "$BROWSER_SERVER" /ve /d "$dll" /f
-    wine32_quiet reg add "$BROWSER_SERVER" /v ThreadingModel /d Apartment /f
+    wine32_quiet reg add "$BROWSER_SERVER" /ve /d "$dll" /f || return 1
+    wine32_quiet reg add "$BROWSER_SERVER" /v ThreadingModel /d Apartment /f || return 1
   fi
 }
 
@@ -279,6 +279,7 @@ start_sessions() {
       dpi=${scaled[i - count]} id="dpi$dpi" screen=$SCALED_SCREEN
     fi
     start_xvfb "$screen"
+    : >"$BUILD/wine/$id.log"  # this run's own
     SESSION_IDS+=("$id")
     SESSION_DISPLAYS+=("$DISPLAY")
     SESSION_PREFIXES+=("$BUILD/wine/$id")
@@ -307,12 +308,17 @@ start_sessions() {
     for ((i = 0; i < ${#SESSION_IDS[@]}; i++)); do
       (export DISPLAY=${SESSION_DISPLAYS[i]} WINEPREFIX=${SESSION_PREFIXES[i]}
        WINE_LOG="$BUILD/wine/${SESSION_IDS[i]}.log"
-       start_server
-       set_window_placement wine
-       # Wine would take the size of a screen it reads through XRandR from Xvfb's output,
-       # which it believes to be 1024 x 768; without XRandR it takes the X screen's.
-       if ((SESSION_DPIS[i] != 96)); then wine_quiet reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f; fi
-       set_browser system) &
+       # A step that fails is named in the session's log, and the session is started once
+       # more from a stopped server: booting several prefixes at once on a busy machine was
+       # seen to fail once without a word from Wine.
+       local attempt
+       for attempt in 1 2; do
+         if bring_up_session "${SESSION_DPIS[i]}"; then exit 0; fi
+         echo "== session ${SESSION_IDS[i]}: $BRING_UP_STEP failed (attempt $attempt)" >>"$WINE_LOG"
+         "$WINESERVER" -k >>"$WINE_LOG" 2>&1 || true
+         "$WINESERVER" -w >>"$WINE_LOG" 2>&1 || true
+       done
+       exit 1) &
       pids+=($!)
     done
     local status=0
@@ -320,6 +326,22 @@ start_sessions() {
     exit $status
   ) &
   SESSIONS_BOOTING=$!
+}
+
+# Starts the server of the prefix $WINEPREFIX on $DISPLAY and sets what the tests expect of
+# it, for a session of `dpi` dots per inch; false at the first step that fails, named in
+# BRING_UP_STEP.
+bring_up_session() {
+  BRING_UP_STEP="the server's start and wineboot"
+  start_server || return 1
+  BRING_UP_STEP="the window placement setting"
+  set_window_placement wine || return 1
+  # Wine would take the size of a screen it reads through XRandR from Xvfb's output, which
+  # it believes to be 1024 x 768; without XRandR it takes the X screen's.
+  BRING_UP_STEP="the XRandR setting"
+  if (($1 != 96)); then wine_quiet reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f || return 1; fi
+  BRING_UP_STEP="the browser class's registration"
+  set_browser system || return 1
 }
 
 # A copy of a prefix whose files are the template's (hard links: the system's libraries take
@@ -465,6 +487,10 @@ cmd_test() {
     sed 's/^/    /' "$MICROCLIENT_RETRY_LOG"
   else
     echo "No test was run more than once."
+  fi
+  if grep -qh '^== session' "$BUILD"/wine/*.log 2>/dev/null; then
+    echo "Test sessions started once more after a step of their start failed:"
+    grep -h '^== session' "$BUILD"/wine/*.log | sed 's/^== /    /'
   fi
   if [[ -n "$no32" ]]; then echo "NOTE: $no32"; fi
   exit $rc
