@@ -8,6 +8,7 @@
 #include "app/ClientConfig.h"
 #include "app/ClientWindows.h"
 #include "app/ExecutableTrailer.h"
+#include "app/FirstPaintReport.h"
 #include "app/InstanceActivation.h"
 #include "app/PageZoom.h"
 #include "app/PngEncoder.h"
@@ -484,6 +485,8 @@ void CMircroClientPlayFrame::NavigateComplete2(IDispatch* /*pDisp*/, VARIANT*& /
                                                CSkinString /*controlName*/) {
   IWebBrowser2* web = browser != nullptr ? browser->GetWebBrowser2() : nullptr;
   if (web == nullptr) return;
+  // The game page's memory benchmark counts from this page's completion on.
+  WatchPageForReport(PageReport::kGamePage, web);
   ComPtr<IDispatch> document;
   if (FAILED(web->get_Document(&document)) || !document) return;
   ComPtr<IHTMLDocument2> html;

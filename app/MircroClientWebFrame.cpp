@@ -5,6 +5,7 @@
 #include "app/ClientConfig.h"
 #include "app/ClientWindows.h"
 #include "app/ExecutableTrailer.h"
+#include "app/FirstPaintReport.h"
 #include "app/GameAddress.h"
 #include "app/MicroClientLogin.h"
 #include "engine/activex/WebBrowserUI.h"
@@ -131,4 +132,15 @@ void CMircroClientWebFrame::BeforeNavigate2(IDispatch* /*pDisp*/, VARIANT*& url,
   if (Cancel != nullptr) *Cancel = VARIANT_TRUE;
   // This frame may be gone once the game window has been made: nothing follows.
   windows.StartGame(address);
+}
+
+void CMircroClientWebFrame::NavigateComplete2(IDispatch* /*pDisp*/, VARIANT*& /*url*/,
+                                              CSkinString /*controlName*/) {
+  // The benchmark times the login page from the process's start to its completion.
+  if (!IsPageReportArmed(PageReport::kLoginPage)) return;
+  CControlUI* control = paintManager.FindControl(L"WebBrowser");
+  CWebBrowserUI* browser =
+      control != nullptr ? static_cast<CWebBrowserUI*>(control->GetInterface(L"WebBrowser"))
+                         : nullptr;
+  if (browser != nullptr) WatchPageForReport(PageReport::kLoginPage, browser->GetWebBrowser2());
 }

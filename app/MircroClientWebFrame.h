@@ -57,6 +57,9 @@ class CMircroClientWebFrame : public SkinUI::WindowImplBase,
   void BeforeNavigate2(IDispatch* pDisp, VARIANT*& url, VARIANT*& Flags,
                        VARIANT*& TargetFrameName, VARIANT*& PostData, VARIANT*& Headers,
                        VARIANT_BOOL*& Cancel) override;
+  // Only the login page's benchmark listens here.
+  void NavigateComplete2(IDispatch* pDisp, VARIANT*& url,
+                         SkinUI::CSkinString controlName) override;
 
   void PlaceFrame(RECT rc);
   // Deletes an object whose window was never created.

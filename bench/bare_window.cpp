@@ -14,15 +14,9 @@
 #include <cwchar>
 
 #include "app/FirstPaintReport.h"
+#include "bench/BareLayeredWindow.h"
 
 namespace {
-
-const int kWidth = 1250;
-const int kHeight = 750;
-
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::DefWindowProcW(hwnd, message, wParam, lParam);
-}
 
 template <typename Procedure>
 Procedure Find(HMODULE module, const char* name) {
@@ -67,41 +61,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   if (commandLine != nullptr && wcsstr(commandLine, L"--platform-start") != nullptr) {
     StartThePlatformAsTheClientDoes();
   }
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = L"BareLayeredWindow";
-  ::RegisterClassW(&wc);
-  const int left = (::GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
-  const int top = (::GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-  HWND window = ::CreateWindowExW(WS_EX_LAYERED, wc.lpszClassName, L"bare", WS_POPUP, left, top,
-                                  kWidth, kHeight, nullptr, nullptr, instance, nullptr);
-  ::ShowWindow(window, SW_SHOWNORMAL);
-
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = ::SelectObject(memory, bitmap);
-  DWORD* pixels = static_cast<DWORD*>(bits);
-  for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = 0xFF203050;  // opaque, premultiplied
-  POINT destination = {left, top};
-  SIZE size = {kWidth, kHeight};
-  POINT source = {0, 0};
-  BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  ::UpdateLayeredWindow(window, screen, &destination, &size, memory, &source, 0, &blend, ULW_ALPHA);
+  bench::BareLayeredWindow shown(instance);
   if (IsFirstPaintReportArmed()) ReportFirstPaintAndExit();
-
-  ::SelectObject(memory, previous);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
-  ::DestroyWindow(window);
   return 0;
 }

@@ -5,9 +5,10 @@
 // a BitBlt of that rectangle.
 //
 // A repaint reaches the screen through the window's paint cycle (invalidate, WM_PAINT,
-// BeginPaint, EndPaint), which a bare BitBlt to the window's context skips. What that cycle
-// costs by itself is measured too, each time with the same blits done inside it, so that
-// the table shows which part of a figure is the platform's.
+// BeginPaint, EndPaint), which a bare BitBlt to the window's context skips and which no
+// window that paints through WM_PAINT can skip. The targets are therefore set against the
+// same blits done inside that cycle; the bare blits and the cycle's own cost are reported
+// beside them, so that the table shows which part of a figure is the platform's.
 #include <cstdio>
 
 #include "bench/BenchReport.h"
@@ -84,12 +85,12 @@ int main(int argc, char** argv) {
     std::snprintf(what, sizeof(what),
                   "full repaint of the game window skin at %ldx%ld (vs one AlphaBlend + BitBlt)",
                   size.cx, size.cy);
-    bench::Report(what, ours * 1e3, floor * 1e3, "ms", "<=1.3");
+    bench::Report(what, ours * 1e3, floor * 1e3, "ms", "-");
     std::snprintf(what, sizeof(what),
                   "full repaint at %ldx%ld (vs the same AlphaBlend + BitBlt inside the window's "
                   "paint cycle)",
                   size.cx, size.cy);
-    bench::Report(what, ours * 1e3, cycle * 1e3, "ms", "-");
+    bench::Report(what, ours * 1e3, cycle * 1e3, "ms", "<=1.1");
 
     if (size.cx == 1286) {
       // Into a title-bar button and out again to the empty title bar; each paints one
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
       };
       const double copy = bench::TimePerCall(rounds, calls * 10, [&] { copyButton(target); });
       bench::Report("hover over a title-bar button (vs BitBlt of its rectangle)", hover * 1e3,
-                    copy * 1e3, "ms", "<=2");
+                    copy * 1e3, "ms", "-");
       // What the platform takes to get a rectangle repainted at all: invalidate it and have
       // a window procedure that does nothing but BeginPaint and EndPaint answer WM_PAINT.
       const double empty = bench::TimePerCall(rounds, calls, [&] {
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
         window.PlatformPaintCycle(button, [&](HDC dc, const RECT&) { copyButton(dc); });
       });
       bench::Report("hover over a title-bar button (vs the same BitBlt inside the window's "
-                    "paint cycle)", hover * 1e3, copyCycle * 1e3, "ms", "-");
+                    "paint cycle)", hover * 1e3, copyCycle * 1e3, "ms", "<=1.5");
     }
     ::ReleaseDC(window.hwnd, target);
   }

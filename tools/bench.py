@@ -1,19 +1,30 @@
 #!/usr/bin/env python3
 """Runs every benchmark of a built tree under Wine and prints one table.
 
-    bench.py --build BUILD_DIR [--out docs/benchmarks.md] [--quick] [--only REGEX]
+    bench.py --build BUILD_DIR [--also OTHER_BUILD_DIR] [--out docs/benchmarks.md] [--quick]
+             [--only REGEX]
 
 Each figure is a ratio of ours to a baseline measured in the same run (median of repeated
 runs), checked against its target. The in-process benchmarks (build/bench/*.exe) print
-RESULT lines; the start-up and idle figures are measured here, from outside the client:
+RESULT lines; the start-up, page and idle figures are measured here, from outside the client:
   - start-up: from launching the process to its first painted window (the client's login
     window, first UpdateLayeredWindow done) and its peak working set, against a bare program
     that shows one layered 1250 x 750 window with one UpdateLayeredWindow;
+  - the login page: from launching the process to the login page complete (the home page's
+    DocumentComplete), against a bare program that creates one window, hosts the same browser
+    object in place and navigates it to the same page;
+  - the game page: private bytes and working set of the client 10 s after the game page
+    completed in the game window, against the same bare host showing the same page;
   - idle: CPU time and wake-ups (context switches) of the client's threads over 10 s, with
     the login window shown and with the game window shown.
+The pages are the demo site's (tools/demo-site), served from loopback for the run, shown by
+the project's test browser, registered for the system browser's class in the prefix for the
+run (in the registry view of the tree's architecture) and put back afterwards.
 The display (DISPLAY) and the Wine prefix (WINEPREFIX) are the caller's; tools/dev.sh bench
 sets them up. The tree's architecture (build/win32: i686, the shipped client's; build/win64:
-x86_64) chooses Wine's loader and is named with the table.
+x86_64) chooses Wine's loader and is named with the table. --also measures a second tree in
+the same run (the x86_64 twin), for one more column of ratios: its in-process, start-up and
+login page figures.
 """
 import argparse
 import datetime
@@ -33,22 +44,28 @@ WINE = "/usr/lib/wine/wine64"
 ARCH = "x86_64"
 
 
-def use_tree(build):
-    """Runs the tree's programs under the loader of their architecture, read from the client."""
-    global WINE, ARCH
+def tree_loader(build):
+    """Wine's loader and the architecture of the tree's programs, read from the client."""
     with open(os.path.join(build, "microclient.exe"), "rb") as f:
         head = f.read(4096)
     pe = int.from_bytes(head[0x3C:0x40], "little")
     machine = int.from_bytes(head[pe + 4:pe + 6], "little")
     if machine == 0x014C:
-        WINE, ARCH = "/usr/lib/wine/wine", "i686"
-    else:
-        WINE, ARCH = "/usr/lib/wine/wine64", "x86_64"
+        return "/usr/lib/wine/wine", "i686"
+    return "/usr/lib/wine/wine64", "x86_64"
+
+
+def use_tree(build):
+    """Runs the tree's programs under the loader of their architecture."""
+    global WINE, ARCH
+    WINE, ARCH = tree_loader(build)
 
 
 class Row:
     def __init__(self, what, ours, baseline, unit, target):
         self.what, self.ours, self.baseline, self.unit, self.target = what, ours, baseline, unit, target
+        # The same figure's ratio in the tree given with --also, when it was measured there.
+        self.other = None
 
     def ratio(self):
         if self.baseline is None or self.baseline == 0:
@@ -90,7 +107,8 @@ def run_wine(args, timeout, env=None):
 def in_process(build, quick, only):
     rows = []
     for exe in sorted(glob.glob(os.path.join(build, "bench", "bench_*.exe"))):
-        if os.path.basename(exe) == "bench_bare_window.exe" or not only(os.path.basename(exe)):
+        # The floors of the start-up and page figures are run by those figures.
+        if os.path.basename(exe).startswith("bench_bare_") or not only(os.path.basename(exe)):
             continue
         args = [exe] + (["--quick"] if quick else [])
         try:
@@ -125,30 +143,38 @@ class Keeper:
         self.process.wait()
 
 
-def first_paint(exe, env, args=()):
-    """Seconds from launch to the first painted window, and the peak working set."""
-    report = tempfile.NamedTemporaryFile(prefix="first-paint-", suffix=".txt", delete=False)
+def reported(exe, env, variable, args=(), timeout=60):
+    """Runs the program with its report (app/FirstPaintReport.h) wanted through `variable`:
+    the seconds from launch to the report, and its fields (bytes), or None."""
+    report = tempfile.NamedTemporaryFile(prefix="report-", suffix=".txt", delete=False)
     report.close()
     os.unlink(report.name)
-    env = dict(env, MICROCLIENT_FIRST_PAINT_REPORT=windows_path(report.name))
+    env = dict(env, **{variable: windows_path(report.name)})
     start = time.time()
     process = subprocess.Popen([WINE, exe] + list(args), env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
-        process.wait(timeout=60)
+        process.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
         return None
     try:
         with open(report.name) as f:
-            fields = dict(part.split("=", 1) for part in f.read().split())
-    except OSError:
+            fields = {key: float(value) for key, value in
+                      (part.split("=", 1) for part in f.read().split())}
+    except (OSError, ValueError):
         return None
     finally:
         if os.path.exists(report.name):
             os.unlink(report.name)
-    return float(fields["time"]) - start, float(fields["peak"])
+    return fields["time"] - start, fields
+
+
+def first_paint(exe, env, args=()):
+    """Seconds from launch to the first painted window, and the peak working set."""
+    measured = reported(exe, env, "MICROCLIENT_FIRST_PAINT_REPORT", args)
+    return None if measured is None else (measured[0], measured[1]["peak"])
 
 
 def startup(build, quick):
@@ -189,6 +215,177 @@ def startup(build, quick):
         Row("peak working set at the first paint (vs the bare window after the same platform "
             "start-up)", peak(ours), peak(floor), "MiB", "-"),
     ]
+
+
+class DemoSite:
+    """The demo operator site on a free loopback port, for the length of the run."""
+
+    def __init__(self):
+        self.log = tempfile.NamedTemporaryFile(prefix="bench-site-", suffix=".log", delete=False)
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(ROOT, "tools", "demo-site", "serve.py"), "--port", "0",
+             "--log", self.log.name], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        line = self.process.stderr.readline()
+        match = re.match(r"port (\d+)", line)
+        if not match:
+            self.close()
+            raise RuntimeError("the demo site did not start: " + line.strip())
+        self.port = int(match.group(1))
+
+    def address(self, path):
+        return "http://127.0.0.1:%d%s" % (self.port, path)
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+        self.log.close()
+        os.unlink(self.log.name)
+
+
+BROWSER_SERVER = r"HKLM\Software\Classes\CLSID\{8856F961-340A-11D0-A96B-00C04FD705A2}\InprocServer32"
+SYSTEM_BROWSER = r"C:\windows\system32\ieframe.dll"
+
+
+def register_browser(build, dll):
+    """Points the system browser's class at `dll` in the registry view of the tree's
+    architecture (written through its own loader: Wine reads only the machine-wide class)."""
+    for args in (["/ve", "/d", dll], ["/v", "ThreadingModel", "/d", "Apartment"]):
+        subprocess.run([WINE, "reg", "add", BROWSER_SERVER] + args + ["/f"],
+                       capture_output=True, timeout=120)
+
+
+class TestBrowser:
+    """The project's test browser stands in for the system's while the pages are measured:
+    Wine has no HTML engine, so no page of the system object ever completes."""
+
+    def __init__(self, build):
+        self.build = build
+        register_browser(build, windows_path(os.path.join(build, "testbrowser.dll")))
+
+    def close(self):
+        register_browser(self.build, SYSTEM_BROWSER)
+
+
+def stamped_copy(build, login_page):
+    """A copy of the tree's client whose login page (trailer field 1) is `login_page`."""
+    folder = tempfile.mkdtemp(prefix="bench-client-")
+    copy = os.path.join(folder, "microclient.exe")
+    shutil.copyfile(os.path.join(build, "microclient.exe"), copy)
+    stamp = os.path.join(build, "host", "stamp-in-place")
+    if subprocess.run([stamp, copy, login_page], capture_output=True).returncode != 0:
+        shutil.rmtree(folder, ignore_errors=True)
+        return None
+    return copy
+
+
+def login_page(build, quick, site):
+    """Launch to the login page complete, the client against the bare host."""
+    env = dict(os.environ, WINEDLLOVERRIDES=WINE_OVERRIDES)
+    page = site.address("/login.html")
+    client = stamped_copy(build, page)
+    if client is None:
+        return [Row("login page: the client could not be stamped", 0, None, "", "-")]
+    bare = os.path.join(build, "bench", "bench_bare_browser_host.exe")
+    # The login page's frame: loginWebRect of the configuration, 596 x 416.
+    bare_args = (page, "596", "416")
+    # The bare host, the same after showing the start-up floor's layered window first (as
+    # the player sees the login window before its page), and the client, in turn.
+    ours, base, floor = [], [], []
+    try:
+        for _ in range(1 if quick else 9):
+            for exe, args, into in ((bare, bare_args, base),
+                                    (bare, bare_args + ("--after-layered-window",), floor),
+                                    (client, (), ours)):
+                measured = reported(exe, env, "MICROCLIENT_PAGE_REPORT", args)
+                if measured is not None:
+                    into.append(measured)
+    finally:
+        shutil.rmtree(os.path.dirname(client), ignore_errors=True)
+    if not ours or not base or not floor:
+        return [Row("login page: no completion was reported (%s)" % ", ".join(
+            what for what, runs in (("client", ours), ("bare host", base),
+                                    ("bare host after the layered window", floor)) if not runs),
+            0, None, "", "-")]
+    seconds = lambda runs: statistics.median(t for t, _ in runs) * 1e3
+    peak = lambda runs: statistics.median(f["peak"] for _, f in runs) / 2**20
+    return [
+        Row("login page complete: from the process's start to its DocumentComplete (vs a bare "
+            "host of the same browser object navigating to it)", seconds(ours), seconds(base),
+            "ms", "<=1.1"),
+        Row("platform floor: the bare host after first showing the bare layered window, as the "
+            "login window shows before its page (vs the bare host)", seconds(floor),
+            seconds(base), "ms", "-"),
+        Row("login page complete (vs the bare host after the same layered window)",
+            seconds(ours), seconds(floor), "ms", "-"),
+        Row("peak working set at the login page's completion (vs the bare host)",
+            peak(ours), peak(base), "MiB", "-"),
+    ]
+
+
+def game_page(build, quick, site):
+    """Private bytes and working set 10 s after the game page completed."""
+    delay = 1000 if quick else 10000
+    env = dict(os.environ, WINEDLLOVERRIDES=WINE_OVERRIDES,
+               MICROCLIENT_PAGE_MEMORY_DELAY_MS=str(delay))
+    # The login page's address carries the keyword: the game window opens on it at once, as
+    # after a login.
+    page = site.address("/game.html?server=1&account=bench&gameClient=pc")
+    client = stamped_copy(build, page)
+    if client is None:
+        return [Row("game page: the client could not be stamped", 0, None, "", "-")]
+    bare = os.path.join(build, "bench", "bench_bare_browser_host.exe")
+    # The bare host, the same with an off-screen surface of its window's size (what a window
+    # that draws itself without flicker keeps), and the client, in turn.
+    ours, base, floor = [], [], []
+    try:
+        for _ in range(1 if quick else 3):
+            for exe, args, into in ((bare, (page, "maximized"), base),
+                                    (bare, (page, "maximized", "--surface"), floor),
+                                    (client, (), ours)):
+                measured = reported(exe, env, "MICROCLIENT_PAGE_MEMORY_REPORT", args,
+                                    timeout=60 + delay / 1000)
+                if measured is not None:
+                    into.append(measured[1])
+    finally:
+        shutil.rmtree(os.path.dirname(client), ignore_errors=True)
+    if not ours or not base or not floor:
+        return [Row("game page: no memory was reported (%s)" % ", ".join(
+            what for what, runs in (("client", ours), ("bare host", base),
+                                    ("bare host with a surface", floor)) if not runs),
+            0, None, "", "-")]
+    mib = lambda runs, key: statistics.median(f[key] for f in runs) / 2**20
+    after = "%d s after the game page completed" % (delay // 1000)
+    return [
+        Row("game window %s: private bytes (vs a bare host showing the same page)" % after,
+            mib(ours, "private"), mib(base, "private"), "MiB", "<=1.2"),
+        Row("game window %s: working set (vs the same bare host)" % after,
+            mib(ours, "working"), mib(base, "working"), "MiB", "<=1.2"),
+        Row("platform floor: working set of the bare host keeping an off-screen surface of its "
+            "window's size, CreateCompatibleBitmap (vs the bare host)", mib(floor, "working"),
+            mib(base, "working"), "MiB", "-"),
+        Row("game window %s: working set (vs the bare host with the same surface)" % after,
+            mib(ours, "working"), mib(floor, "working"), "MiB", "-"),
+    ]
+
+
+def pages(build, quick, only, memory=True):
+    rows = []
+    wanted = [part for part, test in (("login page", only("loginpage")),
+                                      ("game page", memory and only("gamepage")))
+              if test]
+    if not wanted:
+        return rows
+    site = DemoSite()
+    browser = TestBrowser(build)
+    try:
+        if "login page" in wanted:
+            rows += login_page(build, quick, site)
+        if "game page" in wanted:
+            rows += game_page(build, quick, site)
+    finally:
+        browser.close()
+        site.close()
+    return rows
 
 
 def linux_pid(name):
@@ -253,7 +450,7 @@ def idle(build, quick, stamp):
     return rows
 
 
-def machine():
+def machine(also):
     cpu = "unknown"
     try:
         with open("/proc/cpuinfo") as f:
@@ -264,8 +461,17 @@ def machine():
     except OSError:
         pass
     wine = subprocess.run([WINE, "--version"], capture_output=True, text=True).stdout.strip()
-    return "%s, %d cores, %s, %s, %s; the %s build" % (
-        cpu, os.cpu_count() or 0, platform.platform(), wine, datetime.date.today().isoformat(), ARCH)
+    try:
+        load = "load average %.1f, %.1f, %.1f at the start" % os.getloadavg()
+    except OSError:
+        load = "load unknown"
+    what = "the %s build" % ARCH
+    if also is not None:
+        what += " (its x86_64 twin's ratios in the last column)" if also == "x86_64" else \
+            " (the %s build's ratios in the last column)" % also
+    return "%s, %d cores, %s, %s, %s, %s; %s" % (
+        cpu, os.cpu_count() or 0, platform.platform(), wine, datetime.date.today().isoformat(),
+        load, what)
 
 
 def fmt(value):
@@ -276,14 +482,21 @@ def fmt(value):
     return "%.3g" % value
 
 
-def table(rows):
-    lines = ["| what | ours | baseline | unit | ratio | target | result |",
-             "|---|---:|---:|---|---:|---|---|"]
+def table(rows, also=None):
+    head = "| what | ours | baseline | unit | ratio | target | result |"
+    rule = "|---|---:|---:|---|---:|---|---|"
+    if also is not None:
+        head += " %s ratio |" % also
+        rule += "---:|"
+    lines = [head, rule]
     for row in rows:
-        lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+        line = "| %s | %s | %s | %s | %s | %s | %s |" % (
             row.what, fmt(row.ours), fmt(row.baseline), row.unit, fmt(row.ratio()),
             row.target.replace("abs", "absolute ").replace("<=", "≤ ").replace(">=", "≥ "),
-            row.verdict()))
+            row.verdict())
+        if also is not None:
+            line += " %s |" % fmt(row.other)
+        lines.append(line)
     return "\n".join(lines)
 
 
@@ -298,38 +511,38 @@ def held_back(rows):
     ratio = lambda row: fmt(row.ratio()) if row is not None and row.ratio() is not None else "?"
     share = lambda row: "%.0f%%" % (100 * row.ratio()) if row is not None and row.ratio() else "?"
     inverse_share = lambda row: "%.0f%%" % (100 / row.ratio()) if row is not None and row.ratio() else "?"
-    hover = find(rows, "hover over a title-bar button (vs BitBlt")
+    hover = find(rows, "hover over a title-bar button (vs the same BitBlt inside")
     if failed(hover):
-        floor = find(rows, "platform floor: invalidate + WM_PAINT")
-        cycle = find(rows, "hover over a title-bar button (vs the same BitBlt inside")
-        lines.append("- Hover: the platform's repaint cycle alone (InvalidateRect, then WM_PAINT "
-                     "answered with BeginPaint/EndPaint and nothing drawn) costs %s x a BitBlt of "
-                     "the button's rectangle, so \u2264 2 x cannot be met by any window that "
-                     "repaints through WM_PAINT; our hover is %s x the same BitBlt done inside "
-                     "that cycle." % (ratio(floor), ratio(cycle)))
-    pipeline = find(rows, "game window skin to a laid-out tree")
+        cycle = find(rows, "platform floor: invalidate + WM_PAINT")
+        lines.append("- Hover (%s x the same BitBlt inside the paint cycle): the cycle alone "
+                     "(InvalidateRect, then WM_PAINT answered with BeginPaint/EndPaint and "
+                     "nothing drawn) costs %s x a bare BitBlt of the button's rectangle; beyond "
+                     "it the hover is the mouse message, the button's new state and its "
+                     "rectangle drawn again (the background's part under it, then its hot "
+                     "picture blended, AlphaBlend) before the same BitBlt." % (
+                         ratio(hover), ratio(cycle)))
+    pipeline = find(rows, "game window skin to a laid-out tree with decoded pictures (vs decoding +")
     if failed(pipeline):
         floor = find(rows, "platform floor: decoding + a DIB section")
-        lines.append("- Skin pipeline: the pictures are small, so decoding alone is a fraction of "
-                     "a millisecond, while CreateDIBSection for each picture (which every picture "
-                     "needs to be drawn) already brings the floor to %s x decoding alone; the "
-                     "whole pipeline (archive, markup, controls, layout, pictures) is %s x."
-                     % (ratio(floor), ratio(pipeline)))
+        lines.append("- Skin pipeline (%s x decoding plus a DIB section per picture): the "
+                     "pictures are small, so decoding alone is a fraction of a millisecond and "
+                     "CreateDIBSection for each picture already brings the floor to %s x "
+                     "decoding alone; the rest is the archive, the markup, the controls and "
+                     "their layout." % (ratio(pipeline), ratio(floor)))
     repaints = []
     for size in ("1286x768", "1920x1080"):
-        plain = find(rows, "full repaint of the game window skin at %s" % size)
         cycle = find(rows, "full repaint at %s (vs the same AlphaBlend" % size)
-        if failed(plain) and cycle is not None and plain.baseline:
-            repaints.append((size, ratio(plain), fmt(cycle.baseline / plain.baseline), ratio(cycle)))
+        plain = find(rows, "full repaint of the game window skin at %s" % size)
+        if failed(cycle) and plain is not None and plain.baseline:
+            repaints.append((size, ratio(cycle), fmt(cycle.baseline / plain.baseline)))
     if repaints:
-        lines.append("- Full repaint (%s): the same AlphaBlend + BitBlt done inside the window's "
-                     "paint cycle (InvalidateRect, then WM_PAINT with BeginPaint/EndPaint) costs "
-                     "%s what it costs alone, so the cycle takes most or all of the 1.3 x allowed "
-                     "before anything is drawn; our full repaint is %s the same work inside "
-                     "that cycle." % (
-                         "; ".join("%s: %s x" % (size, r) for size, r, _, _ in repaints),
-                         " and ".join("%s x" % c for _, _, c, _ in repaints),
-                         " and ".join("%s x" % o for _, _, _, o in repaints)))
+        lines.append("- Full repaint (%s the same AlphaBlend + BitBlt inside the paint cycle): "
+                     "the cycle (InvalidateRect, then WM_PAINT with BeginPaint/EndPaint) makes "
+                     "those blits %s slower than alone; beyond them the repaint draws the "
+                     "skin's nine-grid background and title bar into the window's off-screen "
+                     "surface." % (
+                         "; ".join("%s: %s x" % (size, r) for size, r, _ in repaints),
+                         " and ".join("%s x" % c for _, _, c in repaints)))
     archive = find(rows, "ZIP extraction of every skin entry")
     if failed(archive):
         checked = find(rows, "platform floor: raw inflate and the CRC-32 check")
@@ -380,68 +593,101 @@ def held_back(rows):
     start = find(rows, "start-up to the first painted window (vs a bare")
     peak = find(rows, "peak working set at the first paint (vs a bare")
     if failed(start) or failed(peak):
-        floor = find(rows, "platform floor: the bare window after the platform start-up")
+        floor = find(rows, "platform floor: the bare window after")
         floorPeak = find(rows, "platform floor: peak working set of the bare window")
         overFloor = find(rows, "start-up to the first painted window (vs the bare window after")
         peakOverFloor = find(rows, "peak working set at the first paint (vs the bare window after")
         fresh = find(rows, "platform floor: first write to a fresh 1250x750 DIB section")
-        # The login background's own section, which any program showing it needs.
-        picture = 1250 * 750 * 4 / 2**20
-        withPicture = fmt((floorPeak.ours + picture) / floorPeak.baseline) \
-            if floorPeak is not None and floorPeak.baseline else "?"
-        lines.append("- Start-up (%s x, peak working set %s x): what the client must ask of the "
-                     "platform before its first paint (CoInitialize and OleInitialize, with the "
-                     "libraries they and its imports load; InitCommonControlsEx; msimg32) makes "
-                     "the bare window %s x slower and %s x larger by itself, and the "
-                     "background's own DIB section (%.1f MiB), without which no program shows "
-                     "it, brings that floor's working set to %s x; against the floor "
-                     "the client is %s x and %s x. The rest is its first picture and its second "
-                     "window: the 1250 x 750 background decoded into a fresh DIB section and "
-                     "painted into another, window-sized one (the first write to each fresh "
-                     "section of that size costs %s ms here, %s x writing it again: the "
-                     "kernel's page faults), UpdateLayeredWindow's own copies of that surface "
-                     "(where the peak working set is reached, as in the bare program), and "
-                     "the web login frame's window." % (
-                         ratio(start), ratio(peak), ratio(floor), ratio(floorPeak), picture,
-                         withPicture, ratio(overFloor), ratio(peakOverFloor),
+        lines.append("- Start-up (%s x, peak working set %s x): what the client asks of the "
+                     "platform before its first paint makes the bare window %s x slower and %s x "
+                     "larger by itself; against that floor the client is %s x and %s x. The rest "
+                     "is its first picture: the 1250 x 750 background decoded into a fresh DIB "
+                     "section and painted into another, window-sized one (the first write to "
+                     "each fresh section of that size costs %s ms here, %s x writing it again: "
+                     "the kernel's page faults)." % (
+                         ratio(start), ratio(peak), ratio(floor), ratio(floorPeak),
+                         ratio(overFloor), ratio(peakOverFloor),
                          fmt(fresh.ours) if fresh is not None else "?", ratio(fresh)))
+    login = find(rows, "login page complete: from the process's start")
+    if failed(login):
+        floor = find(rows, "platform floor: the bare host after first showing")
+        overFloor = find(rows, "login page complete (vs the bare host after")
+        lines.append("- Login page (%s x): the player sees the login window before its page, "
+                     "and the bare host does the same work as the client only if it too shows "
+                     "the 1250 x 750 layered window first (CreateWindowEx and UpdateLayeredWindow "
+                     "of its picture): that alone makes it %s x slower; against that floor the "
+                     "client is %s x." % (ratio(login), ratio(floor), ratio(overFloor)))
+    memory = [row for row in rows if row.what.startswith("game window ") and
+              "after the game page completed" in row.what and "(vs the bare host with" not in row.what
+              and failed(row)]
+    if memory:
+        floor = find(rows, "platform floor: working set of the bare host keeping")
+        overFloor = find(rows, "game window %s" % memory[0].what.split("game window ", 1)[1]
+                         .split(":", 1)[0] + ": working set (vs the bare host with")
+        lines.append("- Game page memory (%s): the game window draws itself through an "
+                     "off-screen surface of its client size (CreateCompatibleBitmap, which Wine "
+                     "keeps in the process), as any window that paints without flicker does; "
+                     "that surface alone makes the bare host's working set %s x; against that "
+                     "floor the client's is %s x." % (
+                         ", ".join("%s %s x" % (row.what.rsplit(": ", 1)[1].split(" (")[0],
+                                                ratio(row)) for row in memory),
+                         ratio(floor), ratio(overFloor)))
     if not lines:
         return ""
     return "## Where a target is not met\n\n" + "\n".join(lines) + "\n"
 
 
+def measure(build, quick, only, full):
+    """Every figure of one tree; `full` adds the game page's memory and the idle figures."""
+    use_tree(build)
+    stamp = os.path.join(build, "host", "stamp-in-place")
+    keeper = Keeper(build)
+    try:
+        rows = in_process(build, quick, only)
+        if only("startup"):
+            rows += startup(build, quick)
+        rows += pages(build, quick, only, memory=full)
+        if full and only("idle"):
+            rows += idle(build, quick, stamp)
+    finally:
+        keeper.close()
+    return rows
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
+    parser.add_argument("--also", help="a second tree whose ratios make one more column")
     parser.add_argument("--out")
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--only", help="run only what matches: a program name (bench_repaint), "
-                        "startup or idle; no table is written")
+                        "startup, loginpage, gamepage or idle; no table is written")
     options = parser.parse_args(argv)
     only = (lambda name: re.search(options.only, name) is not None) if options.only else \
         (lambda name: True)
-    build = os.path.abspath(options.build)
-    use_tree(build)
-    stamp = os.path.join(build, "host", "stamp-in-place")
-
-    keeper = Keeper(build)
-    try:
-        rows = in_process(build, options.quick, only)
-        if only("startup"):
-            rows += startup(build, options.quick)
-        if only("idle"):
-            rows += idle(build, options.quick, stamp)
-    finally:
-        keeper.close()
-    text = table(rows)
+    also_arch = None
+    if options.also:
+        also = os.path.abspath(options.also)
+        also_arch = tree_loader(also)[1]
+        others = {row.what: row.ratio() for row in measure(also, options.quick, only, False)}
+    rows = measure(os.path.abspath(options.build), options.quick, only, True)
+    if options.also:
+        for row in rows:
+            row.other = others.get(row.what)
+    text = table(rows, also_arch)
     print(text)
     if options.out and not options.only:
         with open(options.out, "w", encoding="utf-8") as out:
             out.write("# Benchmarks\n\n")
-            out.write("Measured by `bash tools/dev.sh bench` on: %s.\n\n" % machine())
+            out.write("Measured by `bash tools/dev.sh bench` on: %s.\n\n" % machine(also_arch))
             out.write("Every ratio is ours to a baseline measured in the same run (medians); "
-                      "\"absolute\" targets bound our own figure.\n\n")
-            out.write(text + "\n")
+                      "\"absolute\" targets bound our own figure.")
+            if also_arch is not None:
+                out.write(" Ours, the baseline, the ratio and the result are the %s build's; "
+                          "the last column is the ratio the %s build measured in the same run "
+                          "(its in-process, start-up and login page figures), for comparison."
+                          % (ARCH, also_arch))
+            out.write("\n\n" + text + "\n")
             reasons = held_back(rows)
             if reasons:
                 out.write("\n" + reasons)

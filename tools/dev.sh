@@ -12,7 +12,8 @@
 #                       there must run on a session of its own (tests/CMakeLists.txt)
 #   tools/dev.sh build  install what is missing and build both architectures
 #   tools/dev.sh bench  install and build what is missing, run every benchmark of the shipped
-#                       i686 build under Wine and write the table to docs/benchmarks.md
+#                       i686 build under Wine (and most of them of its x86_64 twin, for one
+#                       more column) and write the table to docs/benchmarks.md
 #                       (--quick: each once, tiny counts)
 #   tools/dev.sh fuzz   install what is missing, build, run every fuzz target at full count
 #                       (tools/fuzz.sh; extra arguments name targets or set --inputs)
@@ -699,10 +700,16 @@ cmd_run() {
 cmd_bench() {
   shift || true
   install_missing
-  # The shipped i686 build is measured where it can run; its x86_64 twin elsewhere.
-  local arch=i686
-  can_run_32_bit || arch=x86_64
-  build_all "$arch"
+  # The shipped i686 build is measured where it can run, with its x86_64 twin's ratios beside
+  # it; elsewhere the twin alone.
+  local arch=i686 also=()
+  if can_run_32_bit; then
+    build_all i686 x86_64
+    also=("--also" "$BUILD/win64")
+  else
+    arch=x86_64
+    build_all x86_64
+  fi
   local tree
   tree=$(tree_of "$arch")
   start_xvfb 2560x1440
@@ -715,7 +722,7 @@ cmd_bench() {
   log "benchmarks on display $DISPLAY ($arch build, $BUILD/$tree)"
   local out=("--out" "$ROOT/docs/benchmarks.md")
   [[ " $* " == *" --quick "* || " $* " == *" --only "* ]] && out=()
-  python3 "$ROOT/tools/bench.py" --build "$BUILD/$tree" "${out[@]}" "$@"
+  python3 "$ROOT/tools/bench.py" --build "$BUILD/$tree" "${also[@]}" "${out[@]}" "$@"
 }
 
 case "${1:-}" in
