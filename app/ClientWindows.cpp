@@ -91,6 +91,13 @@ CMircroClientWebFrame* CClientWindows::OpenWebFrame(HWND loginWindow) {
   return webFrame;
 }
 
+void CClientWindows::StartWebFrame() {
+  // The frame's first paint lays it out, which makes the browser object and starts the
+  // home page.
+  HWND frame = webFrame != nullptr ? webFrame->GetHWND() : nullptr;
+  if (frame != nullptr) ::UpdateWindow(frame);
+}
+
 CMircroClientPlayFrame* CClientWindows::OpenGameWindow(const CSkinString& address) {
   CMircroClientPlayFrame* game = new CMircroClientPlayFrame(*this);
   game->SetGameAddress(address);

@@ -64,6 +64,10 @@ class CClientWindows {
   // Makes the web login frame over `loginWebRect` of the login window `login` (its owner)
   // and shows it; null when its window could not be made.
   CMircroClientWebFrame* OpenWebFrame(HWND login);
+  // Lays the web login frame out now rather than when the message loop gets to it: its
+  // browser object is made and sent to the home page at once. COM and OLE must have been
+  // started on this thread.
+  void StartWebFrame();
   // Makes the game window on `address`, centred; null when its window could not be made.
   CMircroClientPlayFrame* OpenGameWindow(const SkinUI::CSkinString& address);
 

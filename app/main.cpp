@@ -4,6 +4,7 @@
 
 #include "app/BrowserEmulation.h"
 #include "app/ClientConfig.h"
+#include "app/ClientWindows.h"
 #include "app/FirstPaintReport.h"
 #include "app/InstanceActivation.h"
 #include "app/InstanceGuard.h"
@@ -25,6 +26,11 @@ void CALLBACK ReleaseGuardBeforeSkinFailure(void* guard) {
 
 }  // namespace
 
+// The player waits for the login window's picture first and its page second: nothing the
+// first picture does not need runs before it. COM and OLE (and the libraries they come
+// from), the browser's mode and the web login frame's browser object with the home page
+// come right after it; the common controls with the first tooltip; the game window's
+// pictures, GDI+ and the tray with the game window.
 int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
                       int /*nCmdShow*/) {
   // Before anything can load a library: none may come from the client's folder (where a
@@ -32,8 +38,6 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
   // system always takes from its own folder; the others are loaded from there at run time.
   RestrictLibrarySearchToSystem();
   ArmFirstPaintReport();
-  ::CoInitialize(nullptr);
-  ::OleInitialize(nullptr);
 
   // The executable is both the instance and the module that holds every resource.
   CPaintManagerUI::SetInstance(hInstance);
@@ -55,13 +59,9 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
     ::MessageBoxW(nullptr, L"微端已经运行了。", L"提示", MB_ICONINFORMATION);
     // The player wanted the client: the running one comes to the front.
     AskRunningInstanceToShow(config.clientName);
-    ::OleUninitialize();
-    ::CoUninitialize();
     return 0;
   }
   WindowImplBase::SetSkinFailureHandler(&ReleaseGuardBeforeSkinFailure, &guard);
-  // Login and game pages render in the browser's newest standards mode.
-  OptIntoNewestBrowserMode();
 
   // The window sizes itself while it is created; it is centred and shown afterwards.
   const DWORD kLoginWindowStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
@@ -73,18 +73,24 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /
   if (window != nullptr) {
     login->CenterWindow();
     ::ShowWindow(window, SW_SHOWNORMAL);
-    // Painted now, before the loop: otherwise the web frame, shown above it while it was
-    // created, is painted first, and its first layout makes the browser object and starts
-    // the home page while the player still sees nothing.
+    // The first picture, painted now. The web login frame, made and shown while the window
+    // was created, has not been painted yet: its first paint makes its browser object, which
+    // needs COM and OLE.
     ::UpdateWindow(window);
+    ::CoInitialize(nullptr);
+    ::OleInitialize(nullptr);
+    // Login and game pages render in the browser's newest standards mode, which the browser
+    // reads when it is made.
+    OptIntoNewestBrowserMode();
+    GetClientWindows().StartWebFrame();
     // Returns when the login window's destruction posts the quit message.
     CPaintManagerUI::MessageLoop();
     exitCode = 0;
+    ::OleUninitialize();
+    ::CoUninitialize();
   }
 
   WindowImplBase::SetSkinFailureHandler(nullptr, nullptr);
   guard.Release();
-  ::OleUninitialize();
-  ::CoUninitialize();
   return exitCode;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/controls/ControlUI.h"
 #include "engine/core/Point.h"
+#include "engine/core/SystemLibrary.h"
 #include "engine/markup/ResourceSource.h"
 #include "engine/window/ControlEvents.h"
 #include "engine/window/PaintManagerUI.h"
@@ -24,6 +25,25 @@ static_assert(sizeof(void*) != 4 || offsetof(TTTOOLINFOW, lpReserved) == 44,
               "the 32-bit tool record is 44 bytes");
 
 const UINT kTabOrder = FIND_VISIBLE | FIND_ENABLED | FIND_ME_FIRST;
+
+typedef BOOL(WINAPI* InitCommonControlsExProc)(const INITCOMMONCONTROLSEX*);
+
+// The common controls (the tooltip window class among them) come from the system's
+// comctl32, loaded rather than imported: it is not one of the libraries the system always
+// takes from its own folder. The manifest's dependency still picks version 6. Started once,
+// by the first tooltip of the process: nothing before it needs them.
+void StartCommonControls() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  HMODULE comctl32 = LoadSystemLibrary(L"comctl32.dll");
+  if (comctl32 == nullptr) return;
+  const InitCommonControlsExProc init = reinterpret_cast<InitCommonControlsExProc>(
+      reinterpret_cast<void*>(::GetProcAddress(comctl32, "InitCommonControlsEx")));
+  if (init == nullptr) return;
+  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
+  init(&classes);
+}
 
 // State of one Tab search (see FindFromTab).
 struct TabSearch {
@@ -457,6 +477,7 @@ bool CInputRouter::OnMouseHover(LPARAM lParam) {
   toolInfo.lpszText = const_cast<LPWSTR>(tip.GetData());
   toolInfo.rect = control->GetPos();
   if (tooltipWindow == nullptr) {
+    StartCommonControls();
     tooltipWindow = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr,
                                       WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,

@@ -32,21 +32,6 @@ HPEN CPaintManagerUI::updateRectPen = nullptr;
 namespace {
 
 const COLORREF kUpdateRectColor = RGB(220, 0, 0);
-
-typedef BOOL(WINAPI* InitCommonControlsExProc)(const INITCOMMONCONTROLSEX*);
-
-// The common controls (the tooltip window class among them) come from the system's
-// comctl32, loaded here rather than imported: it is not one of the libraries the system
-// always takes from its own folder. The manifest's dependency still picks version 6.
-void InitCommonControlsFromSystem() {
-  HMODULE comctl32 = LoadSystemLibrary(L"comctl32.dll");
-  if (comctl32 == nullptr) return;
-  const InitCommonControlsExProc init = reinterpret_cast<InitCommonControlsExProc>(
-      reinterpret_cast<void*>(::GetProcAddress(comctl32, "InitCommonControlsEx")));
-  if (init == nullptr) return;
-  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
-  init(&classes);
-}
 const int kShadowDescriptionSize = 512;
 
 // Paints the window between BeginPaint and EndPaint, which validates it on every path.
@@ -71,8 +56,9 @@ class CPaintScope {
 void CPaintManagerUI::PrepareProcessForPainting() {
   if (updateRectPen != nullptr) return;
   updateRectPen = ::CreatePen(PS_SOLID, 1, kUpdateRectColor);
-  InitCommonControlsFromSystem();
-  // Stays loaded: the drawing routines look AlphaBlend and GradientFill up in it.
+  // The common controls are started by the first tooltip, the only one of them the engine
+  // makes: a window's first picture needs none of them. Stays loaded: the drawing routines
+  // look AlphaBlend and GradientFill up in it.
   LoadSystemLibrary(L"msimg32.dll");
 }
 

@@ -89,7 +89,8 @@ WINDOWS7_EXPORTS = {
         "InitializeCriticalSection", "IsDBCSLeadByteEx", "IsDebuggerPresent",
         "K32GetProcessMemoryInfo",  # Windows 7: psapi's functions moved into kernel32
         "LeaveCriticalSection", "LoadLibraryA", "LoadLibraryExW", "LoadLibraryW",
-        "LoadResource", "LocalFileTimeToFileTime", "LocalFree", "LockResource", "MoveFileExW",
+        "LoadResource", "LocalAlloc", "LocalFileTimeToFileTime", "LocalFree", "LockResource",
+        "MoveFileExW",
         "MulDiv", "MultiByteToWideChar", "OpenProcess", "OutputDebugStringA",
         "RaiseException", "ReadFile", "ReleaseSemaphore", "RemoveVectoredExceptionHandler",
         "ResetEvent", "ResumeThread", "RtlCaptureContext", "SetCurrentDirectoryW",
@@ -240,8 +241,58 @@ class PeFile:
                 thunk += thunk_size
             at += 20
 
+    def in_image(self, rva):
+        return any(address <= rva < address + max(virtual_size, raw_size)
+                   for virtual_size, address, raw_size, _ in self.sections)
+
+    def delay_descriptors(self):
+        """(library, name table address) of every delay-load descriptor. GNU ld leaves the
+        delay import directory empty, so the descriptors are also looked for in the sections:
+        records marked as holding addresses relative to the image, whose library name, module
+        handle, address table and name table lie in the image, with no bound or unload table
+        and no time stamp."""
+        found = {}
+        rva, size = self.directories[DELAY_IMPORT_DIRECTORY]
+        if rva and size:
+            at = self.offset(rva)
+            while self.data[at:at + 32] != bytes(32):
+                _, name, _, _, names = struct.unpack_from("<5I", self.data, at)
+                found[self.name_at(name)] = names
+                at += 32
+        for _, address, raw_size, raw_pointer in self.sections:
+            for at in range(raw_pointer, raw_pointer + raw_size - 32, 4):
+                if self.data[at:at + 4] != b"\x01\0\0\0":
+                    continue
+                fields = struct.unpack_from("<8I", self.data, at)
+                if fields[5:] != (0, 0, 0) or not all(self.in_image(f) for f in fields[1:5]):
+                    continue
+                try:
+                    name = self.name_at(fields[1])
+                except (AssertionError, UnicodeDecodeError, ValueError):
+                    continue
+                if re.fullmatch(r"[A-Za-z0-9_]+\.dll", name, re.IGNORECASE):
+                    found[name] = fields[4]
+        return sorted(found.items())
+
     def delay_imports(self):
-        return self.imported_libraries(DELAY_IMPORT_DIRECTORY, 32, 4)
+        return [name for name, _ in self.delay_descriptors()]
+
+    def delay_imported_functions(self):
+        """{library (lower case): set of function names} of the delay-load name tables."""
+        wide = struct.unpack_from("<H", self.data, self.optional)[0] == 0x20B
+        thunk_size, ordinal_flag = (8, 1 << 63) if wide else (4, 1 << 31)
+        found = {}
+        for library, names in self.delay_descriptors():
+            functions = found.setdefault(library.lower(), set())
+            thunk = self.offset(names)
+            while True:
+                value = struct.unpack_from("<Q" if wide else "<I", self.data, thunk)[0]
+                if value == 0:
+                    break
+                functions.add("#%d" % (value & 0xFFFF) if value & ordinal_flag
+                              else self.name_at((value & 0x7FFFFFFF) + 2))
+                thunk += thunk_size
+        return found
 
 
 class ImportTableTest(unittest.TestCase):
@@ -255,11 +306,28 @@ class ImportTableTest(unittest.TestCase):
                                  "imports outside the system's known libraries")
 
     def test_run_time_libraries_are_not_delay_loaded_either(self):
-        # A delay-load import is resolved with the default search order on first use.
+        # A delay-load import is resolved with the default search order on first use: only a
+        # known library, which the system takes from its own folder whatever that order,
+        # may be delay-loaded.
         for arch, path in CLIENTS.items():
             with self.subTest(arch=arch):
                 delayed = {name.lower() for name in PeFile(path).delay_imports()}
-                self.assertEqual(delayed, set())
+                self.assertEqual(delayed & LOADED_AT_RUN_TIME, set())
+                self.assertEqual(delayed - KNOWN, set(),
+                                 "delay-loaded libraries outside the system's known libraries")
+
+    def test_what_the_first_picture_does_not_need_is_delay_loaded(self):
+        # COM and OLE and the shell are loaded when the client first calls them, after the
+        # login window's first picture; an import of them would load them before the
+        # client's first line.
+        later = {"ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll"}
+        for arch, path in CLIENTS.items():
+            with self.subTest(arch=arch):
+                client = PeFile(path)
+                self.assertEqual({name.lower() for name in client.imports()} & later, set(),
+                                 "imported instead of delay-loaded: add the functions to "
+                                 "MICROCLIENT_DELAY_<library> in CMakeLists.txt")
+                self.assertEqual({name.lower() for name in client.delay_imports()} & later, later)
 
     def test_the_reader_sees_an_unknown_import(self):
         # The test program of the build imports what the client must not: the reader must
@@ -274,8 +342,12 @@ class ImportedFunctionTest(unittest.TestCase):
         for arch, path in EXECUTABLES:
             with self.subTest(path=path):
                 self.assertTrue(os.path.exists(path), path + " has not been built")
-                functions = PeFile(path).imported_functions()
+                executable = PeFile(path)
+                functions = executable.imported_functions()
                 self.assertIn("GetProcAddress", functions.get("kernel32.dll", set()))
+                # What is delay-loaded must be there too, or its first call fails.
+                for library, names in executable.delay_imported_functions().items():
+                    functions.setdefault(library, set()).update(names)
                 unchecked = sorted("%s!%s" % (library, name)
                                    for library, names in functions.items()
                                    for name in names - windows7_exports(arch, library))
