@@ -120,7 +120,10 @@ void CClientWindows::StartGame(const CSkinString& address) {
   if (gameWindow == nullptr) OpenGameWindow(GameAddressFrom(address));
   // Asked again for each window: making the game window runs the message loop of its
   // creation, in which any of them may have gone.
-  if (login != nullptr) login->ShowWindow(false, true);
+  if (login != nullptr) {
+    login->ShowWindow(false, true);
+    login->ForgetPictures();
+  }
   if (webFrame != nullptr) webFrame->ShowWindow(false, true);
   if (gameWindow != nullptr) ::SendMessageW(gameWindow->GetHWND(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
 }

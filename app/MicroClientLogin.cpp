@@ -66,6 +66,8 @@ LRESULT CMicroClientLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
   return result;
 }
 
+void CMicroClientLogin::ForgetPictures() { paintManager.RemoveAllImages(); }
+
 void CMicroClientLogin::InitWindow() {
   const ClientConfig& config = GetClientConfig();
   SetIcon(IDI_MICROCLIENT);

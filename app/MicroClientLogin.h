@@ -34,6 +34,10 @@ class CMicroClientLogin : public SkinUI::WindowImplBase {
   // The base's, and the web login frame follows to its place at the new scale, also when
   // the window's rectangle stays as it was.
   LRESULT OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  // Lets the window's pictures go, once the game has taken over and the window is hidden
+  // for good: the background alone is a window-sized section. Shown again, it would load
+  // them again.
+  void ForgetPictures();
 
  protected:
   // Without its skin the login window is nothing a player could see or close: a missing

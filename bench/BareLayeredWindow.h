@@ -12,7 +12,9 @@ class BareLayeredWindow {
   static const int kWidth = 1250;
   static const int kHeight = 750;
 
-  explicit BareLayeredWindow(HINSTANCE instance) {
+  // Shows `picture` (kWidth x kHeight premultiplied pixels, rows top to bottom) when given,
+  // else an opaque colour.
+  explicit BareLayeredWindow(HINSTANCE instance, const DWORD* picture = nullptr) {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = ::DefWindowProcW;
     wc.hInstance = instance;
@@ -36,7 +38,11 @@ class BareLayeredWindow {
     bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     previous = ::SelectObject(memory, bitmap);
     DWORD* pixels = static_cast<DWORD*>(bits);
-    for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = 0xFF203050;  // opaque, premultiplied
+    if (picture != nullptr) {
+      for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = picture[i];
+    } else {
+      for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = 0xFF203050;  // opaque, premultiplied
+    }
     POINT destination = {left, top};
     SIZE size = {kWidth, kHeight};
     POINT source = {0, 0};

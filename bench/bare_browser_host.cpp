@@ -13,8 +13,9 @@
 //       makes, activates and navigates the object to about:blank, and ends
 // Options, each adding what the client cannot do without, to show what that costs alone:
 //   --after-layered-window  first shows the start-up floor's layered 1250 x 750 window
-//                           (bench/BareLayeredWindow.h), as the login window shows before
-//                           its page
+//                           (bench/BareLayeredWindow.h) with the login background
+//                           (bench/LoginBackground.h), as the login window shows before its
+//                           page
 //   --surface               keeps an off-screen surface of the window's client size
 //                           (CreateCompatibleBitmap), filled once and copied to the window,
 //                           as a window that draws itself without flicker does
@@ -33,6 +34,7 @@
 
 #include "app/FirstPaintReport.h"
 #include "bench/BareLayeredWindow.h"
+#include "bench/LoginBackground.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -196,7 +198,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     }
   }
   std::unique_ptr<bench::BareLayeredWindow> layered;
-  if (afterLayeredWindow) layered.reset(new bench::BareLayeredWindow(instance));
+  if (afterLayeredWindow) {
+    const std::vector<DWORD> picture = bench::LoginBackground();
+    if (picture.empty()) return 1;
+    layered.reset(new bench::BareLayeredWindow(instance, picture.data()));
+  }
 
   // What hosting any such object needs of the platform first.
   ::CoInitialize(nullptr);

@@ -181,15 +181,14 @@ def startup(build, quick):
     env = dict(os.environ, WINEDLLOVERRIDES=WINE_OVERRIDES)
     client = os.path.join(build, "microclient.exe")
     bare = os.path.join(build, "bench", "bench_bare_window.exe")
+    picture = os.path.join(build, "bench", "bench_bare_picture_window.exe")
     runs = 1 if quick else 9
-    # The bare window, the same after the platform start-up the client needs before its
-    # first paint (COM and OLE, its imported libraries, the common controls, msimg32), and
-    # the client, in turn, so that a slow moment of the machine falls on all three.
+    # The bare window, the same showing the login background decoded by stb_image, and the
+    # client, in turn, so that a slow moment of the machine falls on all three.
     ours, base, floor = [], [], []
     for _ in range(runs):
-        for exe, args, into in ((bare, (), base), (bare, ("--platform-start",), floor),
-                                (client, (), ours)):
-            measured = first_paint(exe, env, args)
+        for exe, into in ((bare, base), (picture, floor), (client, ours)):
+            measured = first_paint(exe, env)
             if measured is not None:
                 into.append(measured)
     if not ours or not base or not floor:
@@ -204,16 +203,17 @@ def startup(build, quick):
     return [
         Row("start-up to the first painted window (vs a bare layered window)",
             seconds(ours), seconds(base), "ms", "<=1.1"),
-        Row("platform floor: the bare window after the platform start-up the client needs "
-            "(vs a bare layered window)", seconds(floor), seconds(base), "ms", "-"),
-        Row("start-up to the first painted window (vs the bare window after the same platform "
-            "start-up)", seconds(ours), seconds(floor), "ms", "-"),
+        Row("platform floor: the bare window showing the login background, taken from the skin "
+            "archive and decoded by stb_image (vs a bare layered window)", seconds(floor),
+            seconds(base), "ms", "-"),
+        Row("start-up to the first painted window (vs the bare window showing the same picture)",
+            seconds(ours), seconds(floor), "ms", "-"),
         Row("peak working set at the first paint (vs a bare layered window)",
             peak(ours), peak(base), "MiB", "<=1.2"),
-        Row("platform floor: peak working set of the bare window after the same platform "
-            "start-up (vs a bare layered window)", peak(floor), peak(base), "MiB", "-"),
-        Row("peak working set at the first paint (vs the bare window after the same platform "
-            "start-up)", peak(ours), peak(floor), "MiB", "-"),
+        Row("platform floor: peak working set of the bare window showing the same picture (vs a "
+            "bare layered window)", peak(floor), peak(base), "MiB", "-"),
+        Row("peak working set at the first paint (vs the bare window showing the same picture)",
+            peak(ours), peak(floor), "MiB", "-"),
     ]
 
 
@@ -304,7 +304,7 @@ def login_page(build, quick, site):
     if not ours or not base or not floor:
         return [Row("login page: no completion was reported (%s)" % ", ".join(
             what for what, runs in (("client", ours), ("bare host", base),
-                                    ("bare host after the layered window", floor)) if not runs),
+                                    ("bare host after the picture", floor)) if not runs),
             0, None, "", "-")]
     seconds = lambda runs: statistics.median(t for t, _ in runs) * 1e3
     peak = lambda runs: statistics.median(f["peak"] for _, f in runs) / 2**20
@@ -312,10 +312,10 @@ def login_page(build, quick, site):
         Row("login page complete: from the process's start to its DocumentComplete (vs a bare "
             "host of the same browser object navigating to it)", seconds(ours), seconds(base),
             "ms", "<=1.1"),
-        Row("platform floor: the bare host after first showing the bare layered window, as the "
-            "login window shows before its page (vs the bare host)", seconds(floor),
-            seconds(base), "ms", "-"),
-        Row("login page complete (vs the bare host after the same layered window)",
+        Row("platform floor: the bare host after first showing the bare window with the login "
+            "background, as the login window shows before its page (vs the bare host)",
+            seconds(floor), seconds(base), "ms", "-"),
+        Row("login page complete (vs the bare host after the same picture)",
             seconds(ours), seconds(floor), "ms", "-"),
         Row("peak working set at the login page's completion (vs the bare host)",
             peak(ours), peak(base), "MiB", "-"),

@@ -157,6 +157,50 @@ class CInflater {
   bool started;
 };
 
+// Inflating a row at a time costs a call to zlib and a copy into its window per row, more
+// than the inflating itself for a button's picture; a picture whose filtered rows take no
+// more than this is inflated whole into one buffer instead (the login background, 2.8 MB,
+// still goes a row at a time, so as not to need that much more fresh memory).
+const size_t kWholeStreamBytes = 256 * 1024;
+
+// The picture's rows, their filter bytes included, inflated whole from the IDAT chunks that
+// `chunks` has next, through IEND; false for a fault in the stream, for data past the last
+// row, for input past the stream's end and for fewer bytes than the rows need.
+bool InflateWhole(CChunkReader& chunks, BYTE* filtered, size_t streamBytes) {
+  CInflater inflater;
+  if (!inflater.Start()) return false;
+  z_stream& stream = inflater.stream;
+  // One byte more than the rows: a stream that fills it holds data past the last row.
+  stream.next_out = filtered;
+  stream.avail_out = static_cast<uInt>(streamBytes + 1);
+  bool ended = false;
+  for (;;) {
+    uint32_t type = 0, length = 0;
+    const BYTE* body = nullptr;
+    if (!chunks.Next(&type, &body, &length)) return false;
+    if (type == kIEND) break;
+    if (type == kIDAT) {
+      if (ended) {
+        if (length != 0) return false;
+        continue;
+      }
+      stream.next_in = const_cast<Bytef*>(body);
+      stream.avail_in = length;
+      const int result = inflate(&stream, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) {
+        ended = true;
+        if (stream.avail_in != 0) return false;
+      } else if (result != Z_OK && result != Z_BUF_ERROR) {
+        return false;
+      }
+      if (stream.avail_out == 0) return false;
+    } else if (IsCritical(type) || type == kTRNS) {
+      return false;
+    }
+  }
+  return ended && stream.avail_out == 1;
+}
+
 }  // namespace
 
 bool DecodePlainPng(const BYTE* data, size_t size, int width, int height, DWORD mask,
@@ -184,6 +228,30 @@ bool DecodePlainPng(const BYTE* data, size_t size, int width, int height, DWORD 
   }
   const size_t bpp = colourType == 6 ? 4 : 3;
   const size_t rowBytes = static_cast<size_t>(width) * bpp;
+  const size_t streamBytes = (rowBytes + 1) * static_cast<size_t>(height);
+  if (streamBytes <= kWholeStreamBytes) {
+    // The rows one after another, and room for reading whole words past the last; then a row
+    // of zeros, the one above the first.
+    std::unique_ptr<BYTE[]> whole(new (std::nothrow) BYTE[streamBytes + 4 + rowBytes + 4]);
+    if (!whole) return false;
+    BYTE* zeros = whole.get() + streamBytes + 4;
+    memset(whole.get() + streamBytes, 0, 4 + rowBytes + 4);
+    if (!InflateWhole(chunks, whole.get(), streamBytes)) return false;
+    bool notOpaque = false;
+    const BYTE* prior = zeros;
+    for (int row = 0; row < height; ++row) {
+      BYTE* current = whole.get() + static_cast<size_t>(row) * (rowBytes + 1);
+      if (!Unfilter(current[0], current + 1, prior, rowBytes, bpp)) return false;
+      DWORD* out = pixels + static_cast<size_t>(row) * width;
+      const BYTE* in = current + 1;
+      for (int x = 0; x < width; ++x, in += bpp) {
+        out[x] = SectionPixel(in[0], in[1], in[2], bpp == 4 ? in[3] : 255, mask, notOpaque);
+      }
+      prior = current + 1;
+    }
+    *hasAlpha = notOpaque;
+    return true;
+  }
   // The filter byte, then the row; and the row above, unfiltered; and room for reading
   // whole words at the end of either.
   const size_t rowsBytes = 2 * (rowBytes + 1) + 4;

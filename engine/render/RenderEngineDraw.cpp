@@ -10,6 +10,7 @@
 #include "engine/render/ObjectSelection.h"
 #include "engine/render/PictureAtScale.h"
 #include "engine/render/RenderEngine.h"
+#include "engine/render/SourcePixels.h"
 #include "engine/window/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -37,8 +38,13 @@ void DrawDescribedImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcPaint,
 // Draws the pieces of one DrawImage call, either all blended or all copied.
 class CPieceDrawer {
  public:
-  CPieceDrawer(HDC target, HDC source, const RECT& rcPaint, bool blended, BYTE fade)
-      : targetDC(target), sourceDC(source), paintArea(rcPaint), blendPieces(blended) {
+  CPieceDrawer(HDC target, HDC source, const CSourcePixels& pixels, const RECT& rcPaint,
+               bool blended, BYTE fade)
+      : targetDC(target),
+        sourceDC(source),
+        sourcePixels(pixels),
+        paintArea(rcPaint),
+        blendPieces(blended) {
     blend.BlendOp = AC_SRC_OVER;
     blend.BlendFlags = 0;
     blend.SourceConstantAlpha = fade;
@@ -51,15 +57,59 @@ class CPieceDrawer {
   // outside GDI's coordinate space (2^27 each way, Windows NT's limit) is skipped too: GDI
   // cannot draw it, and Wine's blits were seen to run past their buffers trying (a control
   // of a skin sized 2^31 - 1 high).
+  //
+  // A piece stretched along a direction in which its source does not change (the edges and
+  // the middle of a window background, most often) is drawn from the source's first column
+  // or row, and only where it meets the paint rectangle: the same pixels, without stretching
+  // the whole piece to draw a few of them (a button's hover) or filtering a picture of one
+  // colour (a full repaint).
   void Draw(int x, int y, int width, int height, int sx, int sy, int sw, int sh,
             bool unscaledCopy = false) const {
     if (!InGdiSpace(x, width) || !InGdiSpace(y, height)) return;
     const RECT piece = {x, y, x + width, y + height};
     if (!RectsOverlap(piece, paintArea)) return;
-    if (blendPieces) {
+    bool narrowed = false;
+    if (!unscaledCopy && sw > 1 && sw != width && sh > 0 &&
+        sourcePixels.EachRowOneColour(sx, sy, sw, sh)) {
+      sw = 1;
+      Clip(x, width, paintArea.left, paintArea.right);
+      narrowed = true;
+    }
+    if (!unscaledCopy && sh > 1 && sh != height && sw > 0 &&
+        sourcePixels.EachColumnOneColour(sx, sy, sw, sh)) {
+      sh = 1;
+      Clip(y, height, paintArea.top, paintArea.bottom);
+      narrowed = true;
+    }
+    // Across its stretch such a piece is drawn one to one: cut there too, source and
+    // destination alike.
+    if (narrowed && sw > 1 && sw == width) {
+      const int from = x;
+      Clip(x, width, paintArea.left, paintArea.right);
+      sx += x - from;
+      sw = width;
+    }
+    if (narrowed && sh > 1 && sh == height) {
+      const int from = y;
+      Clip(y, height, paintArea.top, paintArea.bottom);
+      sy += y - from;
+      sh = height;
+    }
+    // Blending fully opaque pixels without a constant alpha copies them; drawn unstretched
+    // or from a single row or column, the copy is the same pixels whatever the stretching.
+    const bool copies = (sw == width || sw == 1) && (sh == height || sh == 1);
+    const bool blendHere = blendPieces && (!copies || blend.SourceConstantAlpha != 255 ||
+                                           !sourcePixels.Opaque(sx, sy, sw, sh));
+    if (blendHere) {
       alphaBlend(targetDC, x, y, width, height, sourceDC, sx, sy, sw, sh, blend);
-    } else if (unscaledCopy) {
+    } else if (unscaledCopy || (sw == width && sh == height)) {
       ::BitBlt(targetDC, x, y, width, height, sourceDC, sx, sy, SRCCOPY);
+    } else if (narrowed) {
+      // Repeating a row or column gives the same pixels in every stretch mode; the plainest
+      // is the fastest.
+      const int mode = ::SetStretchBltMode(targetDC, COLORONCOLOR);
+      ::StretchBlt(targetDC, x, y, width, height, sourceDC, sx, sy, sw, sh, SRCCOPY);
+      ::SetStretchBltMode(targetDC, mode);
     } else {
       ::StretchBlt(targetDC, x, y, width, height, sourceDC, sx, sy, sw, sh, SRCCOPY);
     }
@@ -101,6 +151,15 @@ class CPieceDrawer {
     return from > -kLimit && from < kLimit && to > -kLimit && to < kLimit;
   }
 
+  // Cuts the span [from, from + extent) to [low, high); the piece overlaps the paint
+  // rectangle, so something is left.
+  static void Clip(int& from, int& extent, LONG low, LONG high) {
+    const int start = std::max<int>(from, low);
+    const int end = std::min<int>(from + extent, high);
+    from = start;
+    extent = end - start;
+  }
+
   // The origin of the first tile that reaches `paintStart`.
   static int FirstTile(int origin, int step, int paintStart) {
     if (paintStart <= origin) return origin;
@@ -109,6 +168,7 @@ class CPieceDrawer {
 
   HDC targetDC;
   HDC sourceDC;
+  const CSourcePixels& sourcePixels;
   RECT paintArea;
   bool blendPieces;
   BLENDFUNCTION blend;
@@ -136,7 +196,8 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
   if (hDC == nullptr || hBitmap == nullptr) return;
   CMemoryDC clone(hDC);
   if (!clone) return;
-  CObjectSelection selection(clone.Get(), hBitmap);
+  const HDC source = clone.Get();
+  CObjectSelection selection(source, hBitmap);
   if (!selection.Succeeded()) return;
   ::SetStretchBltMode(hDC, HALFTONE);
 
@@ -149,13 +210,14 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
       ct == 0 && cr == 0 && cb == 0) {
     RECT part;
     if (::IntersectRect(&part, &d, &rcPaint)) {
-      ::BitBlt(hDC, part.left, part.top, RectWidth(part), RectHeight(part), clone.Get(),
+      ::BitBlt(hDC, part.left, part.top, RectWidth(part), RectHeight(part), source,
                s.left + part.left - d.left, s.top + part.top - d.top, SRCCOPY);
     }
     return;
   }
 
-  const CPieceDrawer pieces(hDC, clone.Get(), rcPaint, blended, uFade);
+  const CSourcePixels pixels(hBitmap, source);
+  const CPieceDrawer pieces(hDC, source, pixels, rcPaint, blended, uFade);
   const int dw = RectWidth(d) - cl - cr, dh = RectHeight(d) - ct - cb;
   const int sw = RectWidth(s) - cl - cr, sh = RectHeight(s) - ct - cb;
   if (!hole) {

@@ -4,6 +4,9 @@
 //
 // WM_PAINT, one pass:
 //   no update rectangle            -> nothing (handled)
+//   (the update rectangle is asked for first only when something must happen before the
+//   paint begins: a layout, a focus move, a new off-screen bitmap; otherwise it is
+//   BeginPaint's, one call to the system where asking first cost as much again)
 //   no root                        -> BeginPaint/EndPaint validate the window (handled)
 //   alphaBackground clear (normal) -> layout when due; the tree is painted into the
 //                                     off-screen bitmap, which is kept until the next full
@@ -109,6 +112,14 @@ bool CPaintManagerUI::LayoutTree() {
 // ---------------------------------------------------------------- WM_PAINT
 
 bool CPaintManagerUI::OnPaintMessage() {
+  if (root != nullptr && !images->IsAlphaBackground() && !updateNeeded &&
+      !input->IsFocusNeeded() && offscreenBitmap && offscreenDC) {
+    CPaintScope paint(paintWindow);
+    if (!::IsRectEmpty(&paint.PaintRect())) DrawOffscreen(paint.PaintRect(), paint.PaintRect());
+    // A control that asked for layout while it painted gets it in a paint of its own.
+    if (updateNeeded) ::InvalidateRect(paintWindow, nullptr, FALSE);
+    return true;
+  }
   RECT update = {};
   if (!::GetUpdateRect(paintWindow, &update, FALSE)) return true;
   if (root == nullptr) {
@@ -138,30 +149,32 @@ void CPaintManagerUI::PaintOffscreen(const RECT& rcUpdate) {
   }
   {
     CPaintScope paint(paintWindow);
-    const RECT& rcPaint = paint.PaintRect();
-    // Without a surface the window stays as it is; the next paint tries again.
-    if (root != nullptr && offscreenDC && offscreenBitmap) {
-      HDC hDC = offscreenDC.Get();
-      CObjectSelection selection(hDC, offscreenBitmap.Get());
-      const int saved = ::SaveDC(hDC);
-      root->DoPaint(hDC, rcPaint);
-      // By index, the size read on every round: a control may leave the list while it
-      // paints.
-      for (size_t i = 0; i < postPaintControls.size(); ++i) {
-        postPaintControls[i]->DoPostPaint(hDC, rcPaint);
-      }
-      ::RestoreDC(hDC, saved);
-      ::BitBlt(paintDC, rcPaint.left, rcPaint.top, RectWidth(rcPaint), RectHeight(rcPaint), hDC,
-               rcPaint.left, rcPaint.top, SRCCOPY);
-    }
-    if (showUpdateRect) {
-      CObjectSelection pen(paintDC, updateRectPen);
-      CObjectSelection brush(paintDC, ::GetStockObject(NULL_BRUSH));
-      ::Rectangle(paintDC, rcUpdate.left, rcUpdate.top, rcUpdate.right, rcUpdate.bottom);
-    }
+    DrawOffscreen(paint.PaintRect(), rcUpdate);
   }
   // A control that asked for layout while it painted gets it in a paint of its own.
   if (updateNeeded) ::InvalidateRect(paintWindow, nullptr, FALSE);
+}
+
+void CPaintManagerUI::DrawOffscreen(const RECT& rcPaint, const RECT& rcUpdate) {
+  // Without a surface the window stays as it is; the next paint tries again.
+  if (root != nullptr && offscreenDC && offscreenBitmap) {
+    HDC hDC = offscreenDC.Get();
+    CObjectSelection selection(hDC, offscreenBitmap.Get());
+    const int saved = ::SaveDC(hDC);
+    root->DoPaint(hDC, rcPaint);
+    // By index, the size read on every round: a control may leave the list while it paints.
+    for (size_t i = 0; i < postPaintControls.size(); ++i) {
+      postPaintControls[i]->DoPostPaint(hDC, rcPaint);
+    }
+    ::RestoreDC(hDC, saved);
+    ::BitBlt(paintDC, rcPaint.left, rcPaint.top, RectWidth(rcPaint), RectHeight(rcPaint), hDC,
+             rcPaint.left, rcPaint.top, SRCCOPY);
+  }
+  if (showUpdateRect) {
+    CObjectSelection pen(paintDC, updateRectPen);
+    CObjectSelection brush(paintDC, ::GetStockObject(NULL_BRUSH));
+    ::Rectangle(paintDC, rcUpdate.left, rcUpdate.top, rcUpdate.right, rcUpdate.bottom);
+  }
 }
 
 void CPaintManagerUI::PaintLayered() {

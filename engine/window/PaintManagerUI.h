@@ -327,6 +327,9 @@ class SKINUI_API CPaintManagerUI {
   // Lays out what needs it; true when the whole tree was laid out anew.
   bool LayoutTree();
   void PaintOffscreen(const RECT& rcUpdate);
+  // The tree painted into the off-screen bitmap and `rcPaint` of it copied to the window,
+  // between BeginPaint and EndPaint.
+  void DrawOffscreen(const RECT& rcPaint, const RECT& rcUpdate);
   void PaintLayered();
   // Made once per process by the first manager; never deleted.
   static void PrepareProcessForPainting();

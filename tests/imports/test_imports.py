@@ -62,7 +62,7 @@ WINDOWS7_EXPORTS = {
         "CreateDIBSection", "CreateFontIndirectW", "CreatePen", "CreatePenIndirect",
         "CreateRectRgnIndirect", "CreateRoundRectRgn", "CreateSolidBrush", "DeleteDC",
         "DeleteObject", "ExtSelectClipRgn", "ExtTextOutW", "GdiFlush", "GetClipBox",
-        "GetDIBits", "GetDeviceCaps", "GetObjectA", "GetObjectW", "GetStockObject",
+        "GetDIBits", "GetDeviceCaps", "GetObjectA", "GetObjectW", "GetPixel", "GetStockObject",
         "GetTextExtentExPointW",
         "GetTextExtentPoint32W", "GetTextMetricsW", "IntersectClipRect", "LineTo", "MoveToEx",
         "Rectangle", "RestoreDC", "RoundRect", "SaveDC", "SelectClipRgn", "SelectObject",

@@ -201,6 +201,35 @@ TEST(DrawImage, PaintRectangleLimitsWhatIsDrawn) {
   EXPECT_EQ(clipped.Pixel(12, 11), kCells[4]);
 }
 
+// A hover repaints a button's rectangle: a stretched piece that is one colour along its
+// stretch (a window background's edges and middle) is drawn over that rectangle only, with
+// the pixels a whole drawing gives there; on the alpha path too, where opaque pixels are
+// copied.
+TEST(DrawImage, AStretchedPieceOfOneColourAlongItIsDrawnOverThePaintRectangleOnly) {
+  const int cw[3] = {10, 106, 10}, rh[3] = {32, 59, 10};
+  ImagePtr picture = GridPicture(cw, rh, kCells);
+  ASSERT_TRUE(picture);
+  const RECT dest = {0, 0, 637, 523}, source = {0, 0, 126, 101}, corners = {10, 32, 10, 10};
+  const RECT inTopEdge = {300, 2, 327, 29}, inMiddle = {200, 100, 260, 300},
+             inLeftEdge = {2, 200, 8, 240};
+  for (bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha ? "alpha path" : "copy path");
+    CDibCanvas whole(637, 523, kBackground);
+    CRenderEngine::DrawImage(whole.DC(), picture->bitmap, dest, dest, source, corners, alpha);
+    for (const RECT& paint : {inTopEdge, inMiddle, inLeftEdge}) {
+      CDibCanvas part(637, 523, kBackground);
+      CRenderEngine::DrawImage(part.DC(), picture->bitmap, dest, paint, source, corners, alpha);
+      ExpectOutsideUntouched(part, paint);
+      for (int y = paint.top; y < paint.bottom; ++y) {
+        for (int x = paint.left; x < paint.right; ++x) {
+          ASSERT_EQ(part.Pixel(x, y) & CopiedBits(alpha), whole.Pixel(x, y) & CopiedBits(alpha))
+              << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(DrawImage, FadeBlendsAnOpaquePictureByTheConstantAlpha) {
   ImagePtr picture(testsupport::MakeImage(4, 4, std::vector<DWORD>(16, 0xFFFF8000)));
   ASSERT_TRUE(picture);

@@ -1,6 +1,7 @@
-// The row-at-a-time PNG decoder: every filter, chunking and pixel form it takes must give the
-// pixels the picture holds, and everything else must be left to the general decoder, which
-// then loads the file as before.
+// The plain PNG decoder: every filter, chunking and pixel form it takes must give the pixels
+// the picture holds, and everything else must be left to the general decoder, which then
+// loads the file as before; both for pictures it inflates whole (a button's) and for those it
+// inflates a row at a time (over 256 KiB of rows, as the login background).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -165,7 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
         TakenCase{"RGB, Paeth, few levels", 64, 16, 2, 4, 0, false, kFewLevels},
         TakenCase{"RGBA, average, few levels", 64, 16, 6, 3, 0, false, kFewLevels},
         TakenCase{"one colour, opaque", 300, 64, 2, 0, 0, false, kOneColour},
-        TakenCase{"one colour, RGBA, in 3-byte chunks", 300, 64, 6, 2, 3, false, kOneColour}));
+        TakenCase{"one colour, RGBA, in 3-byte chunks", 300, 64, 6, 2, 3, false, kOneColour},
+        // Over 256 KiB of rows: a row at a time.
+        TakenCase{"a row at a time, RGBA, every filter in turn", 300, 300, 6, kMixedFilters, 0,
+                  false, kNoise},
+        TakenCase{"a row at a time, RGB, Paeth, in 8 KiB chunks", 300, 300, 2, 4, 8192, true,
+                  kNoise},
+        TakenCase{"a row at a time, one colour", 400, 300, 2, 2, 0, false, kOneColour}));
 
 TEST(PngRowDecoder, KeysAndPremultiplies) {
   Picture picture{4, 1, 6, {0xFFFF00FF, 0x80FF0000, 0xFF102030, 0x00FFFFFF}};
@@ -185,16 +192,17 @@ TEST(PngRowDecoder, KeysAndPremultiplies) {
   EXPECT_FALSE(hasAlpha);
 }
 
-// Files the decoder must not take: the general decoder reads them as it always did.
-TEST(PngRowDecoder, LeavesEveryOtherFileToTheGeneralDecoder) {
-  const Picture picture = RandomPicture(6, 4, 2, 5, kNoise);
+// Files the decoder must not take: the general decoder reads them as it always did. A
+// picture of `width` x `height` RGB pixels, small enough to be inflated whole or not.
+void ExpectDeclinedWhereBroken(int width, int height) {
+  const Picture picture = RandomPicture(width, height, 2, 5, kNoise);
   const std::string rows = FilteredRows(picture, kMixedFilters);
   auto build = [&](const std::string& ihdrStart, const std::vector<std::pair<const char*, std::string>>& chunks) {
     std::string png = ihdrStart;
     for (const auto& chunk : chunks) PutChunk(png, chunk.first, chunk.second);
     return png;
   };
-  const std::string start = PngStart(6, 4, 2, 8, 0);
+  const std::string start = PngStart(width, height, 2, 8, 0);
   std::string badFilter = rows;
   badFilter[0] = 5;
   std::string badAdler = Deflate(rows);
@@ -205,10 +213,10 @@ TEST(PngRowDecoder, LeavesEveryOtherFileToTheGeneralDecoder) {
     const char* what;
     std::string png;
   } declined[] = {
-      {"grey", build(PngStart(6, 4, 0, 8, 0), {{"IDAT", stream}, {"IEND", ""}})},
-      {"palette", build(PngStart(6, 4, 3, 8, 0), {{"PLTE", std::string(6, '\1')}, {"IDAT", stream}, {"IEND", ""}})},
-      {"16 bits", build(PngStart(6, 4, 2, 16, 0), {{"IDAT", stream}, {"IEND", ""}})},
-      {"interlaced", build(PngStart(6, 4, 2, 8, 1), {{"IDAT", stream}, {"IEND", ""}})},
+      {"grey", build(PngStart(width, height, 0, 8, 0), {{"IDAT", stream}, {"IEND", ""}})},
+      {"palette", build(PngStart(width, height, 3, 8, 0), {{"PLTE", std::string(6, '\1')}, {"IDAT", stream}, {"IEND", ""}})},
+      {"16 bits", build(PngStart(width, height, 2, 16, 0), {{"IDAT", stream}, {"IEND", ""}})},
+      {"interlaced", build(PngStart(width, height, 2, 8, 1), {{"IDAT", stream}, {"IEND", ""}})},
       {"suggested palette in RGB", build(start, {{"PLTE", std::string(6, '\1')}, {"IDAT", stream}, {"IEND", ""}})},
       {"transparent colour", build(start, {{"tRNS", std::string(6, '\0')}, {"IDAT", stream}, {"IEND", ""}})},
       {"unknown critical chunk", build(start, {{"ABCD", "x"}, {"IDAT", stream}, {"IEND", ""}})},
@@ -226,12 +234,26 @@ TEST(PngRowDecoder, LeavesEveryOtherFileToTheGeneralDecoder) {
   for (const Declined& c : declined) {
     std::vector<DWORD> pixels;
     bool hasAlpha = false;
-    EXPECT_FALSE(Decode(c.png, 6, 4, 0, &pixels, &hasAlpha)) << c.what;
+    EXPECT_FALSE(Decode(c.png, width, height, 0, &pixels, &hasAlpha)) << c.what;
   }
   std::vector<DWORD> pixels;
   bool hasAlpha = false;
-  EXPECT_TRUE(Decode(withEnd, 6, 4, 0, &pixels, &hasAlpha)) << "the control case";
-  EXPECT_FALSE(Decode(withEnd, 7, 4, 0, &pixels, &hasAlpha)) << "another size than the header's";
+  EXPECT_TRUE(Decode(withEnd, width, height, 0, &pixels, &hasAlpha)) << "the control case";
+  EXPECT_FALSE(Decode(withEnd, width + 1, height, 0, &pixels, &hasAlpha))
+      << "another size than the header's";
+}
+
+TEST(PngRowDecoder, LeavesEveryOtherFileToTheGeneralDecoder) {
+  {
+    SCOPED_TRACE("inflated whole");
+    ExpectDeclinedWhereBroken(6, 4);
+  }
+  {
+    SCOPED_TRACE("inflated a row at a time");
+    ExpectDeclinedWhereBroken(300, 300);
+  }
+  std::vector<DWORD> pixels;
+  bool hasAlpha = false;
   // Wider than any picture the engine takes, though whole and well formed.
   std::string wide = PngStart(16385, 1, 2, 8, 0);
   PutChunk(wide, "IDAT", Deflate(std::string(1 + 16385 * 3, '\0')));
