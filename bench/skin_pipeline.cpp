@@ -365,7 +365,7 @@ int main(int argc, char** argv) {
       std::printf("the pictures of playGameWindow.xml are not all in the archive\n");
       return 1;
     }
-    std::vector<double> ours, base, floor;
+    std::vector<double> ours, base, floor, treeAlone, picturesAlone;
     bool loaded = true;
     for (int r = 0; r < rounds; ++r) {
       double start = bench::Seconds();
@@ -407,6 +407,28 @@ int main(int argc, char** argv) {
         stbi_image_free(pixels);
       }
       floor.push_back(bench::Seconds() - start);
+      // The two halves of the pipeline apart: the document to a laid-out tree, and the
+      // pictures from the archive into their sections.
+      start = bench::Seconds();
+      {
+        CPaintManagerUI manager;
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create(STRINGorID(L"playGameWindow.xml"), nullptr, nullptr,
+                                          &manager);
+        manager.AttachDialog(root);
+        CControlUI* browser = manager.FindControl(L"WebBrowser");
+        if (browser != nullptr) browser->SetVisible(false);
+        if (root != nullptr) root->SetPos(RECT{0, 0, 1286, 768});
+        treeAlone.push_back(bench::Seconds() - start);
+      }
+      start = bench::Seconds();
+      {
+        CPaintManagerUI manager;
+        for (const std::string& picture : pictures) {
+          loaded = manager.GetImageEx(Wide(picture).c_str()) != nullptr && loaded;
+        }
+        picturesAlone.push_back(bench::Seconds() - start);
+      }
     }
     if (!loaded) {
       std::printf("the game window's skin or a picture of it did not load\n");
@@ -422,6 +444,12 @@ int main(int argc, char** argv) {
     bench::Report("game window skin to a laid-out tree with decoded pictures (vs decoding + a "
                   "DIB section per picture)", bench::Median(ours) * 1e3,
                   bench::Median(floor) * 1e3, "ms", "<=1.2");
+    bench::Report("game window skin: its pictures alone, from the archive into their sections "
+                  "(vs decoding + a DIB section per picture)", bench::Median(picturesAlone) * 1e3,
+                  bench::Median(floor) * 1e3, "ms", "-");
+    bench::Report("game window skin: the document alone to a laid-out tree, without its "
+                  "pictures (vs decoding + a DIB section per picture)",
+                  bench::Median(treeAlone) * 1e3, bench::Median(floor) * 1e3, "ms", "-");
   }
   return 0;
 }

@@ -513,22 +513,25 @@ def held_back(rows):
     inverse_share = lambda row: "%.0f%%" % (100 / row.ratio()) if row is not None and row.ratio() else "?"
     hover = find(rows, "hover over a title-bar button (vs the same BitBlt inside")
     if failed(hover):
-        cycle = find(rows, "platform floor: invalidate + WM_PAINT")
-        lines.append("- Hover (%s x the same BitBlt inside the paint cycle): the cycle alone "
-                     "(InvalidateRect, then WM_PAINT answered with BeginPaint/EndPaint and "
-                     "nothing drawn) costs %s x a bare BitBlt of the button's rectangle; beyond "
-                     "it the hover is the mouse message, the button's new state and its "
-                     "rectangle drawn again (the background's part under it, then its hot "
-                     "picture blended, AlphaBlend) before the same BitBlt." % (
-                         ratio(hover), ratio(cycle)))
+        pictures = find(rows, "platform floor: the button's two pictures")
+        overPictures = find(rows, "hover over a title-bar button (vs its two pictures")
+        lines.append("- Hover (%s x the same BitBlt inside the paint cycle): a hover draws the "
+                     "button's rectangle again, the background's part under it and then the "
+                     "button's hot picture; those two pictures, each selected into a memory "
+                     "context and blended as GDI draws any picture (CreateCompatibleDC, "
+                     "SelectObject, AlphaBlend), make the cycle %s x by themselves, and our "
+                     "hover is %s x that (the paint manager's walk of the tree, its clip "
+                     "regions and the saved context state). Not met." % (
+                         ratio(hover), ratio(pictures), ratio(overPictures)))
     pipeline = find(rows, "game window skin to a laid-out tree with decoded pictures (vs decoding +")
     if failed(pipeline):
-        floor = find(rows, "platform floor: decoding + a DIB section")
-        lines.append("- Skin pipeline (%s x decoding plus a DIB section per picture): the "
-                     "pictures are small, so decoding alone is a fraction of a millisecond and "
-                     "CreateDIBSection for each picture already brings the floor to %s x "
-                     "decoding alone; the rest is the archive, the markup, the controls and "
-                     "their layout." % (ratio(pipeline), ratio(floor)))
+        pictures = find(rows, "game window skin: its pictures alone")
+        tree = find(rows, "game window skin: the document alone")
+        lines.append("- Skin pipeline (%s x decoding plus a DIB section per picture): its "
+                     "pictures alone, read from the archive and decoded into their sections, "
+                     "come to %s x that floor; the document's markup, its controls and their "
+                     "layout, without any picture, add %s x of it, more than the 0.2 x the "
+                     "target leaves. Not met." % (ratio(pipeline), ratio(pictures), ratio(tree)))
     repaints = []
     for size in ("1286x768", "1920x1080"):
         cycle = find(rows, "full repaint at %s (vs the same AlphaBlend" % size)
@@ -593,30 +596,30 @@ def held_back(rows):
     start = find(rows, "start-up to the first painted window (vs a bare")
     peak = find(rows, "peak working set at the first paint (vs a bare")
     if failed(start) or failed(peak):
-        floor = find(rows, "platform floor: the bare window after")
-        floorPeak = find(rows, "platform floor: peak working set of the bare window")
-        overFloor = find(rows, "start-up to the first painted window (vs the bare window after")
-        peakOverFloor = find(rows, "peak working set at the first paint (vs the bare window after")
-        fresh = find(rows, "platform floor: first write to a fresh 1250x750 DIB section")
-        lines.append("- Start-up (%s x, peak working set %s x): what the client asks of the "
-                     "platform before its first paint makes the bare window %s x slower and %s x "
-                     "larger by itself; against that floor the client is %s x and %s x. The rest "
-                     "is its first picture: the 1250 x 750 background decoded into a fresh DIB "
-                     "section and painted into another, window-sized one (the first write to "
-                     "each fresh section of that size costs %s ms here, %s x writing it again: "
-                     "the kernel's page faults)." % (
+        floor = find(rows, "platform floor: the bare window showing the login background")
+        floorPeak = find(rows, "platform floor: peak working set of the bare window showing")
+        overFloor = find(rows, "start-up to the first painted window (vs the bare window showing")
+        peakOverFloor = find(rows, "peak working set at the first paint (vs the bare window showing")
+        lines.append("- Start-up (%s x, peak working set %s x): the bare window showing the "
+                     "picture the login window shows, the 1250 x 750 background taken from the "
+                     "same archive and decoded by stb_image as any program that shows it must, "
+                     "is already %s x slower and %s x larger than the bare window; against that "
+                     "floor the client is %s x and %s x (its configuration, single-instance "
+                     "guard, skin and web login frame's window, and its own decoder's blend of "
+                     "the picture into the window's surface: see \"How the start-up was taken "
+                     "apart\" below)." % (
                          ratio(start), ratio(peak), ratio(floor), ratio(floorPeak),
-                         ratio(overFloor), ratio(peakOverFloor),
-                         fmt(fresh.ours) if fresh is not None else "?", ratio(fresh)))
+                         ratio(overFloor), ratio(peakOverFloor)))
     login = find(rows, "login page complete: from the process's start")
     if failed(login):
         floor = find(rows, "platform floor: the bare host after first showing")
         overFloor = find(rows, "login page complete (vs the bare host after")
         lines.append("- Login page (%s x): the player sees the login window before its page, "
-                     "and the bare host does the same work as the client only if it too shows "
-                     "the 1250 x 750 layered window first (CreateWindowEx and UpdateLayeredWindow "
-                     "of its picture): that alone makes it %s x slower; against that floor the "
-                     "client is %s x." % (ratio(login), ratio(floor), ratio(overFloor)))
+                     "and the bare host does what the client does only if it too shows the "
+                     "login background in a 1250 x 750 layered window first (decoded by "
+                     "stb_image, CreateWindowEx, UpdateLayeredWindow): that alone makes it %s x "
+                     "slower; against that floor the client is %s x." % (
+                         ratio(login), ratio(floor), ratio(overFloor)))
     memory = [row for row in rows if row.what.startswith("game window ") and
               "after the game page completed" in row.what and "(vs the bare host with" not in row.what
               and failed(row)]
