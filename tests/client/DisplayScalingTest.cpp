@@ -11,11 +11,9 @@
 #include "app/MircroClientWebFrame.h"
 #include "engine/controls/ControlUI.h"
 #include "engine/core/DpiScale.h"
-#include "engine/core/ResourceBytes.h"
 #include "engine/markup/Markup.h"
 #include "engine/render/ImageInfo.h"
 #include "engine/window/PaintManagerUI.h"
-#include "resources/resource.h"
 #include "support/MessageQueue.h"
 #include "support/RectChecks.h"
 
@@ -30,14 +28,8 @@ const DWORD kLoginStyle = 0x96C80000;  // as the client's entry creates the logi
 const DWORD kGameStyle = 0x10CF0000;   // as the web login frame creates the game window
 
 void LoadConfiguration() {
-  BYTE* bytes = nullptr;
-  DWORD size = 0;
   SkinUI::CMarkup markup;
-  if (SkinUI::LoadResourceBytes(CPaintManagerUI::GetResourceDll(),
-                                MAKEINTRESOURCEW(IDR_CLIENT_CONFIG), L"xml", bytes, size)) {
-    markup.LoadFromMem(bytes, size, SkinUI::MARKUP_ENCODING_UTF8);
-  }
-  LoadClientConfig(markup, GetClientConfig());
+  LoadClientConfigResource(CPaintManagerUI::GetResourceDll(), markup, GetClientConfig());
 }
 
 RECT WindowRect(HWND hWnd) {

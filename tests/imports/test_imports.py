@@ -222,24 +222,30 @@ class PeFile:
         found = {}
         if rva == 0 or size == 0:
             return found
-        wide = struct.unpack_from("<H", self.data, self.optional)[0] == 0x20B
-        thunk_size, ordinal_flag = (8, 1 << 63) if wide else (4, 1 << 31)
         at = self.offset(rva)
         while True:
             entry = self.data[at:at + 20]
             if entry == bytes(20):
                 return found
             lookup, _, _, name, first = struct.unpack_from("<IIIII", entry)
-            functions = found.setdefault(self.name_at(name).lower(), set())
-            thunk = self.offset(lookup or first)
-            while True:
-                value = struct.unpack_from("<Q" if wide else "<I", self.data, thunk)[0]
-                if value == 0:
-                    break
-                functions.add("#%d" % (value & 0xFFFF) if value & ordinal_flag
-                              else self.name_at((value & 0x7FFFFFFF) + 2))
-                thunk += thunk_size
+            found.setdefault(self.name_at(name).lower(), set()).update(
+                self.thunk_names(lookup or first))
             at += 20
+
+    def thunk_names(self, rva):
+        """The function names of a table of thunks ending in zero; one imported by ordinal
+        as "#<ordinal>"."""
+        wide = struct.unpack_from("<H", self.data, self.optional)[0] == 0x20B
+        thunk_size, ordinal_flag = (8, 1 << 63) if wide else (4, 1 << 31)
+        names = set()
+        thunk = self.offset(rva)
+        while True:
+            value = struct.unpack_from("<Q" if wide else "<I", self.data, thunk)[0]
+            if value == 0:
+                return names
+            names.add("#%d" % (value & 0xFFFF) if value & ordinal_flag
+                      else self.name_at((value & 0x7FFFFFFF) + 2))
+            thunk += thunk_size
 
     def in_image(self, rva):
         return any(address <= rva < address + max(virtual_size, raw_size)
@@ -279,19 +285,9 @@ class PeFile:
 
     def delay_imported_functions(self):
         """{library (lower case): set of function names} of the delay-load name tables."""
-        wide = struct.unpack_from("<H", self.data, self.optional)[0] == 0x20B
-        thunk_size, ordinal_flag = (8, 1 << 63) if wide else (4, 1 << 31)
         found = {}
         for library, names in self.delay_descriptors():
-            functions = found.setdefault(library.lower(), set())
-            thunk = self.offset(names)
-            while True:
-                value = struct.unpack_from("<Q" if wide else "<I", self.data, thunk)[0]
-                if value == 0:
-                    break
-                functions.add("#%d" % (value & 0xFFFF) if value & ordinal_flag
-                              else self.name_at((value & 0x7FFFFFFF) + 2))
-                thunk += thunk_size
+            found.setdefault(library.lower(), set()).update(self.thunk_names(names))
         return found
 
 

@@ -17,10 +17,8 @@
 #include "app/LoginWindowAccess.h"
 #include "app/MicroClientLogin.h"
 #include "app/MircroClientPlayFrame.h"
-#include "engine/core/ResourceBytes.h"
 #include "engine/markup/Markup.h"
 #include "engine/window/PaintManagerUI.h"
-#include "resources/resource.h"
 #include "soak/ProcessSample.h"
 #include "soak/SyntheticInput.h"
 #include "support/GdiObjectCounter.h"
@@ -57,14 +55,8 @@ struct TSoakCounts {
 };
 
 void LoadConfiguration() {
-  BYTE* bytes = nullptr;
-  DWORD size = 0;
   SkinUI::CMarkup markup;
-  if (SkinUI::LoadResourceBytes(CPaintManagerUI::GetResourceDll(),
-                                MAKEINTRESOURCEW(IDR_CLIENT_CONFIG), L"xml", bytes, size)) {
-    markup.LoadFromMem(bytes, size, SkinUI::MARKUP_ENCODING_UTF8);
-  }
-  LoadClientConfig(markup, GetClientConfig());
+  LoadClientConfigResource(CPaintManagerUI::GetResourceDll(), markup, GetClientConfig());
 }
 
 // The game window's title bar ends in seven 27-pixel buttons: full screen, screenshot,
