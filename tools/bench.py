@@ -278,29 +278,40 @@ def stamped_copy(build, login_page):
     return copy
 
 
+def in_turn(build, login_page, rounds, env, variable, programs, timeout=60):
+    """Each of `programs` ((exe, args), ...) and then a copy of the client whose login page is
+    `login_page`, in turn, `rounds` times: a list a program (the client's last) of what each
+    run reported, or None when the client could not be stamped."""
+    client = stamped_copy(build, login_page)
+    if client is None:
+        return None
+    programs = tuple(programs) + ((client, ()),)
+    results = [[] for _ in programs]
+    try:
+        for _ in range(rounds):
+            for (exe, args), into in zip(programs, results):
+                measured = reported(exe, env, variable, args, timeout=timeout)
+                if measured is not None:
+                    into.append(measured)
+    finally:
+        shutil.rmtree(os.path.dirname(client), ignore_errors=True)
+    return results
+
+
 def login_page(build, quick, site):
     """Launch to the login page complete, the client against the bare host."""
     env = dict(os.environ, WINEDLLOVERRIDES=WINE_OVERRIDES)
     page = site.address("/login.html")
-    client = stamped_copy(build, page)
-    if client is None:
-        return [Row("login page: the client could not be stamped", 0, None, "", "-")]
     bare = os.path.join(build, "bench", "bench_bare_browser_host.exe")
     # The login page's frame: loginWebRect of the configuration, 596 x 416.
     bare_args = (page, "596", "416")
     # The bare host, the same after showing the start-up floor's layered window first (as
     # the player sees the login window before its page), and the client, in turn.
-    ours, base, floor = [], [], []
-    try:
-        for _ in range(1 if quick else 9):
-            for exe, args, into in ((bare, bare_args, base),
-                                    (bare, bare_args + ("--after-layered-window",), floor),
-                                    (client, (), ours)):
-                measured = reported(exe, env, "MICROCLIENT_PAGE_REPORT", args)
-                if measured is not None:
-                    into.append(measured)
-    finally:
-        shutil.rmtree(os.path.dirname(client), ignore_errors=True)
+    measured = in_turn(build, page, 1 if quick else 9, env, "MICROCLIENT_PAGE_REPORT",
+                       ((bare, bare_args), (bare, bare_args + ("--after-layered-window",))))
+    if measured is None:
+        return [Row("login page: the client could not be stamped", 0, None, "", "-")]
+    base, floor, ours = measured
     if not ours or not base or not floor:
         return [Row("login page: no completion was reported (%s)" % ", ".join(
             what for what, runs in (("client", ours), ("bare host", base),
@@ -330,24 +341,15 @@ def game_page(build, quick, site):
     # The login page's address carries the keyword: the game window opens on it at once, as
     # after a login.
     page = site.address("/game.html?server=1&account=bench&gameClient=pc")
-    client = stamped_copy(build, page)
-    if client is None:
-        return [Row("game page: the client could not be stamped", 0, None, "", "-")]
     bare = os.path.join(build, "bench", "bench_bare_browser_host.exe")
     # The bare host, the same with an off-screen surface of its window's size (what a window
     # that draws itself without flicker keeps), and the client, in turn.
-    ours, base, floor = [], [], []
-    try:
-        for _ in range(1 if quick else 3):
-            for exe, args, into in ((bare, (page, "maximized"), base),
-                                    (bare, (page, "maximized", "--surface"), floor),
-                                    (client, (), ours)):
-                measured = reported(exe, env, "MICROCLIENT_PAGE_MEMORY_REPORT", args,
-                                    timeout=60 + delay / 1000)
-                if measured is not None:
-                    into.append(measured[1])
-    finally:
-        shutil.rmtree(os.path.dirname(client), ignore_errors=True)
+    measured = in_turn(build, page, 1 if quick else 3, env, "MICROCLIENT_PAGE_MEMORY_REPORT",
+                       ((bare, (page, "maximized")), (bare, (page, "maximized", "--surface"))),
+                       timeout=60 + delay / 1000)
+    if measured is None:
+        return [Row("game page: the client could not be stamped", 0, None, "", "-")]
+    base, floor, ours = [[fields for _, fields in runs] for runs in measured]
     if not ours or not base or not floor:
         return [Row("game page: no memory was reported (%s)" % ", ".join(
             what for what, runs in (("client", ours), ("bare host", base),
