@@ -130,10 +130,16 @@ class WineBrowserTest(h.ClientTestCase):
         exe = os.path.join(self.tmp, 'corner.exe')
         h.patch_config(h.CLIENT, exe, {'loginWebRect': '0,0,596,416'})
         self.start(exe)
-        frame = h.wait_for_windows(title='KamuWindow')[0]
-        login = h.wait_for_windows(title='Varnholm')[0]
-        left, top = login.rect[:2]
-        self.assertEqual(frame.rect, (left, top, left + 596, top + 416))
+        h.wait_for_windows(title='KamuWindow')
+        h.wait_for_windows(title='Varnholm')
+
+        def corner():
+            # The frame is made while the login window is, and follows it when the entry
+            # centres it: both rectangles are read afresh each time.
+            left, top = h.find_windows(title='Varnholm')[0].rect[:2]
+            placed = h.find_windows(title='KamuWindow')[0].rect == (left, top, left + 596, top + 416)
+            return (left, top) if placed else None
+        left, top = h.wait_until(corner, what='the frame at the login window\'s top left corner')
         moved = (left + 60, top + 40)
         h.drag(lambda: h.find_windows(title='Varnholm')[0].rect[:2], BACKGROUND_POINT, 60, 40,
                what='the login window moved')
