@@ -29,6 +29,18 @@ void CRenderClip::Begin(HDC hDC, const RECT& rc, CRenderClip& clip) {
 }
 
 void CRenderClip::GenerateClip(HDC hDC, RECT rc, CRenderClip& clip) {
+  // A rectangle that holds the whole clip in force changes nothing: the clip stays, and the
+  // object restores nothing (nested containers over a small paint rectangle all land here,
+  // and two regions each cost more than drawing a button's picture).
+  RECT box = {};
+  const int kind = ::GetClipBox(hDC, &box);
+  if (kind == NULLREGION || (kind != ERROR && box.left >= rc.left && box.top >= rc.top &&
+                             box.right <= rc.right && box.bottom <= rc.bottom)) {
+    clip.Release();
+    clip.clipDC = nullptr;
+    clip.clipRect = rc;
+    return;
+  }
   Begin(hDC, rc, clip);
   clip.clipRegion = ::CreateRectRgnIndirect(&rc);
   if (clip.clipRegion != nullptr) ::ExtSelectClipRgn(hDC, clip.clipRegion, RGN_AND);
@@ -47,10 +59,14 @@ void CRenderClip::GenerateRoundClip(HDC hDC, RECT rc, RECT rcItem, int width, in
 }
 
 void CRenderClip::UseOldClipBegin(HDC hDC, CRenderClip& clip) {
+  // A clip that changed nothing has nothing to step out of (a null region would lift the
+  // clip altogether).
+  if (clip.clipDC == nullptr) return;
   ::SelectClipRgn(hDC, clip.previousRegion);
 }
 
 void CRenderClip::UseOldClipEnd(HDC hDC, CRenderClip& clip) {
+  if (clip.clipDC == nullptr) return;
   ::SelectClipRgn(hDC, clip.clipRegion);
 }
 

@@ -18,7 +18,8 @@ class SKINUI_API CRenderClip {
   // Intersects the context's clip with `rc` and a rounded rectangle over `rcItem`.
   static void GenerateRoundClip(HDC hDC, RECT rc, RECT rcItem, int width, int height,
                                 CRenderClip& clip);
-  // Steps outside the clip (back to the previous clip box) and back in.
+  // Steps outside the clip (back to the previous clip box) and back in; nothing for a clip
+  // whose rectangle held the whole clip in force, which generating left as it was.
   static void UseOldClipBegin(HDC hDC, CRenderClip& clip);
   static void UseOldClipEnd(HDC hDC, CRenderClip& clip);
 

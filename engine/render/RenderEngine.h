@@ -26,10 +26,13 @@ class SKINUI_API CRenderEngine {
   // ---- image descriptions and bitmap parts
   static bool DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
                               const RECT& rcPaint, LPCWSTR pStrImage, LPCWSTR pStrModify = nullptr);
+  // `pictureDC`, when given, is a memory context of the caller's that the bitmap is selected
+  // into for the drawing and out of again; without one a context is made for the call.
+  // Making a context costs more than drawing a button's picture.
   static void DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint,
                         const RECT& rcBmpPart, const RECT& rcCorners, bool alphaChannel,
                         BYTE uFade = 255, bool hole = false, bool xtiled = false,
-                        bool ytiled = false);
+                        bool ytiled = false, HDC pictureDC = nullptr);
   // Stands in for msimg32's AlphaBlend, with the same arguments and result, where the
   // platform routine cannot be found. Sources are premultiplied as AlphaBlend expects.
   static BOOL WINAPI SoftwareAlphaBlend(HDC hDC, int nDestX, int nDestY, int nDestWidth,

@@ -32,7 +32,7 @@ void DrawDescribedImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcPaint,
   const TPicturePart part = PicturePartAtScale(*image, state.source, scale);
   CRenderEngine::DrawImage(hDC, part.bitmap, state.dest, rcPaint, part.source,
                            scale.ScaleMargins(state.corners), image->hasAlpha, state.fade,
-                           state.hole, state.xtiled, state.ytiled);
+                           state.hole, state.xtiled, state.ytiled, pManager->GetPictureDC());
 }
 
 // Draws the pieces of one DrawImage call, either all blended or all copied.
@@ -192,11 +192,11 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
 
 void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint,
                               const RECT& rcBmpPart, const RECT& rcCorners, bool alphaChannel,
-                              BYTE uFade, bool hole, bool xtiled, bool ytiled) {
+                              BYTE uFade, bool hole, bool xtiled, bool ytiled, HDC pictureDC) {
   if (hDC == nullptr || hBitmap == nullptr) return;
-  CMemoryDC clone(hDC);
-  if (!clone) return;
-  const HDC source = clone.Get();
+  CMemoryDC clone;
+  if (pictureDC == nullptr && !clone.Create(hDC)) return;
+  const HDC source = pictureDC != nullptr ? pictureDC : clone.Get();
   CObjectSelection selection(source, hBitmap);
   if (!selection.Succeeded()) return;
   ::SetStretchBltMode(hDC, HALFTONE);

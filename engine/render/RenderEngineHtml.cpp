@@ -29,7 +29,8 @@ void DrawRuns(HDC hDC, CPaintManagerUI* pManager, const RECT& rc,
     if (run.selected) CRenderEngine::DrawColor(hDC, run.rc, pManager->GetDefaultSelectedBkColor());
     if (run.image != nullptr) {
       CRenderEngine::DrawImage(hDC, run.bitmap, run.rc, rc, run.source, none,
-                               run.image->hasAlpha, run.fade);
+                               run.image->hasAlpha, run.fade, false, false, false,
+                               pManager->GetPictureDC());
     } else if (run.text != nullptr && run.length > 0) {
       ::SelectObject(hDC, run.font);
       ::SetTextColor(hDC, TextColorRef(run.color));

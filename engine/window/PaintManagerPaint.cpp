@@ -69,6 +69,14 @@ HDC CPaintManagerUI::GetPaintDC() const { return paintDC; }
 
 HBITMAP CPaintManagerUI::GetPaintOffscreenBitmap() const { return offscreenBitmap.Get(); }
 
+HDC CPaintManagerUI::GetPictureDC() {
+  // One context for every picture the window draws: each is selected in for its drawing
+  // and out again, which costs a fraction of making a context per picture. Null without a
+  // window; drawing then makes its own.
+  if (!pictureDC && paintDC != nullptr) pictureDC.Create(paintDC);
+  return pictureDC.Get();
+}
+
 bool CPaintManagerUI::IsLayered() const {
   return paintWindow != nullptr &&
          (::GetWindowLongPtrW(paintWindow, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
@@ -137,16 +145,10 @@ bool CPaintManagerUI::OnPaintMessage() {
 void CPaintManagerUI::PaintOffscreen(const RECT& rcUpdate) {
   if (updateNeeded && LayoutTree()) {
     // The window may have a new size: the bitmap is made again at the client size.
-    offscreenDC.Reset();
-    offscreenBitmap.Reset();
+    ReleaseOffscreen();
   }
   if (input->IsFocusNeeded()) SetNextTabControl(true);
-  if (!offscreenBitmap || !offscreenDC) {
-    RECT client = {};
-    ::GetClientRect(paintWindow, &client);
-    offscreenDC.Create(paintDC);
-    offscreenBitmap.Reset(::CreateCompatibleBitmap(paintDC, RectWidth(client), RectHeight(client)));
-  }
+  if (!offscreenBitmap || !offscreenDC) CreateOffscreen();
   {
     CPaintScope paint(paintWindow);
     DrawOffscreen(paint.PaintRect(), rcUpdate);
@@ -155,11 +157,30 @@ void CPaintManagerUI::PaintOffscreen(const RECT& rcUpdate) {
   if (updateNeeded) ::InvalidateRect(paintWindow, nullptr, FALSE);
 }
 
+void CPaintManagerUI::CreateOffscreen() {
+  ReleaseOffscreen();
+  RECT client = {};
+  ::GetClientRect(paintWindow, &client);
+  offscreenDC.Create(paintDC);
+  offscreenBitmap.Reset(::CreateCompatibleBitmap(paintDC, RectWidth(client), RectHeight(client)));
+  if (offscreenDC && offscreenBitmap) {
+    offscreenSelection.reset(new CObjectSelection(offscreenDC.Get(), offscreenBitmap.Get()));
+  }
+  // Without a whole surface there is none: the next paint tries again.
+  if (!offscreenSelection || !offscreenSelection->Succeeded()) ReleaseOffscreen();
+}
+
+void CPaintManagerUI::ReleaseOffscreen() {
+  // Selected out first: a bitmap still selected into a context cannot be deleted.
+  offscreenSelection.reset();
+  offscreenBitmap.Reset();
+  offscreenDC.Reset();
+}
+
 void CPaintManagerUI::DrawOffscreen(const RECT& rcPaint, const RECT& rcUpdate) {
   // Without a surface the window stays as it is; the next paint tries again.
   if (root != nullptr && offscreenDC && offscreenBitmap) {
     HDC hDC = offscreenDC.Get();
-    CObjectSelection selection(hDC, offscreenBitmap.Get());
     const int saved = ::SaveDC(hDC);
     root->DoPaint(hDC, rcPaint);
     // By index, the size read on every round: a control may leave the list while it paints.

@@ -109,9 +109,9 @@ CPaintManagerUI::~CPaintManagerUI() {
   // What points into the tree goes with the tree; then the tables, the surfaces and the
   // window's device context; last the manager leaves the list of attached managers.
   ReleaseControls();
-  offscreenDC.Reset();
+  ReleaseOffscreen();
   backgroundDC.Reset();
-  offscreenBitmap.Reset();
+  pictureDC.Reset();
   backgroundBitmap.Reset();
   if (paintDC != nullptr) ::ReleaseDC(paintWindow, paintDC);
   paintDC = nullptr;

@@ -34,6 +34,7 @@
 #include "engine/render/GdiObject.h"
 #include "engine/render/ImageInfo.h"
 #include "engine/render/MemoryDC.h"
+#include "engine/render/ObjectSelection.h"
 #include "engine/window/FontInfo.h"
 
 namespace SkinUI {
@@ -196,8 +197,12 @@ class SKINUI_API CPaintManagerUI {
   // and paints it through an off-screen bitmap copied to the window or, with a transparent
   // background, into a 32-bit bitmap pushed to the layered window with per-pixel alpha.
   HDC GetPaintDC() const;
-  // The off-screen bitmap of the normal path (null until the first paint).
+  // The off-screen bitmap of the normal path (null until the first paint). It stays selected
+  // into the manager's off-screen context: read it with GetDIBits, never select it.
   HBITMAP GetPaintOffscreenBitmap() const;
+  // The memory context the window's pictures are drawn from (made at the first call, kept
+  // with the manager); null without a window.
+  HDC GetPictureDC();
   // Whether the window has the layered style now.
   bool IsLayered() const;
   // Reloads the pictures of every attached manager.
@@ -331,6 +336,9 @@ class SKINUI_API CPaintManagerUI {
   // between BeginPaint and EndPaint.
   void DrawOffscreen(const RECT& rcPaint, const RECT& rcUpdate);
   void PaintLayered();
+  // Makes the off-screen context and bitmap of the client's size, the bitmap selected.
+  void CreateOffscreen();
+  void ReleaseOffscreen();
   // Made once per process by the first manager; never deleted.
   static void PrepareProcessForPainting();
   static HPEN updateRectPen;
@@ -366,9 +374,13 @@ class SKINUI_API CPaintManagerUI {
 
   // Paint surfaces.
   CMemoryDC offscreenDC;                // normal path; lives until the next full layout
+  // The off-screen bitmap stays selected into its context from its first paint to its
+  // release: selecting a window-sized bitmap in and out costs more than a button's paint.
+  std::unique_ptr<CObjectSelection> offscreenSelection;
   CMemoryDC backgroundDC;               // layered path; lives for one paint
   CGdiObject<HBITMAP> offscreenBitmap;  // client size, compatible with paintDC
   CGdiObject<HBITMAP> backgroundBitmap; // 32-bit DIB section, likewise
+  CMemoryDC pictureDC;                  // pictures are selected into it while drawn
 
   // Window settings (PaintManagerSettings.cpp).
   int opacity = 255;

@@ -57,6 +57,40 @@ TEST(RenderClip, NestedClipsIntersectAndUnwindByScope) {
   EXPECT_TRUE(SameRect(Painted(canvas), outer));
 }
 
+// A container larger than what is being painted clips to a rectangle that holds the clip in
+// force: the clip must stay exactly as it was, also when it is rounded, and stepping out of
+// such a clip (for a floating child) must not lift the clip in force.
+TEST(RenderClip, AClipHoldingTheClipInForceKeepsIt) {
+  CDibCanvas canvas(40, 40);
+  const RECT outer = {5, 5, 25, 25}, larger = {0, 0, 30, 30};
+  CRenderClip outerClip;
+  CRenderClip::GenerateClip(canvas.DC(), outer, outerClip);
+  {
+    CRenderClip innerClip;
+    CRenderClip::GenerateClip(canvas.DC(), larger, innerClip);
+    EXPECT_TRUE(SameRect(Painted(canvas), outer));
+    CRenderClip::UseOldClipBegin(canvas.DC(), innerClip);
+    EXPECT_TRUE(SameRect(Painted(canvas), outer));
+    CRenderClip::UseOldClipEnd(canvas.DC(), innerClip);
+    EXPECT_TRUE(SameRect(Painted(canvas), outer));
+  }
+  EXPECT_TRUE(SameRect(Painted(canvas), outer));
+
+  CDibCanvas rounded(40, 40);
+  const RECT item = {0, 0, 39, 39};
+  CRenderClip roundClip;
+  CRenderClip::GenerateRoundClip(rounded.DC(), kAll, item, 20, 20, roundClip);
+  {
+    CRenderClip innerClip;
+    CRenderClip::GenerateClip(rounded.DC(), kAll, innerClip);
+    Painted(rounded);
+    EXPECT_EQ(rounded.Pixel(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(rounded.Pixel(20, 20) & 0xFFFFFF, 0xFFFFFFu);
+  }
+  Painted(rounded);
+  EXPECT_EQ(rounded.Pixel(0, 0) & 0xFFFFFF, 0u);
+}
+
 TEST(RenderClip, RoundClipCutsTheCorners) {
   CDibCanvas canvas(40, 40);
   const RECT item = {0, 0, 39, 39};
