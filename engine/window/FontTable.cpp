@@ -81,7 +81,7 @@ HFONT CFontTable::MakeFont(const TFontInfo& info) const {
 void CFontTable::SetScale(const CDpiScale& newScale, HDC measureDC) {
   if (newScale == scale) return;
   scale = newScale;
-  const auto remake = [measureDC](TFontInfo& info, HFONT made) {
+  const auto remake = [this, measureDC](TFontInfo& info, HFONT made) {
     if (made == nullptr) return;
     if (info.font != nullptr) ::DeleteObject(info.font);
     info.font = made;
@@ -96,16 +96,14 @@ CFontTable::~CFontTable() {
   if (defaultFont.font != nullptr) ::DeleteObject(defaultFont.font);
 }
 
-// Without a window there is no paint DC yet; the screen's gives the same metrics for the
-// display the window will appear on.
+// Without a window there is no paint DC yet; a context compatible with the screen gives
+// the same metrics for the display the window will appear on.
 void CFontTable::Measure(TFontInfo& info, HDC measureDC) {
-  HDC dc = measureDC != nullptr ? measureDC : ::GetDC(nullptr);
+  if (measureDC == nullptr && !screenMeasureDC) screenMeasureDC.Create(nullptr);
+  HDC dc = measureDC != nullptr ? measureDC : screenMeasureDC.Get();
   if (dc == nullptr) return;
-  {
-    CObjectSelection font(dc, info.font);
-    ::GetTextMetricsW(dc, &info.metrics);
-  }
-  if (dc != measureDC) ::ReleaseDC(nullptr, dc);
+  CObjectSelection font(dc, info.font);
+  ::GetTextMetricsW(dc, &info.metrics);
 }
 
 HFONT CFontTable::AddAt(int index, LPCWSTR face, int size, bool bold, bool underline,

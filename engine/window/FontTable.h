@@ -14,6 +14,7 @@
 
 #include "engine/core/DpiScale.h"
 #include "engine/core/SkinDefs.h"
+#include "engine/render/MemoryDC.h"
 #include "engine/window/FontInfo.h"
 
 namespace SkinUI {
@@ -48,7 +49,7 @@ class CFontTable {
     void operator()(TFontInfo* info) const;
   };
 
-  static void Measure(TFontInfo& info, HDC measureDC);
+  void Measure(TFontInfo& info, HDC measureDC);
   HFONT MakeFont(const TFontInfo& info) const;
   HFONT MakeStockFont() const;
 
@@ -58,6 +59,10 @@ class CFontTable {
   bool defaultIsStock = true;
   TFontInfo defaultFont;  // its font object is owned
   std::vector<std::unique_ptr<TFontInfo, FontRelease>> fonts;
+  // Measures fonts while there is no window (a skin laid out before its window paints):
+  // a memory context compatible with the screen gives the screen's metrics, and keeping
+  // one costs less than asking for the screen's context per font.
+  CMemoryDC screenMeasureDC;
 };
 
 }  // namespace SkinUI
