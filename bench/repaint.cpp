@@ -126,26 +126,26 @@ int main(int argc, char** argv) {
       bench::Report("hover over a title-bar button (vs the same BitBlt inside the window's "
                     "paint cycle)", hover * 1e3, copyCycle * 1e3, "ms", "<=1.5");
       // What drawing the button's rectangle again needs of GDI at the least: its two pictures
-      // (the background's part under it, then the button's hot picture), each selected into a
-      // memory context and blended, then the same BitBlt.
+      // (the background's part under it, then the button's hot picture), each selected into
+      // a memory context kept for the purpose, blended and selected out again, then the same
+      // BitBlt.
       Frame picture(target, w, h);
+      ::SelectObject(picture.dc, picture.previous);
+      HDC kept = ::CreateCompatibleDC(target);
       const auto drawPictures = [&](HDC to) {
         for (int i = 0; i < 2; ++i) {
-          HDC context = ::CreateCompatibleDC(to);
-          HGDIOBJ previous = ::SelectObject(context, picture.bitmap);
-          alphaBlend(composed.dc, button.left, button.top, w, h, context, 0, 0, w, h, blend);
-          ::SelectObject(context, previous);
-          ::DeleteDC(context);
+          HGDIOBJ previous = ::SelectObject(kept, picture.bitmap);
+          alphaBlend(composed.dc, button.left, button.top, w, h, kept, 0, 0, w, h, blend);
+          ::SelectObject(kept, previous);
         }
         copyButton(to);
       };
-      // The picture is drawn from a context of its own each time.
-      ::SelectObject(picture.dc, picture.previous);
       const double picturesCycle = bench::TimePerCall(rounds, calls, [&] {
         window.PlatformPaintCycle(button, [&](HDC dc, const RECT&) { drawPictures(dc); });
       });
+      ::DeleteDC(kept);
       ::SelectObject(picture.dc, picture.bitmap);
-      bench::Report("platform floor: the button's two pictures, each selected into a memory "
+      bench::Report("platform floor: the button's two pictures, each selected into a kept memory "
                     "context and blended (AlphaBlend), then the same BitBlt, inside the paint "
                     "cycle (vs the same BitBlt inside the cycle)", picturesCycle * 1e3,
                     copyCycle * 1e3, "ms", "-");

@@ -519,11 +519,11 @@ def held_back(rows):
         overPictures = find(rows, "hover over a title-bar button (vs its two pictures")
         lines.append("- Hover (%s x the same BitBlt inside the paint cycle): a hover draws the "
                      "button's rectangle again, the background's part under it and then the "
-                     "button's hot picture; those two pictures, each selected into a memory "
-                     "context and blended as GDI draws any picture (CreateCompatibleDC, "
-                     "SelectObject, AlphaBlend), make the cycle %s x by themselves, and our "
-                     "hover is %s x that (the paint manager's walk of the tree, its clip "
-                     "regions and the saved context state). Not met." % (
+                     "button's hot picture; those two pictures, each selected into a kept "
+                     "memory context, blended (AlphaBlend) and selected out again, make the "
+                     "cycle %s x by themselves, and our hover is %s x that (the mouse message "
+                     "and the button's invalidation, the paint manager's walk of the tree, its "
+                     "clip and the saved context state). Not met." % (
                          ratio(hover), ratio(pictures), ratio(overPictures)))
     pipeline = find(rows, "game window skin to a laid-out tree with decoded pictures (vs decoding +")
     if failed(pipeline):
@@ -532,8 +532,9 @@ def held_back(rows):
         lines.append("- Skin pipeline (%s x decoding plus a DIB section per picture): its "
                      "pictures alone, read from the archive and decoded into their sections, "
                      "come to %s x that floor; the document's markup, its controls and their "
-                     "layout, without any picture, add %s x of it, more than the 0.2 x the "
-                     "target leaves. Not met." % (ratio(pipeline), ratio(pictures), ratio(tree)))
+                     "layout (the skin's font measured once), without any picture, add %s x "
+                     "of it, and the two together more than the 0.2 x the target leaves. Not "
+                     "met." % (ratio(pipeline), ratio(pictures), ratio(tree)))
     repaints = []
     for size in ("1286x768", "1920x1080"):
         cycle = find(rows, "full repaint at %s (vs the same AlphaBlend" % size)
