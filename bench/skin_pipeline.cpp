@@ -122,10 +122,11 @@ std::string GenerateDocument(size_t bytes) {
   return doc;
 }
 
-// Seconds for `repeat` loads of the document into one CMarkup (each load releases the one
-// before, as a reused document does).
-double ParseOurs(const std::string& doc, int repeat, bool* ok) {
-  CMarkup markup;
+// Seconds for `repeat` loads of the document into `markup`, which every round of a document
+// reuses (each load releases the one before, as a reused document does). rapidxml's document
+// is made again each round: its pool gives back all but its first 64 KiB whenever it is
+// cleared, so a document kept across rounds gains nothing, and was measured slower.
+double ParseOurs(CMarkup& markup, const std::string& doc, int repeat, bool* ok) {
   std::vector<BYTE> bytes(doc.begin(), doc.end());
   const double start = bench::Seconds();
   for (int i = 0; i < repeat; ++i) {
@@ -269,8 +270,9 @@ int main(int argc, char** argv) {
       const int parseRounds = small ? 101 : rounds;
       const bool skin = d + 1 < documents.size();
       bool ok = true;
+      CMarkup markup;
       for (int r = 0; r < parseRounds; ++r) {
-        ours.push_back(ParseOurs(documents[d], repeat, &ok));
+        ours.push_back(ParseOurs(markup, documents[d], repeat, &ok));
         base.push_back(ParseRapid(documents[d], repeat, false));
         if (skin) converting.push_back(ParseRapid(documents[d], repeat, true));
       }

@@ -35,8 +35,17 @@ const bool kSse2 = ProcessorHasSse2();
 
 // The element table starts at this boundary after the text.
 const size_t kTableAlignment = 8;
-// A block this much larger than a document needs is given back rather than kept.
+// A block more than twice what a document needs, and more than this larger, is given back
+// rather than kept. Within that it stays for the next document loaded into the object: a
+// large block is pages of its own from the system, and a new one would fault each of them in
+// again as the text is converted into it. A load makes room for as many units as its text has
+// bytes, which a text with characters beyond ASCII does not fill: a shrink to what it filled
+// would leave too little room for the same document loaded again.
 const size_t kSlackKept = 64 * 1024;
+
+bool Wasteful(size_t blockBytes, size_t neededBytes) {
+  return blockBytes - neededBytes > kSlackKept && blockBytes / 2 > neededBytes;
+}
 // Room in a new block for an element at every this many bytes of text, which skins do not
 // reach; a denser document grows its block once, when its count is known.
 const size_t kBytesPerElementGuessed = 24;
@@ -455,7 +464,7 @@ bool CMarkup::_Allocate(size_t textUnits, size_t elementsExpected) {
     Release();
     return _Failed(kOutOfMemory);
   }
-  if (storage == nullptr || storageBytes < needed || storageBytes - needed > kSlackKept) {
+  if (storage == nullptr || storageBytes < needed || Wasteful(storageBytes, needed)) {
     Release();
     storage = malloc(needed);
     if (storage == nullptr) return _Failed(kOutOfMemory);
@@ -493,7 +502,7 @@ bool CMarkup::_Parse(size_t chars, size_t lessThanSigns) {
     return _Failed(kOutOfMemory);
   }
   const size_t tableOffset = TextBytes(chars + 1);
-  if (needed > storageBytes || storageBytes - needed > kSlackKept) {
+  if (needed > storageBytes || Wasteful(storageBytes, needed)) {
     // Or it shrinks, when the text converted into far fewer units than its bytes.
     void* fitted = realloc(storage, needed);
     if (fitted != nullptr) {
