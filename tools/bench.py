@@ -555,8 +555,8 @@ def held_back(rows):
         lines.append("- ZIP extraction (%s x): the reader checks every entry's CRC-32 before it "
                      "reports success, so that a damaged skin is refused; raw inflate checks "
                      "nothing. Inflate followed by the checksum alone, by carry-less "
-                     "multiplication (VPCLMULQDQ on 512-bit registers, or PCLMULQDQ, as the "
-                     "processor has them; their throughput bounds it), "
+                     "multiplication (VPCLMULQDQ on 512- or 256-bit registers, or PCLMULQDQ, as "
+                     "the processor has them; their throughput bounds it), "
                      "runs at %s x raw inflate's throughput; the skin's pictures do not compress, "
                      "so inflate is little more than a copy and the checksum weighs as much as "
                      "it ever can." % (ratio(archive), ratio(checked)))

@@ -11,11 +11,23 @@ namespace {
 // Below these the set-up and the final reduction cost more than they save.
 const size_t kFoldedMinimum = 64;
 const size_t kWideMinimum = 256;
+const size_t k256Minimum = 256;
 
 bool ProcessorFolds() {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
   return (ecx & bit_PCLMUL) != 0 && (edx & bit_SSE2) != 0;
+}
+
+// The 256-bit registers, like the 512-bit ones below, only where the system saves them (XCR0:
+// SSE and AVX state).
+__attribute__((target("xsave"))) bool ProcessorFolds256() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) return false;
+  if ((ecx & bit_PCLMUL) == 0 || (ecx & bit_AVX) == 0) return false;
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+  if ((ebx & bit_AVX2) == 0 || (ecx & bit_VPCLMULQDQ) == 0) return false;
+  return (_xgetbv(0) & 0x6) == 0x6;
 }
 
 // AVX-512 registers are usable only when the system saves them: the processor's features
@@ -31,6 +43,7 @@ __attribute__((target("xsave"))) bool ProcessorFoldsWide() {
 }
 
 const bool kFolds = ProcessorFolds();
+const bool kFolds256 = ProcessorFolds256();
 const bool kFoldsWide = ProcessorFoldsWide();
 
 // Folding (Intel's "Fast CRC Computation Using PCLMULQDQ", bit-reflected form): lanes of 128
@@ -101,6 +114,46 @@ __attribute__((target("sse2,pclmul"))) uint32_t Folded(uint32_t crc, const unsig
   return FinishByLanes(x0, reinterpret_cast<const unsigned char*>(in), length);
 }
 
+#define SKINUI_256_TARGET target("avx2,vpclmulqdq,pclmul,sse2")
+
+__attribute__((SKINUI_256_TARGET)) inline __m256i Fold256(__m256i lanes, __m256i constants,
+                                                          __m256i next) {
+  const __m256i low = _mm256_clmulepi64_epi128(lanes, constants, 0x00);
+  const __m256i high = _mm256_clmulepi64_epi128(lanes, constants, 0x11);
+  return _mm256_xor_si256(_mm256_xor_si256(low, high), next);
+}
+
+// Four registers of two lanes each: 128 bytes a step (D = 1024), then 32 (D = 256). Where the
+// processor has these registers but not the 512-bit ones, each multiplication does twice the
+// work of a 128-bit one in the same time: the sum runs at twice the speed of the lanes alone.
+__attribute__((SKINUI_256_TARGET)) uint32_t Folded256(uint32_t crc, const unsigned char* p,
+                                                      size_t length) {
+  const __m256i byEight =
+      _mm256_broadcastsi128_si256(SKINUI_FOLD_CONSTANTS(0x1, 0xE88EF372u, 0x1, 0x4A7FE880u));
+  const __m256i byTwo =
+      _mm256_broadcastsi128_si256(SKINUI_FOLD_CONSTANTS(0x0, 0xF1DA05AAu, 0x1, 0x5A546366u));
+  const __m256i* in = reinterpret_cast<const __m256i*>(p);
+  __m256i y0 = _mm256_loadu_si256(in + 0);
+  __m256i y1 = _mm256_loadu_si256(in + 1);
+  __m256i y2 = _mm256_loadu_si256(in + 2);
+  __m256i y3 = _mm256_loadu_si256(in + 3);
+  y0 = _mm256_xor_si256(y0, _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(~crc))));
+  in += 4;
+  length -= 128;
+  for (; length >= 128; length -= 128, in += 4) {
+    y0 = Fold256(y0, byEight, _mm256_loadu_si256(in + 0));
+    y1 = Fold256(y1, byEight, _mm256_loadu_si256(in + 1));
+    y2 = Fold256(y2, byEight, _mm256_loadu_si256(in + 2));
+    y3 = Fold256(y3, byEight, _mm256_loadu_si256(in + 3));
+  }
+  y0 = Fold256(y0, byTwo, y1);
+  y0 = Fold256(y0, byTwo, y2);
+  y0 = Fold256(y0, byTwo, y3);
+  for (; length >= 32; length -= 32, ++in) y0 = Fold256(y0, byTwo, _mm256_loadu_si256(in));
+  const __m128i x = Fold(_mm256_castsi256_si128(y0), ByOne(), _mm256_extracti128_si256(y0, 1));
+  return FinishByLanes(x, reinterpret_cast<const unsigned char*>(in), length);
+}
+
 #define SKINUI_WIDE_TARGET target("avx512f,vpclmulqdq,pclmul,sse2")
 
 __attribute__((SKINUI_WIDE_TARGET)) inline __m512i FoldWide(__m512i lanes, __m512i constants,
@@ -152,6 +205,8 @@ bool Crc32Supports(Crc32Method method) {
       return true;
     case Crc32Method::kFolded:
       return kFolds;
+    case Crc32Method::kFolded256:
+      return kFolds256;
     case Crc32Method::kFoldedWide:
       return kFoldsWide;
   }
@@ -162,6 +217,10 @@ uint32_t Crc32By(Crc32Method method, uint32_t crc, const void* data, size_t leng
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   if (method == Crc32Method::kFoldedWide && kFoldsWide && length >= kWideMinimum) {
     return FoldedWide(crc, bytes, length);
+  }
+  if ((method == Crc32Method::kFoldedWide || method == Crc32Method::kFolded256) && kFolds256 &&
+      length >= k256Minimum) {
+    return Folded256(crc, bytes, length);
   }
   if (method != Crc32Method::kTable && kFolds && length >= kFoldedMinimum) {
     return Folded(crc, bytes, length);

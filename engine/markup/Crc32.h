@@ -19,6 +19,7 @@ SKINUI_API uint32_t Crc32(uint32_t crc, const void* data, size_t length);
 enum class Crc32Method {
   kTable,        // zlib's own
   kFolded,       // 128-bit lanes (PCLMULQDQ)
+  kFolded256,    // 256-bit registers (VPCLMULQDQ with AVX2), for runs of 256 bytes or more
   kFoldedWide,   // 512-bit registers (VPCLMULQDQ with AVX-512), for runs of 256 bytes or more
 };
 

@@ -131,6 +131,10 @@ CZipReader::CZipReader()
       prefixLength(0),
       describedIndex(-1),
       described(),
+      convertedValid(false),
+      convertedDate(0),
+      convertedTime(0),
+      converted(),
       openIndex(-1),
       dataPosition(0),
       compressedLeft(0),
@@ -196,6 +200,7 @@ void CZipReader::Close() {
   prefixLength = 0;
   entries.clear();
   describedIndex = -1;
+  convertedValid = false;
 }
 
 bool CZipReader::ReadAt(ULONGLONG position, void* buffer, DWORD length) {
@@ -344,6 +349,16 @@ ZIPRESULT CZipReader::GetEntry(int index, ZipArchiveEntry* entry) {
   return ZIP_OK;
 }
 
+FILETIME CZipReader::ModificationTime(WORD dosDate, WORD dosTime) {
+  if (!convertedValid || convertedDate != dosDate || convertedTime != dosTime) {
+    converted = DosTimeToFileTime(dosDate, dosTime);
+    convertedDate = dosDate;
+    convertedTime = dosTime;
+    convertedValid = true;
+  }
+  return converted;
+}
+
 void CZipReader::Describe(int index, ZipArchiveEntry* entry) {
   if (index == describedIndex) {
     *entry = described;
@@ -352,7 +367,14 @@ void CZipReader::Describe(int index, ZipArchiveEntry* entry) {
   const CentralEntry& central = entries[index];
   ZipArchiveEntry result = {};
   result.index = index;
-  if (!central.name.empty()) {
+  const size_t nameBytes = central.name.size();
+  size_t ascii = 0;
+  while (ascii < nameBytes && static_cast<BYTE>(central.name[ascii]) < 0x80) ++ascii;
+  if (ascii == nameBytes && nameBytes < MAX_PATH) {
+    // Every ANSI code page reads ASCII as ASCII: the names of skins need no conversion.
+    for (size_t i = 0; i < nameBytes; ++i) result.name[i] = static_cast<BYTE>(central.name[i]);
+    result.name[nameBytes] = L'\0';
+  } else if (!central.name.empty()) {
     const int nameLength = static_cast<int>(central.name.size());
     const int needed =
         ::MultiByteToWideChar(CP_ACP, 0, central.name.data(), nameLength, nullptr, 0);
@@ -366,14 +388,21 @@ void CZipReader::Describe(int index, ZipArchiveEntry* entry) {
     }
   }
   result.attributes = AttributesOf(central.versionMadeBy, central.externalAttributes, central.name);
-  result.modificationTime = DosTimeToFileTime(central.dosDate, central.dosTime);
+  result.modificationTime = ModificationTime(central.dosDate, central.dosTime);
   result.accessTime = result.modificationTime;
   result.creationTime = result.modificationTime;
   LocalHeader local;
   if (ReadLocalHeader(central, &local) && local.extraLength > 0) {
-    std::vector<BYTE> extra(local.extraLength);
-    if (ReadAt(local.extraPosition, extra.data(), local.extraLength)) {
-      ApplyUnixTimes(extra.data(), local.extraLength, &result);
+    // Info-ZIP's extra fields are a few dozen bytes; longer ones are read into the heap.
+    BYTE small[64];
+    std::vector<BYTE> large;
+    BYTE* extra = small;
+    if (local.extraLength > sizeof small) {
+      large.resize(local.extraLength);
+      extra = large.data();
+    }
+    if (ReadAt(local.extraPosition, extra, local.extraLength)) {
+      ApplyUnixTimes(extra, local.extraLength, &result);
     }
   }
   result.compressedSize = central.compressedSize;

@@ -83,6 +83,7 @@ class CZipReader {
   ZIPRESULT ReadCentralDirectory();
   bool ReadLocalHeader(const CentralEntry& entry, LocalHeader* header);
   void Describe(int index, ZipArchiveEntry* entry);
+  FILETIME ModificationTime(WORD dosDate, WORD dosTime);
 
   bool OpenEntry(int index);
   void CloseEntry();
@@ -102,6 +103,12 @@ class CZipReader {
   // The last description handed out.
   int describedIndex;
   ZipArchiveEntry described;
+  // The last DOS time converted (the system's conversion from local time costs more than the
+  // rest of a description, and an archive's entries mostly share one time).
+  bool convertedValid;
+  WORD convertedDate;
+  WORD convertedTime;
+  FILETIME converted;
 
   // The entry open for extraction.
   int openIndex;

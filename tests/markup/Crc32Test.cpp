@@ -19,7 +19,8 @@ using SkinUI::Crc32Method;
 // Every method this processor has (the table always; the folded ones where it can).
 std::vector<Crc32Method> Methods() {
   std::vector<Crc32Method> methods;
-  for (Crc32Method m : {Crc32Method::kTable, Crc32Method::kFolded, Crc32Method::kFoldedWide}) {
+  for (Crc32Method m : {Crc32Method::kTable, Crc32Method::kFolded, Crc32Method::kFolded256,
+                        Crc32Method::kFoldedWide}) {
     if (SkinUI::Crc32Supports(m)) methods.push_back(m);
   }
   return methods;
@@ -42,13 +43,13 @@ TEST(Crc32, KnownValue) {
   EXPECT_EQ(0u, Crc32(0, text, 0));
 }
 
-// Lengths around every boundary of the folding (256- and 64-byte blocks, 16-byte lanes) at
-// each alignment, from a zero start and from a running value, by every method.
+// Lengths around every boundary of the folding (256-, 128-, 64- and 32-byte blocks, 16-byte
+// lanes) at each alignment, from a zero start and from a running value, by every method.
 TEST(Crc32, EqualsZlibForEveryLengthAndAlignment) {
   const std::vector<unsigned char> bytes = RandomBytes(70000, 7);
   const size_t lengths[] = {0,   1,   15,  16,  17,  63,  64,  65,  79,   80,    127,  128,
-                            129, 191, 192, 255, 256, 257, 319, 320, 511,  512,   513,  575,
-                            1000, 4099, 65536, 69990};
+                            129, 191, 192, 255, 256, 257, 287, 288, 289, 319,  320,   383,
+                            384, 385, 415, 416, 511, 512, 513, 575, 1000, 4099, 65536, 69990};
   for (Crc32Method method : Methods()) {
     for (size_t offset = 0; offset < 8; ++offset) {
       for (size_t length : lengths) {

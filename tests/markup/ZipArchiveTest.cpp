@@ -351,6 +351,45 @@ TEST(ZipArchiveFind, DescribesTimesAndAttributes) {
   }
 }
 
+// Each entry is described with its own time, in whatever order entries are described; an
+// extra field longer than most is still read for its times, and a name longer than the
+// record holds is cut to what it holds.
+TEST(ZipArchiveFind, DescribesEachEntryOfItsOwn) {
+  OpenedArchive archive(L"described.zip", ZIP_SOURCE_MEMORY);
+  ASSERT_NE(archive.get(), nullptr);
+  const struct {
+    const wchar_t* name;
+    WORD year, month, day, hour, minute, second;  // local time, or 0: the Unix time below
+  } cases[] = {
+      {L"early.txt", 2001, 2, 3, 4, 5, 6},   {L"late.txt", 2022, 11, 12, 13, 14, 16},
+      {L"early.txt", 2001, 2, 3, 4, 5, 6},   {L"padded.txt", 0, 0, 0, 0, 0, 0},
+      {L"late.txt", 2022, 11, 12, 13, 14, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+    ZipArchiveEntry entry;
+    ASSERT_GE(FindIndex(archive.get(), c.name, &entry), 0);
+    EXPECT_STREQ(c.name, entry.name);
+    if (c.year == 0) {
+      EXPECT_TRUE(SameTime(FromUnixTime(1623760496), entry.modificationTime));
+      continue;
+    }
+    FILETIME local;
+    SYSTEMTIME time;
+    ASSERT_TRUE(::FileTimeToLocalFileTime(&entry.modificationTime, &local));
+    ASSERT_TRUE(::FileTimeToSystemTime(&local, &time));
+    EXPECT_EQ(c.year, time.wYear);
+    EXPECT_EQ(c.month, time.wMonth);
+    EXPECT_EQ(c.day, time.wDay);
+    EXPECT_EQ(c.hour, time.wHour);
+    EXPECT_EQ(c.minute, time.wMinute);
+    EXPECT_EQ(c.second, time.wSecond);
+  }
+  ZipArchiveEntry entry;
+  ASSERT_EQ(ZIP_OK, ZipArchiveGetEntry(archive.get(), 3, &entry));
+  EXPECT_EQ(std::wstring(MAX_PATH - 1, L'n'), entry.name);
+}
+
 // ---------------------------------------------------------------- damaged entries
 
 TEST(ZipArchiveExtract, FailsOnEntriesItCannotOpenOrInflate) {

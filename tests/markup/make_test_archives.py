@@ -191,6 +191,20 @@ def main(argv):
     # Patched last: zipfile would rewrite such a name as UTF-8.
     archives["names.zip"] = with_name_bytes(buffer.getvalue(), b"caf_.txt", b"caf\xe9.txt")
 
+    # Descriptions: entries of different times, one whose extra field is longer than most (a
+    # block of padding before its "UT" time) and one whose name is longer than a description
+    # holds.
+    described = io.BytesIO()
+    with zipfile.ZipFile(described, "w") as archive:
+        archive.writestr(zipfile.ZipInfo("early.txt", (2001, 2, 3, 4, 5, 6)), b"early")
+        archive.writestr(zipfile.ZipInfo("late.txt", (2022, 11, 12, 13, 14, 16)), b"late")
+        info = zipfile.ZipInfo("padded.txt", DOS_TIME)
+        info.extra = (struct.pack("<HH", 0xCAFE, 96) + bytes(96) +
+                      struct.pack("<HHBI", 0x5455, 5, 1, 1623760496))
+        archive.writestr(info, b"padded")
+        archive.writestr(zipfile.ZipInfo("n" * 300 + ".txt", DOS_TIME), b"long")
+    archives["described.zip"] = described.getvalue()
+
     # A small archive of one stored and one deflated entry, for damaging every byte.
     small = io.BytesIO()
     with zipfile.ZipFile(small, "w") as archive:
