@@ -46,6 +46,7 @@ const size_t kSlackKept = 64 * 1024;
 bool Wasteful(size_t blockBytes, size_t neededBytes) {
   return blockBytes - neededBytes > kSlackKept && blockBytes / 2 > neededBytes;
 }
+
 // Room in a new block for an element at every this many bytes of text, which skins do not
 // reach; a denser document grows its block once, when its count is known.
 const size_t kBytesPerElementGuessed = 24;
