@@ -1,5 +1,5 @@
-// Which addresses the client opens (the customer-service page with the shell, the login page in
-// its browser) and the operator's tools let through.
+// Which addresses the client opens with the shell (the customer-service page) and the operator's
+// tools let through (the login page and the customer-service page of a trailer, loginURL).
 #include <gtest/gtest.h>
 
 #include "app/WebAddress.h"
