@@ -1,6 +1,7 @@
 #include "support/DibCanvas.h"
 
 #include "engine/render/DibSection.h"
+#include "support/ScreenReport.h"
 
 namespace testsupport {
 
@@ -50,7 +51,8 @@ void CDibCanvas::FillRect(const RECT& rc, DWORD value) {
       const DWORD pixel = pixelBits[y * m_width + x];
       if ((pixel & mask) != (value & mask)) {
         return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << std::hex << pixel << ", not " << value;
+               << "pixel (" << x << ", " << y << ") is " << HexColour(pixel & mask) << ", not "
+               << HexColour(value & mask);
       }
     }
   }

@@ -22,6 +22,7 @@
 #include "support/MessagePump.h"
 #include "support/NotifyRecorder.h"
 #include "support/ResourcePathScope.h"
+#include "support/ScreenReport.h"
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
 #include "window/TestWindow.h"
@@ -138,7 +139,11 @@ struct TScreenPart {
   // Looked at every 50 ms: a grab of the screen is not free.
   ::testing::AssertionResult result = testsupport::WaitUntil(
       shows, "the screen to show the window", [] { PumpFor(50); });
-  if (!result) result << " (it still showed: " << last << ")";
+  if (!result) {
+    std::vector<POINT> looked;
+    for (const TScreenPart& p : parts) looked.push_back({place.left + p.part.left, place.top + p.part.top});
+    result << " (it still showed: " << last << "); " << testsupport::DescribeScreenAt(looked);
+  }
   return result;
 }
 
