@@ -111,18 +111,28 @@ WALLPAPER_PID=""
 
 # The screen is 1600 x 1000 unless a size is given (the benchmarks need room for a
 # 1920 x 1080 window: a window cut off by the screen's edge paints less than it should).
+# Other runs on this machine pick their displays from the same numbers at the same time: of
+# two servers started on one number only the first to lock it stays, and the other's
+# starter would see the winner's socket and take that display (a screen of another size,
+# another run's windows on it). A display is ours only once the lock names our server.
 start_xvfb() {
-  local n size="${1:-1600x1000}"
+  local n size="${1:-1600x1000}" holder
   for n in $(seq 90 160); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
     Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     local pid=$!
     XVFB_PIDS+=("$pid")
     for _ in $(seq 100); do
-      [[ -e /tmp/.X11-unix/X$n ]] && { export DISPLAY=":$n"; return 0; }
       kill -0 "$pid" 2>/dev/null || break
+      holder=$({ tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null || true)
+      [[ -n $holder && $holder != "$pid" ]] && break
+      [[ $holder == "$pid" && -e /tmp/.X11-unix/X$n ]] && { export DISPLAY=":$n"; return 0; }
       sleep 0.1
     done
+    # Not ours (or not up in time): ended here, and no longer ours to stop on exit.
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    unset 'XVFB_PIDS[${#XVFB_PIDS[@]}-1]'
   done
   log "cannot start Xvfb"; exit 1
 }
