@@ -397,14 +397,40 @@ with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
 PY
 }
 
-# Waits for the sessions' prefixes and starts the hidden window of each.
+# Waits for the sessions' prefixes, makes sure Wine sees each display's whole screen, and
+# starts the hidden window of each.
 finish_sessions() {
   wait "$SESSIONS_BOOTING" || { log "the test prefixes could not be made (see $BUILD/wine/*.log)"; exit 1; }
   local i
   for i in "${!SESSION_IDS[@]}"; do
+    session_sees_its_screen "$i" && continue
+    log "session ${SESSION_IDS[i]} on ${SESSION_DISPLAYS[i]}: Wine takes the screen for '$SESSION_SEEN', not the display's ${SESSION_SCREENS[i]}; starting its server once more"
+    (export DISPLAY=${SESSION_DISPLAYS[i]} WINEPREFIX=${SESSION_PREFIXES[i]} WINEDEBUG="${WINEDEBUG:--all}"
+     WINE_LOG="$BUILD/wine/${SESSION_IDS[i]}.log"
+     "$WINESERVER" -k >>"$WINE_LOG" 2>&1 || true
+     "$WINESERVER" -w >>"$WINE_LOG" 2>&1 || true
+     bring_up_session "${SESSION_DPIS[i]}") || true
+    session_sees_its_screen "$i" && continue
+    log "session ${SESSION_IDS[i]} on ${SESSION_DISPLAYS[i]}: Wine still takes the screen for '$SESSION_SEEN', not ${SESSION_SCREENS[i]}: the tests that read the screen would read outside it"
+    exit 1
+  done
+  for i in "${!SESSION_IDS[@]}"; do
     DISPLAY=${SESSION_DISPLAYS[i]} WINEPREFIX=${SESSION_PREFIXES[i]} WINE_LOG="$BUILD/wine/${SESSION_IDS[i]}.log" \
       WINEDEBUG="${WINEDEBUG:--all}" WINE_HOLD_TREE="$(helper_tree)" start_hold_in_tree
   done
+}
+
+# Whether Wine in session `index` takes the screen to be the size its display was made
+# with: a screen test's window placed beyond what Wine believes is the screen's edge reads
+# back nothing. What Wine answered is left in SESSION_SEEN.
+session_sees_its_screen() {
+  local i=$1 loader=$WINE tree=win64
+  # The x86_64 helper where it is built: it runs on every machine that runs Wine.
+  if [[ ! -f $BUILD/win64/tests/wintool.exe ]]; then tree=win32 loader=/usr/lib/wine/wine; fi
+  SESSION_SEEN=$(DISPLAY=${SESSION_DISPLAYS[i]} WINEPREFIX=${SESSION_PREFIXES[i]} WINEDEBUG="${WINEDEBUG:--all}" \
+    WINEDLLOVERRIDES="mscoree=" "$loader" "$BUILD/$tree/tests/wintool.exe" screen \
+    2>>"$BUILD/wine/${SESSION_IDS[i]}.log" </dev/null | tr -d '\r') || true
+  [[ $SESSION_SEEN == "${SESSION_SCREENS[i]}" ]]
 }
 
 start_hold_in_tree() {

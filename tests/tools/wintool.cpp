@@ -11,6 +11,9 @@
 //                                     hwnd<TAB>parent<TAB>visible<TAB>class<TAB>l,t,r,b
 //                                     (the rectangle relative to HWND's window rectangle)
 //   wintool pixel X Y                 the screen pixel at X,Y as RRGGBB
+//   wintool screen                    the screen as the system sees it, in device pixels
+//                                     whatever the display scale: WIDTHxHEIGHT of the virtual
+//                                     screen, as Xvfb's -screen gives a size
 //   wintool show HWND CMD             ShowWindow with the command (0 hides, 5 shows)
 //   wintool hold                      keeps one hidden window until it is ended, so that Wine's
 //                                     desktop process stays up between short-lived programs
@@ -295,6 +298,12 @@ int wmain(int argc, wchar_t** argv) {
     COLORREF c = ::GetPixel(screen, static_cast<int>(Number(argv[2])), static_cast<int>(Number(argv[3])));
     ::ReleaseDC(nullptr, screen);
     printf("%02X%02X%02X\n", GetRValue(c), GetGValue(c), GetBValue(c));
+    return 0;
+  }
+  if (argc == 2 && wcscmp(argv[1], L"screen") == 0) {
+    // A program that is not aware of the display scale would be given scaled-down metrics.
+    ::SetProcessDPIAware();
+    printf("%dx%d\n", ::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
     return 0;
   }
   if (argc == 4 && wcscmp(argv[1], L"show") == 0) {
