@@ -120,6 +120,18 @@ struct TScreenPart {
 // wait; every two seconds the thread's windows paint once more, so that the answer is about
 // what they paint rather than about that first showing.
 ::testing::AssertionResult ScreenShows(const RECT& place, std::initializer_list<TScreenPart> parts) {
+  std::vector<POINT> looked;
+  for (const TScreenPart& p : parts) looked.push_back({place.left + p.part.left, place.top + p.part.top});
+  // A place beyond what the system takes for the screen reads back nothing, however long
+  // the wait.
+  const RECT screen = {::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+                       ::GetSystemMetrics(SM_XVIRTUALSCREEN) + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                       ::GetSystemMetrics(SM_YVIRTUALSCREEN) + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  RECT inside = {};
+  if (!::IntersectRect(&inside, &screen, &place) || !::EqualRect(&inside, &place)) {
+    return ::testing::AssertionFailure() << "the place to look at is not all on the screen; "
+                                         << testsupport::DescribeScreenAt(looked);
+  }
   std::string last;
   DWORD repainted = ::GetTickCount();
   const auto shows = [&] {
@@ -140,8 +152,6 @@ struct TScreenPart {
   ::testing::AssertionResult result = testsupport::WaitUntil(
       shows, "the screen to show the window", [] { PumpFor(50); });
   if (!result) {
-    std::vector<POINT> looked;
-    for (const TScreenPart& p : parts) looked.push_back({place.left + p.part.left, place.top + p.part.top});
     result << " (it still showed: " << last << "); " << testsupport::DescribeScreenAt(looked);
   }
   return result;
