@@ -23,6 +23,9 @@ namespace {
 const size_t kMaxHeaderBytes = 64 * 1024;
 const size_t kMaxBodyBytes = 16 * 1024 * 1024;
 
+// How often a waiting server thread looks whether Stop was called.
+const long kStopPollMs = 20;
+
 bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -211,36 +214,50 @@ struct CLoopbackHttpServer::State {
 
   void AcceptLoop();
   void Serve(SOCKET s);
-  // Reads one request from a socket selected for FD_READ | FD_CLOSE on `readable`; false
-  // (with a status to answer, or 0 for none) when it is unusable or the server stops.
-  bool ReadRequest(SOCKET s, WSAEVENT readable, HttpRequest* request, int* errorStatus);
-  int Receive(SOCKET s, WSAEVENT readable, char* buffer, int size);
+  // Reads one request from a non-blocking socket; false (with a status to answer, or 0 for
+  // none) when it is unusable or the server stops.
+  bool ReadRequest(SOCKET s, HttpRequest* request, int* errorStatus);
+  int Receive(SOCKET s, char* buffer, int size);
+  // 1 when the socket has something to read (a connection, bytes or its end), 0 when nothing
+  // came within kStopPollMs, -1 when the server stops or the socket is unusable.
+  int WaitReadable(SOCKET s) const;
   HttpResponse Answer(const HttpRequest& request);
 };
 
 void CLoopbackHttpServer::State::AcceptLoop() {
-  WSAEVENT ready = ::WSACreateEvent();
-  ::WSAEventSelect(listener, ready, FD_ACCEPT);
-  HANDLE waits[2] = {stopEvent, ready};
+  // The listener is asked whether a connection waits each time round (select) rather than
+  // trusted to signal an FD_ACCEPT event: under Wine that event was seen not to come again
+  // after an accept that failed with WSAEWOULDBLOCK, and the connections arriving then stayed
+  // in the backlog with nobody woken, their clients hanging. The wait's limit is only how
+  // soon Stop is seen.
+  u_long nonBlocking = 1;
+  ::ioctlsocket(listener, FIONBIO, &nonBlocking);
   for (;;) {
-    const DWORD which = ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    if (which != WAIT_OBJECT_0 + 1) break;
-    ::WSAResetEvent(ready);
+    const int ready = WaitReadable(listener);
+    if (ready < 0) break;
+    if (ready == 0) continue;
     for (;;) {
       SOCKET s = ::accept(listener, nullptr, nullptr);
       if (s == INVALID_SOCKET) break;
-      // An accepted socket inherits the listener's event selection; Serve chooses its own.
-      ::WSAEventSelect(s, nullptr, 0);
       std::lock_guard<std::mutex> lock(mutex);
       connections.insert(s);
       workers.emplace_back([this, s] { Serve(s); });
     }
   }
-  ::WSACloseEvent(ready);
 }
 
-bool CLoopbackHttpServer::State::ReadRequest(SOCKET s, WSAEVENT readable, HttpRequest* request,
-                                            int* errorStatus) {
+int CLoopbackHttpServer::State::WaitReadable(SOCKET s) const {
+  if (::WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return -1;
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(s, &readable);
+  timeval limit = {0, kStopPollMs * 1000};
+  const int n = ::select(0, &readable, nullptr, nullptr, &limit);
+  if (n == SOCKET_ERROR) return -1;
+  return n > 0 ? 1 : 0;
+}
+
+bool CLoopbackHttpServer::State::ReadRequest(SOCKET s, HttpRequest* request, int* errorStatus) {
   *errorStatus = 0;
   std::string data;
   size_t headerEnd = std::string::npos;
@@ -250,7 +267,7 @@ bool CLoopbackHttpServer::State::ReadRequest(SOCKET s, WSAEVENT readable, HttpRe
       *errorStatus = 431;
       return false;
     }
-    const int n = Receive(s, readable, buffer, sizeof buffer);
+    const int n = Receive(s, buffer, sizeof buffer);
     if (n <= 0) return false;
     data.append(buffer, static_cast<size_t>(n));
   }
@@ -292,7 +309,7 @@ bool CLoopbackHttpServer::State::ReadRequest(SOCKET s, WSAEVENT readable, HttpRe
     length = static_cast<size_t>(value);
   }
   while (rest.size() < length) {
-    const int n = Receive(s, readable, buffer, sizeof buffer);
+    const int n = Receive(s, buffer, sizeof buffer);
     if (n <= 0) return false;
     rest.append(buffer, static_cast<size_t>(n));
   }
@@ -319,34 +336,26 @@ HttpResponse CLoopbackHttpServer::State::Answer(const HttpRequest& request) {
   return response;
 }
 
-// Waits for bytes (or the peer's end), then reads them. Stop's event ends the wait: a
-// blocking recv cannot be relied on to wake when another thread shuts the socket down (under
-// Wine it does not always).
-int CLoopbackHttpServer::State::Receive(SOCKET s, WSAEVENT readable, char* buffer, int size) {
+// Waits for bytes (or the peer's end), then reads them. The socket is asked whether it is
+// readable each time round (select), as the listener is: a blocking recv cannot be relied on
+// to wake when another thread shuts the socket down (under Wine it does not always), and an
+// FD_READ event not to be lost.
+int CLoopbackHttpServer::State::Receive(SOCKET s, char* buffer, int size) {
   for (;;) {
     const int n = ::recv(s, buffer, size, 0);
     if (n >= 0) return n;
     if (::WSAGetLastError() != WSAEWOULDBLOCK) return -1;
-    HANDLE waits[2] = {stopEvent, readable};
-    if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return -1;
-    ::WSAResetEvent(readable);
+    if (WaitReadable(s) < 0) return -1;
   }
 }
 
 void CLoopbackHttpServer::State::Serve(SOCKET s) {
   HttpRequest request;
   int errorStatus = 0;
-  bool read = false;
-  WSAEVENT readable = ::WSACreateEvent();
-  if (readable != WSA_INVALID_EVENT) {
-    if (::WSAEventSelect(s, readable, FD_READ | FD_CLOSE) == 0) {
-      read = ReadRequest(s, readable, &request, &errorStatus);
-    }
-    ::WSAEventSelect(s, nullptr, 0);
-    ::WSACloseEvent(readable);
-  }
-  // The answer goes out with plain blocking calls (event selection left the socket
-  // non-blocking).
+  // The request is read without blocking (so that Stop is seen), the answer sent with plain
+  // blocking calls.
+  u_long nonBlocking = 1;
+  const bool read = ::ioctlsocket(s, FIONBIO, &nonBlocking) == 0 && ReadRequest(s, &request, &errorStatus);
   u_long blocking = 0;
   ::ioctlsocket(s, FIONBIO, &blocking);
   if (read) {

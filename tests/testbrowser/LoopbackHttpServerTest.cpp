@@ -10,6 +10,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/MessagePump.h"
 
@@ -204,4 +205,37 @@ TEST(LoopbackHttpServer, StopClosesAnIdleConnectionAndRefusesNewOnes) {
   ::closesocket(idle);
   ::WSACleanup();
   EXPECT_FALSE(Fetch(port, L"GET", L"/").ok);
+}
+
+// Requests made one right after another from threads of their own, as a browser loads a
+// page's many frames: each connection arrives while the server is still taking the ones
+// before it, and every one of them must be taken and answered, round after round.
+TEST(LoopbackHttpServer, AnswersEveryRequestOfAQuickSeries) {
+  const int kRounds = 60;
+  const int kRequests = 50;
+  CLoopbackHttpServer server;
+  server.Route("/series", HttpResponse::Text("ok"));
+  ASSERT_TRUE(server.Start());
+  const unsigned short port = server.Port();
+  int answered = 0;
+  int round = 0;
+  for (bool allTaken = true; round < kRounds && allTaken && answered == round * kRequests; ++round) {
+    std::atomic<int> answeredNow(0);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kRequests; ++i) {
+      clients.emplace_back([&] {
+        if (Fetch(port, L"GET", L"/series").body == "ok") ++answeredNow;
+      });
+    }
+    const size_t expected = static_cast<size_t>((round + 1) * kRequests);
+    allTaken = server.WaitForRequests(expected, testsupport::kWaitLimitMs);
+    EXPECT_TRUE(allTaken) << "waited " << testsupport::kWaitLimitMs / 1000 << " s for the " << kRequests
+                          << " requests of round " << round + 1 << " ("
+                          << server.CountRequests() - (expected - kRequests) << " came)";
+    // Stopping refuses the connections still waiting to be taken, so that their clients end.
+    if (!allTaken) server.Stop();
+    for (auto& client : clients) client.join();
+    answered += answeredNow.load();
+  }
+  EXPECT_EQ(round * kRequests, answered) << "answers in " << round << " rounds";
 }
