@@ -106,6 +106,72 @@ __attribute__((target("sse2"))) void UnfilterPaethSse2(BYTE* row, const BYTE* pr
   }
 }
 
+// A row of unfiltered pixels into the section's form (SectionPixel's), four RGBA pixels a
+// turn: premultiplying a pixel at a time, with its branch on every pixel's alpha, cost as much
+// as unfiltering and more than inflating for a button's picture. c * a / 255 is
+// ((c * a + 1) * 257) >> 16 for every product of two bytes, so the lanes give the same pixels.
+__attribute__((target("sse2"))) inline __m128i PremultiplyTwoSse2(__m128i twoPixels) {
+  // Colour lanes are scaled by the alpha, the alpha lane by 255 (which leaves it as it is).
+  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  // Red and blue change places: the section holds blue, green, red, alpha.
+  const __m128i bgra = _mm_shufflehi_epi16(_mm_shufflelo_epi16(twoPixels, _MM_SHUFFLE(3, 0, 1, 2)),
+                                           _MM_SHUFFLE(3, 0, 1, 2));
+  const __m128i alpha = _mm_shufflehi_epi16(
+      _mm_shufflelo_epi16(twoPixels, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i factor = _mm_or_si128(_mm_and_si128(alpha, colourLanes), alphaLane);
+  const __m128i product = _mm_add_epi16(_mm_mullo_epi16(bgra, factor), _mm_set1_epi16(1));
+  return _mm_mulhi_epu16(product, _mm_set1_epi16(257));
+}
+
+__attribute__((target("sse2"))) void ConvertRgbaRowSse2(const BYTE* in, int width, DWORD mask,
+                                                         DWORD* out, bool& notOpaque) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i key = _mm_set1_epi32(static_cast<int>(mask));
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  __m128i alphas = _mm_set1_epi32(-1);
+  __m128i keyed = zero;
+  int x = 0;
+  for (; x + 4 <= width; x += 4, in += 16) {
+    const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    alphas = _mm_and_si128(alphas, rgba);
+    __m128i pixels = _mm_packus_epi16(PremultiplyTwoSse2(_mm_unpacklo_epi8(rgba, zero)),
+                                      PremultiplyTwoSse2(_mm_unpackhi_epi8(rgba, zero)));
+    const __m128i isKey = _mm_cmpeq_epi32(pixels, key);
+    keyed = _mm_or_si128(keyed, isKey);
+    pixels = _mm_andnot_si128(isKey, pixels);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixels);
+  }
+  if (_mm_movemask_epi8(keyed) != 0 ||
+      _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(alphas, opaque), opaque)) != 0xFFFF) {
+    notOpaque = true;
+  }
+  for (; x < width; ++x, in += 4) out[x] = SectionPixel(in[0], in[1], in[2], in[3], mask, notOpaque);
+}
+
+// A row of unfiltered pixels, `bpp` bytes each (RGB or RGBA), into the section's form.
+void ConvertRow(const BYTE* in, int width, size_t bpp, DWORD mask, DWORD* out, bool& notOpaque) {
+  if (kSse2 && bpp == 4) {
+    ConvertRgbaRowSse2(in, width, mask, out, notOpaque);
+    return;
+  }
+  for (int x = 0; x < width; ++x, in += bpp) {
+    out[x] = SectionPixel(in[0], in[1], in[2], bpp == 4 ? in[3] : 255, mask, notOpaque);
+  }
+}
+
+// The up filter sixteen bytes a turn: no byte depends on another of its row.
+__attribute__((target("sse2"))) void UnfilterUpSse2(BYTE* row, const BYTE* prior, size_t length) {
+  size_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    const __m128i sum =
+        _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+  }
+  for (; i < length; ++i) row[i] = static_cast<BYTE>(row[i] + prior[i]);
+}
+
 // Undoes a row's filter in place; `prior` is the previous row unfiltered (zeros for the first).
 bool Unfilter(BYTE filter, BYTE* row, const BYTE* prior, size_t length, size_t bpp) {
   switch (filter) {
@@ -115,6 +181,10 @@ bool Unfilter(BYTE filter, BYTE* row, const BYTE* prior, size_t length, size_t b
       for (size_t i = bpp; i < length; ++i) row[i] = static_cast<BYTE>(row[i] + row[i - bpp]);
       return true;
     case 2:
+      if (kSse2) {
+        UnfilterUpSse2(row, prior, length);
+        return true;
+      }
       for (size_t i = 0; i < length; ++i) row[i] = static_cast<BYTE>(row[i] + prior[i]);
       return true;
     case 3:
@@ -242,11 +312,8 @@ bool DecodePlainPng(const BYTE* data, size_t size, int width, int height, DWORD 
     for (int row = 0; row < height; ++row) {
       BYTE* current = whole.get() + static_cast<size_t>(row) * (rowBytes + 1);
       if (!Unfilter(current[0], current + 1, prior, rowBytes, bpp)) return false;
-      DWORD* out = pixels + static_cast<size_t>(row) * width;
-      const BYTE* in = current + 1;
-      for (int x = 0; x < width; ++x, in += bpp) {
-        out[x] = SectionPixel(in[0], in[1], in[2], bpp == 4 ? in[3] : 255, mask, notOpaque);
-      }
+      ConvertRow(current + 1, width, bpp, mask, pixels + static_cast<size_t>(row) * width,
+                 notOpaque);
       prior = current + 1;
     }
     *hasAlpha = notOpaque;
@@ -289,11 +356,8 @@ bool DecodePlainPng(const BYTE* data, size_t size, int width, int height, DWORD 
         if (stream.avail_out == 0) return false;
       } else if (stream.avail_out == 0) {
         if (!Unfilter(current[0], current + 1, prior + 1, rowBytes, bpp)) return false;
-        DWORD* out = pixels + static_cast<size_t>(row) * width;
-        const BYTE* in = current + 1;
-        for (int x = 0; x < width; ++x, in += bpp) {
-          out[x] = SectionPixel(in[0], in[1], in[2], bpp == 4 ? in[3] : 255, mask, notOpaque);
-        }
+        ConvertRow(current + 1, width, bpp, mask, pixels + static_cast<size_t>(row) * width,
+                   notOpaque);
         BYTE* done = current;
         current = prior;
         prior = done;

@@ -192,6 +192,36 @@ TEST(PngRowDecoder, KeysAndPremultiplies) {
   EXPECT_FALSE(hasAlpha);
 }
 
+// Every colour byte under every alpha, and rows whose length is not a multiple of the
+// pixels converted together: the premultiplied pixels must be PremultiplyColor's, to the bit.
+TEST(PngRowDecoder, PremultipliesEveryColourUnderEveryAlpha) {
+  Picture picture{259, 256, 6, {}};
+  for (DWORD alpha = 0; alpha < 256; ++alpha) {
+    for (DWORD x = 0; x < 259; ++x) {
+      const DWORD c = x & 0xFF;
+      picture.argb.push_back(alpha << 24 | c << 16 | (255 - c) << 8 | (c * 7 & 0xFF));
+    }
+  }
+  std::vector<DWORD> pixels;
+  bool hasAlpha = false;
+  ASSERT_TRUE(Decode(Encode(picture, kMixedFilters, 0, false), 259, 256, 0, &pixels, &hasAlpha));
+  EXPECT_EQ(Expected(picture, 0), pixels);
+  EXPECT_TRUE(hasAlpha);
+
+  // Opaque RGBA rows, long and short, need no blending; one keyed pixel among them does.
+  for (int width : {1, 4, 7, 8, 13}) {
+    Picture opaque = RandomPicture(width, 3, 6, 11, kNoise);
+    for (DWORD& p : opaque.argb) p |= 0xFF000000u;
+    ASSERT_TRUE(Decode(Encode(opaque, kMixedFilters, 0, false), width, 3, 0, &pixels, &hasAlpha));
+    EXPECT_EQ(Expected(opaque, 0), pixels) << width;
+    EXPECT_FALSE(hasAlpha) << width;
+    const DWORD key = opaque.argb[opaque.argb.size() / 2];
+    ASSERT_TRUE(Decode(Encode(opaque, kMixedFilters, 0, false), width, 3, key, &pixels, &hasAlpha));
+    EXPECT_EQ(Expected(opaque, key), pixels) << width;
+    EXPECT_TRUE(hasAlpha) << width;
+  }
+}
+
 // Files the decoder must not take: the general decoder reads them as it always did. A
 // picture of `width` x `height` RGB pixels, small enough to be inflated whole or not.
 void ExpectDeclinedWhereBroken(int width, int height) {
