@@ -178,6 +178,21 @@ void ReportThroughput(const char* what, double oursSeconds, double baseSeconds, 
   bench::Report(what, bytes / oursSeconds / 1e6, bytes / baseSeconds / 1e6, "MB/s", target);
 }
 
+// The game window's skin built into `manager` and laid out at the window's size; its root,
+// or null.
+CControlUI* LayOutGameSkin(CPaintManagerUI& manager) {
+  CDialogBuilder builder;
+  CControlUI* root =
+      builder.Create(STRINGorID(L"playGameWindow.xml"), nullptr, nullptr, &manager);
+  manager.AttachDialog(root);
+  // The browser control's object is the system's, made at the control's first layout: not
+  // part of the skin, and not made here.
+  CControlUI* browser = manager.FindControl(L"WebBrowser");
+  if (browser != nullptr) browser->SetVisible(false);
+  if (root != nullptr) root->SetPos(RECT{0, 0, 1286, 768});
+  return root;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -373,15 +388,7 @@ int main(int argc, char** argv) {
       double start = bench::Seconds();
       {
         CPaintManagerUI manager;
-        CDialogBuilder builder;
-        CControlUI* root = builder.Create(STRINGorID(L"playGameWindow.xml"), nullptr, nullptr,
-                                          &manager);
-        manager.AttachDialog(root);
-        // The browser control's object is the system's, made at the control's first layout:
-        // not part of the skin, and not made here.
-        CControlUI* browser = manager.FindControl(L"WebBrowser");
-        if (browser != nullptr) browser->SetVisible(false);
-        if (root != nullptr) root->SetPos(RECT{0, 0, 1286, 768});
+        CControlUI* root = LayOutGameSkin(manager);
         for (const std::string& picture : pictures) {
           loaded = manager.GetImageEx(Wide(picture).c_str()) != nullptr && loaded;
         }
@@ -414,13 +421,7 @@ int main(int argc, char** argv) {
       start = bench::Seconds();
       {
         CPaintManagerUI manager;
-        CDialogBuilder builder;
-        CControlUI* root = builder.Create(STRINGorID(L"playGameWindow.xml"), nullptr, nullptr,
-                                          &manager);
-        manager.AttachDialog(root);
-        CControlUI* browser = manager.FindControl(L"WebBrowser");
-        if (browser != nullptr) browser->SetVisible(false);
-        if (root != nullptr) root->SetPos(RECT{0, 0, 1286, 768});
+        LayOutGameSkin(manager);
         treeAlone.push_back(bench::Seconds() - start);
       }
       start = bench::Seconds();
