@@ -23,14 +23,20 @@ bool CSourcePixels::LearnRowOrder(HDC dc) {
   const auto colour = [](DWORD pixel) {
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
   };
-  // The first pixel that differs from its mirror across the middle row tells; a picture that
-  // is its own mirror reads the same either way.
+  // The first pixel whose colour differs from its mirror's across the middle row tells; a
+  // picture that is its own mirror reads the same either way. One whose pixels differ from
+  // their mirrors only in alpha cannot be told by the colours the context shows, and could be
+  // read upside down: nothing is known of it.
+  bool mirrored = true;
   for (int y = 0; y < height / 2; ++y) {
     const DWORD* upperRow = stored(y);
     const DWORD* lowerRow = stored(height - 1 - y);
     for (int x = 0; x < width; ++x) {
       const COLORREF upper = colour(upperRow[x]), lower = colour(lowerRow[x]);
-      if (upper == lower) continue;
+      if (upper == lower) {
+        mirrored = mirrored && upperRow[x] == lowerRow[x];
+        continue;
+      }
       const COLORREF top = ::GetPixel(dc, x, y), bottom = ::GetPixel(dc, x, height - 1 - y);
       if (top == upper && bottom == lower) {
         topDown = true;
@@ -43,7 +49,7 @@ bool CSourcePixels::LearnRowOrder(HDC dc) {
       return false;
     }
   }
-  return true;
+  return mirrored;
 }
 
 const DWORD* CSourcePixels::Row(int y) const {

@@ -19,22 +19,26 @@ const DWORD kPicture[3][4] = {
     {0x80101010, 0x80101010, 0x80101010, 0xFF405060},
 };
 
-// The picture in a 32-bit section whose rows lie top to bottom, or bottom to top, selected
-// into a memory context.
+// A picture (`width` x `height` pixels, top row first; kPicture unless given) in a 32-bit
+// section whose rows lie top to bottom, or bottom to top, selected into a memory context.
 class Section {
  public:
-  explicit Section(bool topDown) : dc(::CreateCompatibleDC(nullptr)) {
+  explicit Section(bool topDown, const DWORD* picture = &kPicture[0][0], int width = 4,
+                   int height = 3)
+      : dc(::CreateCompatibleDC(nullptr)) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = 4;
-    info.bmiHeader.biHeight = topDown ? -3 : 3;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = topDown ? -height : height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     DWORD* pixels = static_cast<DWORD*>(bits);
-    for (int y = 0; y < 3; ++y) {
-      for (int x = 0; x < 4; ++x) pixels[(topDown ? y : 2 - y) * 4 + x] = kPicture[y][x];
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        pixels[(topDown ? y : height - 1 - y) * width + x] = picture[y * width + x];
+      }
     }
     previous = ::SelectObject(dc, bitmap);
   }
@@ -64,6 +68,21 @@ TEST(SourcePixels, TellsOneColourPartsAndOpacityWhicheverWayTheRowsLie) {
     EXPECT_TRUE(pixels.Opaque(0, 0, 4, 2));
     EXPECT_FALSE(pixels.Opaque(0, 1, 4, 2));
     EXPECT_TRUE(pixels.Opaque(3, 0, 1, 3));
+  }
+}
+
+// Premultiplied black that fades from clear at the top to opaque at the bottom: every row has
+// the colour of its mirror, so the colours the context shows cannot tell which end of the
+// memory is the top. What is answered must be true of the picture, or nothing.
+TEST(SourcePixels, APictureWhoseMirrorDiffersOnlyInAlphaIsNotReadUpsideDown) {
+  const DWORD fade[2][2] = {{0x00000000, 0x00000000}, {0xFF000000, 0xFF000000}};
+  for (bool topDown : {true, false}) {
+    SCOPED_TRACE(topDown ? "top down" : "bottom up");
+    Section section(topDown, &fade[0][0], 2, 2);
+    ASSERT_NE(section.bitmap, nullptr);
+    const CSourcePixels pixels(section.bitmap, section.dc);
+    EXPECT_FALSE(pixels.Opaque(0, 0, 2, 1));  // the clear top row
+    EXPECT_FALSE(pixels.EachColumnOneColour(0, 0, 2, 1) && pixels.Opaque(0, 0, 1, 1));
   }
 }
 
