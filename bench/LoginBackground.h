@@ -1,7 +1,8 @@
 // The picture the login window shows, as a program of ours that is not the client gets it:
 // the 1250 x 750 login background of the client's skin archive (carried as the client
 // carries it, resource ZIPRES/101), taken from the archive with the engine's ZIP reader,
-// decoded by stb_image and keyed (its magenta pixels see-through), premultiplied.
+// decoded by stb_image, premultiplied and keyed by the engine's rule (its opaque magenta
+// pixels see-through).
 #pragma once
 
 #include <windows.h>
@@ -10,13 +11,14 @@
 
 #include "bench/BareLayeredWindow.h"
 #include "engine/core/ResourceBytes.h"
+#include "engine/render/DibSection.h"
 #include "engine/markup/ZipArchive.h"
 #include "stb_image.h"
 
 namespace bench {
 
 constexpr wchar_t kLoginBackground[] = L"loginBg.png";
-constexpr DWORD kLoginBackgroundKey = 0xFF00FF;  // the skin's mask='0xffff00ff'
+constexpr DWORD kLoginBackgroundKey = 0xFFFF00FF;  // the skin's mask='0xffff00ff'
 
 // The picture's pixels premultiplied, keyed ones 0; empty when it cannot be read.
 inline std::vector<DWORD> LoginBackground() {
@@ -48,12 +50,10 @@ inline std::vector<DWORD> LoginBackground() {
   if (width == BareLayeredWindow::kWidth && height == BareLayeredWindow::kHeight) {
     pixels.resize(static_cast<size_t>(width) * height);
     const stbi_uc* in = decoded;
+    bool notOpaque = false;  // the window is layered whatever the picture holds
     for (DWORD& pixel : pixels) {
-      const DWORD r = in[0], g = in[1], b = in[2], a = in[3];
+      pixel = SkinUI::SectionPixel(in[0], in[1], in[2], in[3], kLoginBackgroundKey, notOpaque);
       in += 4;
-      pixel = ((r << 16) | (g << 8) | b) == kLoginBackgroundKey
-                  ? 0
-                  : (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
     }
   }
   stbi_image_free(decoded);

@@ -38,8 +38,6 @@ add_custom_target(microclient_resources
   DEPENDS ${MICROCLIENT_GEN_DIR}/microclient.ico ${MICROCLIENT_GEN_DIR}/skin.zip)
 
 set(MICROCLIENT_RC ${PROJECT_SOURCE_DIR}/resources/microclient.rc)
-set_source_files_properties(${MICROCLIENT_RC} PROPERTIES
-  OBJECT_DEPENDS "${MICROCLIENT_RC_INPUTS}")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${PROJECT_SOURCE_DIR}/resources -I${MICROCLIENT_GEN_DIR}")
 
 # Gives a target the client's resources (icon, configuration, skin archive, menu, manifest).

@@ -37,6 +37,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
@@ -221,16 +222,19 @@ class DemoSite:
     """The demo operator site on a free loopback port, for the length of the run."""
 
     def __init__(self):
-        self.log = tempfile.NamedTemporaryFile(prefix="bench-site-", suffix=".log", delete=False)
+        # Its request log goes to standard output, which nobody reads here.
         self.process = subprocess.Popen(
-            [sys.executable, os.path.join(ROOT, "tools", "demo-site", "serve.py"), "--port", "0",
-             "--log", self.log.name], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            [sys.executable, os.path.join(ROOT, "tools", "demo-site", "serve.py"), "--port", "0"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         line = self.process.stderr.readline()
         match = re.match(r"port (\d+)", line)
         if not match:
             self.close()
             raise RuntimeError("the demo site did not start: " + line.strip())
         self.port = int(match.group(1))
+        # What it says after its port (a dropped connection's trace, say) is read and let go,
+        # so that a full pipe never stops the site in the middle of a measured page.
+        threading.Thread(target=self.process.stderr.read, daemon=True).start()
 
     def address(self, path):
         return "http://127.0.0.1:%d%s" % (self.port, path)
@@ -238,20 +242,21 @@ class DemoSite:
     def close(self):
         self.process.kill()
         self.process.wait()
-        self.log.close()
-        os.unlink(self.log.name)
 
 
 BROWSER_SERVER = r"HKLM\Software\Classes\CLSID\{8856F961-340A-11D0-A96B-00C04FD705A2}\InprocServer32"
 SYSTEM_BROWSER = r"C:\windows\system32\ieframe.dll"
 
 
-def register_browser(build, dll):
+def register_browser(dll):
     """Points the system browser's class at `dll` in the registry view of the tree's
     architecture (written through its own loader: Wine reads only the machine-wide class)."""
     for args in (["/ve", "/d", dll], ["/v", "ThreadingModel", "/d", "Apartment"]):
-        subprocess.run([WINE, "reg", "add", BROWSER_SERVER] + args + ["/f"],
-                       capture_output=True, timeout=120)
+        done = subprocess.run([WINE, "reg", "add", BROWSER_SERVER] + args + ["/f"],
+                              capture_output=True, text=True, timeout=120)
+        if done.returncode != 0:
+            raise RuntimeError("the browser's class could not be pointed at %s: %s"
+                               % (dll, (done.stderr or done.stdout).strip()))
 
 
 class TestBrowser:
@@ -260,10 +265,10 @@ class TestBrowser:
 
     def __init__(self, build):
         self.build = build
-        register_browser(build, windows_path(os.path.join(build, "testbrowser.dll")))
+        register_browser(windows_path(os.path.join(build, "testbrowser.dll")))
 
     def close(self):
-        register_browser(self.build, SYSTEM_BROWSER)
+        register_browser(SYSTEM_BROWSER)
 
 
 def stamped_copy(build, login_page):
@@ -378,14 +383,16 @@ def pages(build, quick, only, memory=True):
     if not wanted:
         return rows
     site = DemoSite()
-    browser = TestBrowser(build)
     try:
-        if "login page" in wanted:
-            rows += login_page(build, quick, site)
-        if "game page" in wanted:
-            rows += game_page(build, quick, site)
+        browser = TestBrowser(build)
+        try:
+            if "login page" in wanted:
+                rows += login_page(build, quick, site)
+            if "game page" in wanted:
+                rows += game_page(build, quick, site)
+        finally:
+            browser.close()
     finally:
-        browser.close()
         site.close()
     return rows
 
@@ -415,15 +422,14 @@ def thread_counters(pid):
     return cpu, switches, main_switches
 
 
-def idle(build, quick, stamp):
+def idle(build, quick):
     rows = []
     seconds = 2 if quick else 10
     client = os.path.join(build, "microclient.exe")
     cases = [("login window", client, None)]
-    game = os.path.join(tempfile.mkdtemp(prefix="bench-game-"), "microclient.exe")
-    shutil.copyfile(client, game)
     # A copy whose login page is already the game's address: the game window opens at once.
-    if subprocess.run([stamp, game, "http://127.0.0.1:18081/game.html?gameClient=pc"]).returncode == 0:
+    game = stamped_copy(build, "http://127.0.0.1:18081/game.html?gameClient=pc")
+    if game is not None:
         cases.append(("game window", game, None))
     env = dict(os.environ, WINEDLLOVERRIDES=WINE_OVERRIDES)
     for what, exe, _ in cases:
@@ -448,7 +454,8 @@ def idle(build, quick, stamp):
         finally:
             process.kill()
             process.wait()
-    shutil.rmtree(os.path.dirname(game), ignore_errors=True)
+    if game is not None:
+        shutil.rmtree(os.path.dirname(game), ignore_errors=True)
     return rows
 
 
@@ -646,7 +653,6 @@ def held_back(rows):
 def measure(build, quick, only, full):
     """Every figure of one tree; `full` adds the game page's memory and the idle figures."""
     use_tree(build)
-    stamp = os.path.join(build, "host", "stamp-in-place")
     keeper = Keeper(build)
     try:
         rows = in_process(build, quick, only)
@@ -654,7 +660,7 @@ def measure(build, quick, only, full):
             rows += startup(build, quick)
         rows += pages(build, quick, only, memory=full)
         if full and only("idle"):
-            rows += idle(build, quick, stamp)
+            rows += idle(build, quick)
     finally:
         keeper.close()
     return rows

@@ -168,6 +168,11 @@ make_prefix() {
   # a class nobody registered waits for it, and one such wait was seen never to end. The
   # prefix is therefore started once more afterwards, as an ordinary boot: one service
   # manager, and COM's service running.
+  stop_server
+}
+
+# Stops the server of $WINEPREFIX and waits until it has gone.
+stop_server() {
   "$WINESERVER" -k >>"$WINE_LOG" 2>&1 || true
   "$WINESERVER" -w >>"$WINE_LOG" 2>&1 || true
 }
@@ -326,8 +331,7 @@ start_sessions() {
        for attempt in 1 2; do
          if bring_up_session "${SESSION_DPIS[i]}"; then exit 0; fi
          echo "== session ${SESSION_IDS[i]}: $BRING_UP_STEP failed (attempt $attempt)" >>"$WINE_LOG"
-         "$WINESERVER" -k >>"$WINE_LOG" 2>&1 || true
-         "$WINESERVER" -w >>"$WINE_LOG" 2>&1 || true
+         stop_server
        done
        exit 1) &
       pids+=($!)
@@ -407,8 +411,7 @@ finish_sessions() {
     log "session ${SESSION_IDS[i]} on ${SESSION_DISPLAYS[i]}: Wine takes the screen for '$SESSION_SEEN', not the display's ${SESSION_SCREENS[i]}; starting its server once more"
     (export DISPLAY=${SESSION_DISPLAYS[i]} WINEPREFIX=${SESSION_PREFIXES[i]} WINEDEBUG="${WINEDEBUG:--all}"
      WINE_LOG="$BUILD/wine/${SESSION_IDS[i]}.log"
-     "$WINESERVER" -k >>"$WINE_LOG" 2>&1 || true
-     "$WINESERVER" -w >>"$WINE_LOG" 2>&1 || true
+     stop_server
      bring_up_session "${SESSION_DPIS[i]}") || true
     session_sees_its_screen "$i" && continue
     log "session ${SESSION_IDS[i]} on ${SESSION_DISPLAYS[i]}: Wine still takes the screen for '$SESSION_SEEN', not ${SESSION_SCREENS[i]}: the tests that read the screen would read outside it"

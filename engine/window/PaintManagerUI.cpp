@@ -152,11 +152,8 @@ void CPaintManagerUI::SetScale(const CDpiScale& newScale) {
   scale = newScale;
   fonts->SetScale(scale, MeasureDC());
   images->SetScale(scale);
-  if (root != nullptr) {
-    // Every length changes: the whole tree is laid out again before the next picture.
-    root->NeedUpdate();
-    root->Invalidate();
-  }
+  // Every length changes: the whole tree is laid out again before the next picture.
+  if (root != nullptr) root->NeedUpdate();
   updateNeeded = true;
   if (paintWindow != nullptr) ::InvalidateRect(paintWindow, nullptr, FALSE);
 }

@@ -72,6 +72,18 @@ bool VariantText(const VARIANT* value, std::wstring* text) {
   return false;
 }
 
+// An optional number argument, given as any integer type or by reference to one: S_OK with
+// `*given` false when it is left out (VT_EMPTY or VT_ERROR), E_INVALIDARG when it is no number.
+HRESULT OptionalNumber(VARIANT* value, bool* given, long* number) {
+  *given = value != nullptr && value->vt != VT_EMPTY && value->vt != VT_ERROR;
+  if (!*given) return S_OK;
+  VARIANT converted;
+  ::VariantInit(&converted);
+  if (FAILED(::VariantChangeType(&converted, value, 0, VT_I4))) return E_INVALIDARG;
+  *number = converted.lVal;
+  return S_OK;
+}
+
 // The bytes of post data given as a SAFEARRAY of bytes (directly or by reference).
 bool VariantBytes(const VARIANT* value, std::string* bytes) {
   if (value == nullptr) return false;
@@ -954,12 +966,8 @@ HRESULT STDMETHODCALLTYPE CTestBrowser::Refresh2(VARIANT* level) {
   if (!IsActive()) return E_FAIL;
   // The level comes as a number of any integer type, or by reference to one.
   long how = REFRESH_NORMAL;
-  if (level != nullptr && level->vt != VT_EMPTY && level->vt != VT_ERROR) {
-    VARIANT number;
-    ::VariantInit(&number);
-    if (FAILED(::VariantChangeType(&number, level, 0, VT_I4))) return E_INVALIDARG;
-    how = number.lVal;
-  }
+  bool given = false;
+  if (FAILED(OptionalNumber(level, &given, &how))) return E_INVALIDARG;
   if (m_location.empty()) return S_OK;
   TLoad load;
   load.url = m_location;
@@ -1036,12 +1044,12 @@ HRESULT STDMETHODCALLTYPE CTestBrowser::ExecWB(OLECMDID command, OLECMDEXECOPT, 
   if (command != OLECMDID_OPTICAL_ZOOM) return OLECMDERR_E_NOTSUPPORTED;
   if (!IsActive()) return E_FAIL;
   // Without a value the zoom is only read.
-  if (in != nullptr && in->vt != VT_EMPTY && in->vt != VT_ERROR) {
-    VARIANT number;
-    ::VariantInit(&number);
-    if (FAILED(::VariantChangeType(&number, in, 0, VT_I4))) return E_INVALIDARG;
-    if (number.lVal < kMinZoom || number.lVal > kMaxZoom) return E_INVALIDARG;
-    m_view->SetZoom(number.lVal);
+  bool given = false;
+  long zoom = 0;
+  if (FAILED(OptionalNumber(in, &given, &zoom))) return E_INVALIDARG;
+  if (given) {
+    if (zoom < kMinZoom || zoom > kMaxZoom) return E_INVALIDARG;
+    m_view->SetZoom(zoom);
     m_zoomSet = true;
   }
   if (out != nullptr) {
