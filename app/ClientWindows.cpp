@@ -9,6 +9,7 @@
 #include "app/MircroClientPlayFrame.h"
 #include "app/MircroClientWebFrame.h"
 
+using SkinUI::CDpiScale;
 using SkinUI::CSkinString;
 
 namespace {
@@ -52,7 +53,8 @@ CClientWindows::CClientWindows()
       bossKeyWindow(nullptr),
       bossHidden(false),
       activeBeforeHiding(nullptr),
-      trayHidden(false) {}
+      trayHidden(false),
+      gameIsWaiting(false) {}
 
 CClientWindows::~CClientWindows() {
   if (bossKeyWindow != nullptr) ::UnregisterHotKey(bossKeyWindow, kBossKeyId);
@@ -78,7 +80,7 @@ CMircroClientWebFrame* CClientWindows::OpenWebFrame(HWND loginWindow) {
   CMircroClientWebFrame* frame = new CMircroClientWebFrame(*this);
   webFrame = frame;
   // Recorded now, placed at the login window's first move and on every one after.
-  frame->PlaceFrame(GetClientConfig().loginWebRect);
+  frame->PlaceFrame(GetClientConfig().loginWebRect, CDpiScale());
   if (frame->Create(loginWindow, L"KamuWindow", kWebFrameStyle, 0, 0, 0, 0, 0, nullptr) !=
       nullptr) {
     frame->ShowWindow(true, true);
@@ -117,7 +119,29 @@ CMircroClientPlayFrame* CClientWindows::OpenGameWindow(const CSkinString& addres
 // ---------------------------------------------------------------- what the frames ask for
 
 void CClientWindows::StartGame(const CSkinString& address) {
-  if (gameWindow == nullptr) OpenGameWindow(GameAddressFrom(address));
+  if (bossHidden) {
+    // A page that answers late must not put the game in front of whoever the client was
+    // hidden from.
+    gameWaiting = address;
+    gameIsWaiting = true;
+    return;
+  }
+  if (gameWindow == nullptr) {
+    OpenGameWindow(GameAddressFrom(address));
+    if (gameWindow == nullptr) {
+      // The login window stays (or comes back, for a game that waited for the boss to
+      // go), so that the client is neither gone from the screen nor left running without a
+      // window; the player may try again.
+      if (login == nullptr || !::IsWindow(login->GetHWND())) return;
+      if (!::IsWindowVisible(login->GetHWND())) login->ShowWindow(true, true);
+      if (webFrame != nullptr && !::IsWindowVisible(webFrame->GetHWND())) {
+        webFrame->ShowWindow(true, false);
+      }
+      ::MessageBoxW(login->GetHWND(), L"游戏窗口无法打开，请稍后再试。",
+                    GetClientConfig().clientName, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
   // Asked again for each window: making the game window runs the message loop of its
   // creation, in which any of them may have gone.
   if (login != nullptr) {
@@ -132,7 +156,7 @@ void CClientWindows::FollowLoginWindow() {
   if (login == nullptr || webFrame == nullptr) return;
   RECT window = {};
   if (!::GetWindowRect(login->GetHWND(), &window)) return;
-  webFrame->PlaceFrame(window);
+  webFrame->PlaceFrame(window, login->GetScale());
 }
 
 void CClientWindows::KeepWebFrameOnTop() {
@@ -196,15 +220,20 @@ void CClientWindows::GameWindowGone(const CMircroClientPlayFrame* game) {
 bool CClientWindows::ShowTrayIcon(const CMircroClientPlayFrame* game, HICON icon) {
   trayFor = game;
   if (!trayIcon.Add(game->GetHWND(), icon, GetClientConfig().clientName)) return false;
-  std::vector<TBalloon> waiting;
-  waiting.swap(pendingBalloons);
-  for (const TBalloon& balloon : waiting) ShowBalloon(balloon.title, balloon.text, balloon.warning);
+  ShowWaitingBalloons();
   return true;
 }
 
 void CClientWindows::ShellRestarted() {
-  // Hidden from the boss, the icon comes back with the windows.
-  if (!trayHidden) trayIcon.ShowAgain();
+  // Hidden from the boss, the icon comes back with the windows. A shell that was not ready
+  // for the icon (the client started with the session) has its balloons now.
+  if (!trayHidden && trayIcon.ShowAgain()) ShowWaitingBalloons();
+}
+
+void CClientWindows::ShowWaitingBalloons() {
+  std::vector<TBalloon> waiting;
+  waiting.swap(pendingBalloons);
+  for (const TBalloon& balloon : waiting) ShowBalloon(balloon.title, balloon.text, balloon.warning);
 }
 
 void CClientWindows::ShowBalloon(const std::wstring& title, const std::wstring& text,
@@ -277,10 +306,18 @@ void CClientWindows::BringBackFromBoss() {
   bossHidden = false;
   std::vector<HWND> windows;
   windows.swap(hiddenWindows);
+  // A game asked for while hidden takes the place of the login window and its frame.
+  const bool startGame = gameIsWaiting;
+  const CSkinString address = gameWaiting;
+  gameIsWaiting = false;
+  gameWaiting.Empty();
+  HWND loginLeaving = startGame && login != nullptr ? login->GetHWND() : nullptr;
+  HWND frameLeaving = startGame && webFrame != nullptr ? webFrame->GetHWND() : nullptr;
   // Bottom first, so that a display server that stacks windows as they appear stacks them as
   // they were; each keeps its state (a hidden window comes back minimised or maximised).
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     if (!::IsWindow(*it) || IsPassing(*it)) continue;
+    if (*it == loginLeaving || *it == frameLeaving) continue;
     ::SetWindowPos(*it, nullptr, 0, 0, 0, 0,
                    SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                        SWP_NOOWNERZORDER);
@@ -293,7 +330,7 @@ void CClientWindows::BringBackFromBoss() {
   activeBeforeHiding = nullptr;
   if (active != nullptr && ::IsWindow(active) && ::IsWindowVisible(active))
     ::SetForegroundWindow(active);
-  std::vector<TBalloon> waiting;
-  waiting.swap(pendingBalloons);
-  for (const TBalloon& balloon : waiting) ShowBalloon(balloon.title, balloon.text, balloon.warning);
+  ShowWaitingBalloons();
+  // Last: the game window's creation runs messages.
+  if (startGame) StartGame(address);
 }

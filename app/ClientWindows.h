@@ -79,7 +79,9 @@ class CClientWindows {
   // ---- heard from the frames
   // The login page asked for the game at `address`: the game window opens (the first time
   // only, on the part of the address from "http://" on), the login window and the web
-  // login frame leave the screen, and the game window is maximised.
+  // login frame leave the screen, and the game window is maximised. While the boss key has
+  // the client hidden, nothing shows: the game starts when the windows come back. A game
+  // window that cannot be made leaves the login window where it is, and the player is told.
   void StartGame(const SkinUI::CSkinString& address);
   // The login window moved or changed size: the web login frame goes along.
   void FollowLoginWindow();
@@ -119,6 +121,7 @@ class CClientWindows {
  private:
   void HideFromBoss();
   void BringBackFromBoss();
+  void ShowWaitingBalloons();
 
   CMicroClientLogin* login;
   bool loginMade;
@@ -141,6 +144,9 @@ class CClientWindows {
   std::vector<HWND> hiddenWindows;
   HWND activeBeforeHiding;
   bool trayHidden;
+  // The address the login page asked for while the client was hidden from the boss.
+  SkinUI::CSkinString gameWaiting;
+  bool gameIsWaiting;
 };
 
 // The client's one owner of its windows.

@@ -64,6 +64,12 @@ bool CFullScreen::Enter(HWND window, SkinUI::CPaintManagerUI& manager, CControlU
   if ((style & WS_MAXIMIZE) != 0)
     ::SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_MAXIMIZE));
   active = true;
+  return CoverMonitor(window);
+}
+
+bool CFullScreen::CoverMonitor(HWND window) const {
+  RECT monitor = {};
+  if (!active || window == nullptr || !MonitorOf(window, monitor)) return false;
   ::SetWindowPos(window, HWND_TOP, monitor.left, monitor.top, monitor.right - monitor.left,
                  monitor.bottom - monitor.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
   return true;

@@ -46,6 +46,9 @@ class CFullScreen {
   // WM_GETMINMAXINFO after the frame's own answer: in full screen the window may be as large
   // as its monitor.
   void AdjustMinMaxInfo(HWND window, MINMAXINFO* info) const;
+  // In full screen, covers the monitor the window is on again: after the system has placed
+  // it elsewhere (WM_DPICHANGED on a move to a monitor of another scale). False otherwise.
+  bool CoverMonitor(HWND window) const;
 
  private:
   bool active;

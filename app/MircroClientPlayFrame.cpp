@@ -152,6 +152,9 @@ LRESULT CMircroClientPlayFrame::OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lP
   // Made by code, the icon's picture is not loaded again with the skin's.
   const LRESULT result = WindowImplBase::OnDpiChanged(uMsg, wParam, lParam, bHandled);
   ShowLogo();
+  // The system's rectangle is the window's own, scaled: in full screen it covers the new
+  // monitor instead.
+  fullScreen.CoverMonitor(hwnd);
   return result;
 }
 

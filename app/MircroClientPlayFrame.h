@@ -84,7 +84,8 @@ class CMircroClientPlayFrame : public SkinUI::WindowImplBase,
   LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
   SkinUI::SKIN_RESOURCETYPE GetResourceType() const override;
   UINT32 GetResourceID() const override;
-  // The base's, and the program icon is made again for the new scale.
+  // The base's, and the program icon is made again for the new scale; in full screen the
+  // window covers its (new) monitor.
   LRESULT OnDpiChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
   void NavigateComplete2(IDispatch* pDisp, VARIANT*& url,

@@ -7,11 +7,12 @@
 #include "app/ExecutableTrailer.h"
 #include "app/FirstPaintReport.h"
 #include "app/GameAddress.h"
-#include "app/MicroClientLogin.h"
+#include "app/WebAddress.h"
 #include "engine/activex/WebBrowserUI.h"
 #include "resources/resource.h"
 
 using SkinUI::CControlUI;
+using SkinUI::CDpiScale;
 using SkinUI::CSkinString;
 using SkinUI::CWebBrowserUI;
 
@@ -89,16 +90,17 @@ void CMircroClientWebFrame::InitWindow() {
       control != nullptr ? static_cast<CWebBrowserUI*>(control->GetInterface(L"WebBrowser"))
                          : nullptr;
   if (browser == nullptr) return;
-  // No trailer, no "|" in it, or nothing but separators: the frame stays blank, and the game
-  // can never be started from it.
+  // No trailer, no "|" in it, nothing but separators, or a login page that is no web page
+  // (the browser would run a "javascript:" address as script): the frame stays blank, and the
+  // game can never be started from it.
   const TrailerWideText homePage = ReadTrailerField(1);
-  if (!homePage) return;
+  if (!homePage || !IsWebAddress(homePage.get())) return;
   browser->SetHomePage(homePage.get());
   browser->SetWebBrowserEventHandler(this);
   if (!browser->IsVisible()) browser->SetVisible(true);
 }
 
-void CMircroClientWebFrame::PlaceFrame(RECT rc) {
+void CMircroClientWebFrame::PlaceFrame(RECT rc, const CDpiScale& loginScale) {
   if (!placed) {
     placed = true;
     offsetX = rc.left;
@@ -109,8 +111,7 @@ void CMircroClientWebFrame::PlaceFrame(RECT rc) {
     rc.top = 0;
   }
   if (hwnd == nullptr) return;
-  const CMicroClientLogin* login = windows.Login();
-  if (login != nullptr) paintManager.SetScale(login->GetScale());
+  paintManager.SetScale(loginScale);
   const RECT recorded = {offsetX, offsetY, offsetX + width, offsetY + height};
   const RECT place = GetScale().ScaleRect(recorded);
   // Following the login window only moves the frame: the window the player is dragging stays

@@ -11,9 +11,10 @@
 //   call to PlaceFrame      | the frame's window | what happens
 //   ------------------------+--------------------+-----------------------------------------
 //   first (loginWebRect)    | none yet           | offset and size are recorded
-//   every later one (the    | exists             | takes the login window's display scale;
-//   login window's screen   |                    | moved to the rectangle's top-left plus
-//   rectangle)              |                    | the offset, at the recorded size, both
+//   every later one (the    | exists             | takes the login window's display scale,
+//   login window's screen   |                    | which comes with the call; moved to the
+//   rectangle and scale)    |                    | rectangle's top-left plus the offset, at
+//                           |                    | the recorded size, both
 //                           |                    | scaled; its activation, focus, place in
 //                           |                    | the z-order and visibility stay as they
 //                           |                    | are
@@ -61,7 +62,8 @@ class CMircroClientWebFrame : public SkinUI::WindowImplBase,
   void NavigateComplete2(IDispatch* pDisp, VARIANT*& url,
                          SkinUI::CSkinString controlName) override;
 
-  void PlaceFrame(RECT rc);
+  // `loginScale` is the login window's display scale; the first call's is not used.
+  void PlaceFrame(RECT rc, const SkinUI::CDpiScale& loginScale);
   // Deletes an object whose window was never created.
   void Discard();
 

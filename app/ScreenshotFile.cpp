@@ -43,7 +43,8 @@ std::wstring ScreenshotFolderName(const wchar_t* clientName) {
   }
   while (!name.empty() && (name.back() == L' ' || name.back() == L'.')) name.pop_back();
   if (name.empty()) return L"MicroClient";
-  if (IsDeviceName(name)) name.push_back(L'_');
+  // The mark goes on the part the system compares: "nul.txt_" still names the device.
+  if (IsDeviceName(name)) name.insert(std::min(name.find(L'.'), name.size()), 1, L'_');
   return name;
 }
 

@@ -10,7 +10,8 @@
 // The folder's name made from the client name: one component of a path that the file system
 // takes as it is. Characters that no file name may hold (\ / : * ? " < > | and control
 // characters) become "_", spaces and dots at the end go, a device name (CON, NUL, COM1, ...,
-// with or without an extension) gets a "_" after it, and it is cut to 120 characters; a name
+// with or without an extension) gets a "_" after it, before any extension ("nul.txt" becomes
+// "nul_.txt"), and it is cut to 120 characters; a name
 // that leaves nothing becomes "MicroClient". So "Global\Northwind" becomes "Global_Northwind"
 // and ".." becomes "MicroClient": nothing the configuration says can lead outside the
 // Pictures folder.

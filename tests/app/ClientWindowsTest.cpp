@@ -92,6 +92,36 @@ TEST_F(ClientWindowsTest, ARunMakesEachWindowOnceAndItsEndLeavesNoneBehind) {
   EXPECT_EQ(windows.LoginWindow(), nullptr) << "never made a second time";
 }
 
+TEST_F(ClientWindowsTest, AGameAskedForWhileHiddenFromTheBossOpensOnlyWhenTheWindowsComeBack) {
+  CClientWindows windows;
+  HWND loginWindow = CreateLogin(windows.LoginWindow());
+  ASSERT_NE(loginWindow, nullptr);
+  ASSERT_NE(windows.WebFrame(), nullptr);
+  HWND frameWindow = windows.WebFrame()->GetHWND();
+  windows.OnHotKey(CClientWindows::kBossKeyId);
+  ASSERT_TRUE(windows.IsHiddenFromBoss());
+
+  // The login page answers late, after the boss key: nothing of the client shows.
+  windows.StartGame(L"about:blank?gameClient=pc");
+  EXPECT_EQ(windows.GameWindow(), nullptr) << "no game window in front of the boss";
+  EXPECT_FALSE(windows.TrayIcon().IsShown());
+  EXPECT_FALSE(::IsWindowVisible(loginWindow));
+  EXPECT_FALSE(::IsWindowVisible(frameWindow));
+
+  // The key again: the game comes in place of the login window and its frame, which stay away.
+  windows.OnHotKey(CClientWindows::kBossKeyId);
+  EXPECT_FALSE(windows.IsHiddenFromBoss());
+  ASSERT_NE(windows.GameWindow(), nullptr);
+  HWND gameWindow = windows.GameWindow()->GetHWND();
+  EXPECT_TRUE(::IsWindowVisible(gameWindow));
+  EXPECT_TRUE(::IsZoomed(gameWindow));
+  EXPECT_TRUE(windows.TrayIcon().IsShown());
+  EXPECT_FALSE(::IsWindowVisible(loginWindow));
+  EXPECT_FALSE(::IsWindowVisible(frameWindow));
+  ::DestroyWindow(loginWindow);
+  EXPECT_FALSE(::IsWindow(gameWindow));
+}
+
 TEST_F(ClientWindowsTest, AGameWindowThatGoesFirstIsForgottenAndTakesItsTrayIconAlong) {
   CClientWindows windows;
   HWND loginWindow = CreateLogin(windows.LoginWindow());

@@ -3,7 +3,7 @@ empty, not an archive or without a document; a login skin without its root or wi
 control; skin documents that do not parse; pictures
 the skin names but the archive lacks; configuration that is missing, empty, unparsable or
 holds values of the wrong form; missing icon and tray menu; trailers without a usable
-separator; and an executable that can no longer be read. Each either shows its message
+separator or whose login page is no web page; and an executable that can no longer be read. Each either shows its message
 and ends with the code that says so, or runs on silently and ends with 0 when closed; none
 crashes. A client that ends with the skin failure box has let go of its single-instance
 guard before the box shows: a start of the client meanwhile runs. (A login skin that does
@@ -223,9 +223,15 @@ class BadInputTest(h.ClientTestCase):
                 finally:
                     self.end(client)
 
-    def test_trailers_without_a_usable_separator_open_nothing(self):
+    def test_trailers_without_a_usable_login_page_open_nothing(self):
         address = self.site.url(GAME_ADDRESS).encode()
-        for data in (address, address + b'\0|', b'\0' + address + b'|'):
+        # No separator the client may use; then login pages that are no web page (a copy
+        # stamped by hand or by an older tool), which the browser would be sent to and whose
+        # keyword would open the game window at once.
+        for data in (address, address + b'\0|', b'\0' + address + b'|',
+                     b'ftp://127.0.0.1/game.html?gameClient=pc|',
+                     b'javascript:location="/game.html?gameClient=pc"|',
+                     address.replace(b'?', b' ?') + b'|'):
             with self.subTest(trailer=data):
                 exe = os.path.join(self.tmp, 'client.exe')
                 h.with_trailer(h.CLIENT, exe, data)

@@ -153,4 +153,28 @@ TEST_F(ClientScalingTest, TheGameWindowsTitleBarButtonsCornersAndIconFollowTheSc
   testsupport::DrainQueue();
 }
 
+// A window in full screen that the system moves to a monitor of another scale is given its
+// own rectangle scaled; it covers that monitor instead, and stays in full screen.
+TEST_F(ClientScalingTest, AGameWindowInFullScreenCoversItsMonitorAtTheNewScale) {
+  CClientWindows windows;
+  CMircroClientPlayFrame* game = new CMircroClientPlayFrame(windows);
+  game->SetGameAddress(L"about:blank");
+  HWND window = game->Create(nullptr, L"vumo", kGameStyle, 0, 0, 0, 0, 0, nullptr);
+  ASSERT_NE(window, nullptr);
+  MSG f11 = {window, WM_KEYDOWN, VK_F11, 1, 0, {0, 0}};
+  ASSERT_EQ(S_OK, game->TranslateAcceleratorW(&f11));
+  ASSERT_TRUE(game->IsFullScreen());
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
+  EXPECT_TRUE(SameRect(WindowRect(window), monitor.rcMonitor));
+
+  EXPECT_EQ(0, SendDpiChanged(window, 144, RECT{0, 0, 900, 600}));
+  EXPECT_TRUE(game->IsFullScreen());
+  EXPECT_TRUE(SameRect(WindowRect(window), monitor.rcMonitor));
+
+  ::DestroyWindow(window);
+  testsupport::DrainQueue();
+}
+
 }  // namespace
