@@ -520,6 +520,7 @@ def held_back(rows):
     ratio = lambda row: fmt(row.ratio()) if row is not None and row.ratio() is not None else "?"
     share = lambda row: "%.0f%%" % (100 * row.ratio()) if row is not None and row.ratio() else "?"
     inverse_share = lambda row: "%.0f%%" % (100 / row.ratio()) if row is not None and row.ratio() else "?"
+    span = lambda low, high: "%s x" % fmt(low) if fmt(low) == fmt(high) else "%s x to %s x" % (fmt(low), fmt(high))
     hover = find(rows, "hover over a title-bar button (vs the same BitBlt inside")
     if failed(hover):
         pictures = find(rows, "platform floor: the button's two pictures")
@@ -584,13 +585,13 @@ def held_back(rows):
             conversion = find(rows, "markup: login.xml's conversion")
             converted = [row for row in rows if row.what.startswith("markup parsing of")
                          and "MultiByteToWideChar" in row.what and row.ratio() is not None]
-            lines.append("- Markup parsing of the skin documents (%s x to %s x): rapidxml in its "
+            lines.append("- Markup parsing of the skin documents (%s): rapidxml in its "
                          "default mode parses the bytes in place and leaves its names and values "
                          "in UTF-8, which none of the platform's text calls takes (they take "
                          "UTF-16); it also checks no end tag against its start tag and keeps no "
                          "error position. The skin's parser converts the text to UTF-16 (the "
                          "engine's strings, which its callers read in place and hand to the "
-                         "platform) and checks well-formedness. Our whole load is %s x to %s x as "
+                         "platform) and checks well-formedness. Our whole load is %s as "
                          "fast as the platform's own conversion, MultiByteToWideChar, followed by "
                          "rapidxml; our own conversion takes %s of a load of "
                          "login.xml; the rest is the parse of the converted text, which reads each "
@@ -598,10 +599,9 @@ def held_back(rows):
                          "each element and attribute (the end tag checked against the start tag, "
                          "terminators and the attribute map's spaces written into the text). "
                          "Not met against rapidxml alone." % (
-                             fmt(min(r.ratio() for r in small)),
-                             fmt(max(r.ratio() for r in small)),
-                             fmt(min(r.ratio() for r in converted)) if converted else "?",
-                             fmt(max(r.ratio() for r in converted)) if converted else "?",
+                             span(min(r.ratio() for r in small), max(r.ratio() for r in small)),
+                             span(min(r.ratio() for r in converted), max(r.ratio() for r in converted))
+                             if converted else "?",
                              share(conversion)))
     start = find(rows, "start-up to the first painted window (vs a bare")
     peak = find(rows, "peak working set at the first paint (vs a bare")

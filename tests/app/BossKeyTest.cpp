@@ -65,6 +65,7 @@ TEST(BossKey, RefusesWhatIsNoKeyOrWouldTakeThePlayersTyping) {
     EXPECT_NE(std::wstring::npos, problem.find(c.says))
         << std::string(problem.begin(), problem.end());
     EXPECT_EQ(7u, key.modifiers) << "nothing is changed";
+    EXPECT_EQ(7u, key.key) << "nothing is changed";
   }
 }
 

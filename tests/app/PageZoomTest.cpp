@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,11 +41,32 @@ TEST(PageZoom, ARememberedValueBecomesTheNearestStep) {
   for (const Case& c : cases) EXPECT_EQ(c.taken, PageZoomFromStored(c.stored)) << c.stored;
 }
 
+// The test's values under the client's key, gone before the test and after it however it
+// ends: an earlier run that stopped half-way may have left them (process ids come again).
+class TestValues {
+ public:
+  explicit TestValues(std::initializer_list<std::wstring> names) : names(names) { Remove(); }
+  ~TestValues() { Remove(); }
+
+ private:
+  void Remove() const {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kPageZoomKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+      return;
+    }
+    for (const std::wstring& name : names) ::RegDeleteValueW(key, name.c_str());
+    ::RegCloseKey(key);
+  }
+
+  std::vector<std::wstring> names;
+};
+
 // Each client name has a value of its own under the client's key; a value of the wrong type
 // or size is not taken.
 TEST(PageZoom, IsRememberedPerClientNameUnderTheClientsKey) {
   const std::wstring name = L"zoom test \x661F " + std::to_wstring(::GetCurrentProcessId());
   const std::wstring other = name + L" other";
+  const TestValues values{name, other};
   EXPECT_EQ(kDefaultPageZoom, ReadPageZoom(name.c_str())) << "nothing remembered yet";
   ASSERT_TRUE(WritePageZoom(name.c_str(), 150));
   ASSERT_TRUE(WritePageZoom(other.c_str(), 75));
@@ -69,8 +92,6 @@ TEST(PageZoom, IsRememberedPerClientNameUnderTheClientsKey) {
   ::RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&odd),
                    sizeof odd);
   EXPECT_EQ(125, ReadPageZoom(name.c_str()));
-  ::RegDeleteValueW(key, name.c_str());
-  ::RegDeleteValueW(key, other.c_str());
   ::RegCloseKey(key);
   EXPECT_EQ(std::wstring(L"Software\\Varnholm\\MicroClient\\PageZoom"), kPageZoomKey);
 }

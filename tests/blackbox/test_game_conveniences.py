@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -171,7 +172,7 @@ class GameConveniencesTest(game.LoginAndGameTest):
         h.xdotool('key', 'F11')
         window = game.wait_for_state('Z')
         self.assertEqual(window.rect, SCREEN)
-        h.wait_until(lambda: title_bar_shown(window), timeout=10, what='the title bar back')
+        h.wait_until(lambda: title_bar_shown(window), what='the title bar back')
 
         # From the restored window, at its size and place; Escape ends full screen too.
         h.click(h.title_button_point(window, 'restorebtn'))
@@ -182,7 +183,7 @@ class GameConveniencesTest(game.LoginAndGameTest):
         h.xdotool('key', 'Escape')
         window = game.wait_for_state('N')
         self.assertEqual(window.rect, RESTORED)
-        h.wait_until(lambda: title_bar_shown(game.the_game_window()), timeout=10, what='the title bar back')
+        h.wait_until(lambda: title_bar_shown(game.the_game_window()), what='the title bar back')
         # Outside full screen Escape still does nothing.
         h.xdotool('key', 'Escape')
         time.sleep(1.5)
@@ -210,18 +211,18 @@ class GameConveniencesTest(game.LoginAndGameTest):
         finally:
             h.xdotool('keyup', 'ctrl')
         zoomed = wait_for_line_height(window, lambda v: v >= plain * 1.15, 'the heading drawn larger')
-        h.wait_until(lambda: zoom_remembered() == 125, timeout=10, what='125 % remembered')
+        h.wait_until(lambda: zoom_remembered() == 125, what='125 % remembered')
         # Ctrl + "-" and Ctrl + "0" go back the other way, Ctrl + "+" up again.
         h.xdotool('key', 'ctrl+minus')
-        h.wait_until(lambda: zoom_remembered() == 100, timeout=10, what='100 % remembered')
+        h.wait_until(lambda: zoom_remembered() == 100, what='100 % remembered')
         wait_for_line_height(window, lambda v: abs(v - plain) <= 1, 'the heading at 100 %')
         h.xdotool('key', 'ctrl+equal')
         h.xdotool('key', 'ctrl+equal')
-        h.wait_until(lambda: zoom_remembered() == 150, timeout=10, what='150 % remembered')
+        h.wait_until(lambda: zoom_remembered() == 150, what='150 % remembered')
         h.xdotool('key', 'ctrl+0')
-        h.wait_until(lambda: zoom_remembered() == 100, timeout=10, what='100 % again')
+        h.wait_until(lambda: zoom_remembered() == 100, what='100 % again')
         h.xdotool('key', 'ctrl+equal')
-        h.wait_until(lambda: zoom_remembered() == 125, timeout=10, what='125 % again')
+        h.wait_until(lambda: zoom_remembered() == 125, what='125 % again')
         wait_for_line_height(window, lambda v: abs(v - zoomed) <= 1, 'the heading at 125 % again')
 
         # The next start shows the page at 125 % from its first picture on.
@@ -266,7 +267,7 @@ class GameConveniencesTest(game.LoginAndGameTest):
         name = os.path.basename(shot)
         self.assertRegex(name, r'^\d{8}-\d{6}\.png$')
         balloon_saying(name)
-        h.wait_until(lambda: read(shot)[-8:-4] == b'IEND', timeout=10, what='the whole file written')
+        h.wait_until(lambda: read(shot)[-8:-4] == b'IEND', what='the whole file written')
         width, height, rows = h.read_png(shot)
         self.assertEqual((width, height), (SCREEN[2], SCREEN[3]), 'the window is maximised over the screen')
 
@@ -392,7 +393,11 @@ class BossKeyTakenTest(game.LoginAndGameTest):
         self.holder = subprocess.Popen([h.WINE_RUN, h.WINTOOL, 'hotkey', str(MOD_CONTROL | MOD_ALT), str(ord('B'))],
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.addCleanup(self.release)
-        self.assertEqual(self.holder.stdout.readline().strip(), b'held')
+        # Read aside, so that a holder that never says it holds the key fails the wait.
+        said = []
+        threading.Thread(target=lambda: said.append(self.holder.stdout.readline()), daemon=True).start()
+        h.wait_until(lambda: said, timeout=60, what='the other program holding Ctrl + Alt + B')
+        self.assertEqual(said[0].strip(), b'held')
         super().setUp()
 
     def release(self):
