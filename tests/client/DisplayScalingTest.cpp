@@ -57,6 +57,16 @@ RECT ControlRect(SkinUI::WindowImplBase* frame, LPCWSTR name) {
   return control != nullptr ? control->GetPos() : RECT{-1, -1, -1, -1};
 }
 
+// A game window on a blank page, made as the owner makes it; null when it could not be made.
+// Its window's end deletes it.
+CMircroClientPlayFrame* MakeGameWindow(CClientWindows& windows) {
+  CMircroClientPlayFrame* game = new CMircroClientPlayFrame(windows);
+  game->SetGameAddress(L"about:blank");
+  if (game->Create(nullptr, L"vumo", kGameStyle, 0, 0, 0, 0, 0, nullptr) != nullptr) return game;
+  game->Discard();
+  return nullptr;
+}
+
 class ClientScalingTest : public ::testing::Test {
  protected:
   void SetUp() override { LoadConfiguration(); }
@@ -114,10 +124,9 @@ TEST_F(ClientScalingTest, TheLoginWindowItsButtonsAndItsFrameFollowTheScale) {
 
 TEST_F(ClientScalingTest, TheGameWindowsTitleBarButtonsCornersAndIconFollowTheScale) {
   CClientWindows windows;
-  CMircroClientPlayFrame* game = new CMircroClientPlayFrame(windows);
-  game->SetGameAddress(L"about:blank");
-  HWND window = game->Create(nullptr, L"vumo", kGameStyle, 0, 0, 0, 0, 0, nullptr);
-  ASSERT_NE(window, nullptr);
+  CMircroClientPlayFrame* game = MakeGameWindow(windows);
+  ASSERT_NE(game, nullptr);
+  HWND window = game->GetHWND();
   Paint(window);
   RECT client = {};
   ::GetClientRect(window, &client);
@@ -157,10 +166,9 @@ TEST_F(ClientScalingTest, TheGameWindowsTitleBarButtonsCornersAndIconFollowTheSc
 // own rectangle scaled; it covers that monitor instead, and stays in full screen.
 TEST_F(ClientScalingTest, AGameWindowInFullScreenCoversItsMonitorAtTheNewScale) {
   CClientWindows windows;
-  CMircroClientPlayFrame* game = new CMircroClientPlayFrame(windows);
-  game->SetGameAddress(L"about:blank");
-  HWND window = game->Create(nullptr, L"vumo", kGameStyle, 0, 0, 0, 0, 0, nullptr);
-  ASSERT_NE(window, nullptr);
+  CMircroClientPlayFrame* game = MakeGameWindow(windows);
+  ASSERT_NE(game, nullptr);
+  HWND window = game->GetHWND();
   MSG f11 = {window, WM_KEYDOWN, VK_F11, 1, 0, {0, 0}};
   ASSERT_EQ(S_OK, game->TranslateAcceleratorW(&f11));
   ASSERT_TRUE(game->IsFullScreen());
