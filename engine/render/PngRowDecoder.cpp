@@ -219,6 +219,11 @@ class CInflater {
 
   bool Start() {
     started = inflateInit(&stream) == Z_OK;
+    // The stream's Adler-32 is neither computed nor checked: the general decoder never
+    // checks it either (a file this decoder declined for it was shown all the same), and a
+    // picture of the skin archive has had its bytes checked by the archive's CRC-32. Computing
+    // it was a tenth of the time spent decoding a skin's pictures.
+    if (started && inflateValidate(&stream, 0) != Z_OK) return false;
     return started;
   }
   z_stream stream;
@@ -256,7 +261,9 @@ bool InflateWhole(CChunkReader& chunks, BYTE* filtered, size_t streamBytes) {
       }
       stream.next_in = const_cast<Bytef*>(body);
       stream.avail_in = length;
-      const int result = inflate(&stream, Z_NO_FLUSH);
+      // The whole output is there to take it: zlib then keeps no window of its own (32 KB
+      // made and each row copied into it), unless the stream runs on into a later chunk.
+      const int result = inflate(&stream, Z_FINISH);
       if (result == Z_STREAM_END) {
         ended = true;
         if (stream.avail_in != 0) return false;

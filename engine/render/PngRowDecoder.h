@@ -14,7 +14,8 @@ namespace SkinUI {
 // number of pixels, for every file it does not take whole: another colour type, bit depth or
 // interlacing, a palette or transparency chunk, an unknown critical chunk, a damaged or
 // truncated stream, more or fewer pixel bytes than the picture needs, no end chunk, a side
-// over kMaxPictureSide. The general decoder then reads such a file as it always has.
+// over kMaxPictureSide. The general decoder then reads such a file as it always has. Like
+// that decoder, it checks neither the chunks' CRCs nor the stream's Adler-32.
 //
 // Why it exists: the general decoder inflates the whole image into one buffer, unfilters it
 // into another and widens it into a third, and only then is the section written. Here zlib

@@ -258,7 +258,6 @@ void ExpectDeclinedWhereBroken(int width, int height) {
       {"bytes after the stream", build(start, {{"IDAT", stream + "zz"}, {"IEND", ""}})},
       {"data chunk after the stream's end", build(start, {{"IDAT", stream}, {"IDAT", "z"}, {"IEND", ""}})},
       {"unknown filter", build(start, {{"IDAT", Deflate(badFilter)}, {"IEND", ""}})},
-      {"damaged checksum", build(start, {{"IDAT", badAdler}, {"IEND", ""}})},
       {"not a PNG", "GIF89a" + std::string(100, '\0')},
   };
   for (const Declined& c : declined) {
@@ -269,6 +268,13 @@ void ExpectDeclinedWhereBroken(int width, int height) {
   std::vector<DWORD> pixels;
   bool hasAlpha = false;
   EXPECT_TRUE(Decode(withEnd, width, height, 0, &pixels, &hasAlpha)) << "the control case";
+  // The stream's own checksum is not checked, as the general decoder does not check it: a
+  // damaged one gives the same pixels, not a second decoding by the general decoder.
+  std::vector<DWORD> despiteChecksum;
+  EXPECT_TRUE(Decode(build(start, {{"IDAT", badAdler}, {"IEND", ""}}), width, height, 0,
+                     &despiteChecksum, &hasAlpha))
+      << "a damaged checksum";
+  EXPECT_EQ(pixels, despiteChecksum);
   EXPECT_FALSE(Decode(withEnd, width + 1, height, 0, &pixels, &hasAlpha))
       << "another size than the header's";
 }
