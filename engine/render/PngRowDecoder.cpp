@@ -221,8 +221,9 @@ class CInflater {
     started = inflateInit(&stream) == Z_OK;
     // The stream's Adler-32 is neither computed nor checked: the general decoder never
     // checks it either (a file this decoder declined for it was shown all the same), and a
-    // picture of the skin archive has had its bytes checked by the archive's CRC-32. Computing
-    // it was a tenth of the time spent decoding a skin's pictures.
+    // picture of the skin archive has had its bytes checked by the archive's CRC-32. In a
+    // profile of the skin pipeline benchmark, computing it was about a tenth of the program's
+    // own time.
     if (started && inflateValidate(&stream, 0) != Z_OK) return false;
     return started;
   }
